@@ -1,0 +1,115 @@
+#pragma once
+// The in-memory property-list tree. Dictionaries and arrays are shared objects changed in
+// place, so that a dictionary keeps its identity while it is sorted, edited or shown.
+// Scalars (strings, data, numbers, booleans, dates, uids) are values: replaced, never changed.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace plist {
+
+class Dictionary;
+class Array;
+using DictionaryRef = std::shared_ptr<Dictionary>;
+using ArrayRef = std::shared_ptr<Array>;
+using Data = std::vector<std::uint8_t>;
+
+// Seconds and microseconds since 2001-01-01 00:00:00 UTC, as the file format counts them.
+struct Date {
+    std::int64_t seconds = 0;
+    std::int32_t microseconds = 0;
+    friend bool operator==(const Date&, const Date&) = default;
+};
+
+struct Uid {
+    std::uint64_t value = 0;
+    friend bool operator==(const Uid&, const Uid&) = default;
+};
+
+enum class Type { String, Data, Integer, Real, Boolean, Date, Uid, Dictionary, Array };
+
+class Value {
+public:
+    static Value string(std::string text);
+    static Value data(Data bytes);
+    static Value integer(std::int64_t number);
+    static Value real(double number);
+    static Value boolean(bool flag);
+    static Value date(Date when);
+    static Value uid(Uid id);
+    Value(DictionaryRef dictionary);  // NOLINT: a container reference is a value
+    Value(ArrayRef array);            // NOLINT
+
+    Type type() const;
+
+    // Each accessor gives nothing when the value has another type.
+    const std::string* asString() const;
+    const Data* asData() const;
+    std::optional<std::int64_t> asInteger() const;
+    std::optional<double> asReal() const;
+    std::optional<bool> asBoolean() const;
+    std::optional<Date> asDate() const;
+    std::optional<Uid> asUid() const;
+    DictionaryRef asDictionary() const;
+    ArrayRef asArray() const;
+
+    // Deep equality: same type and same contents; dictionaries compare regardless of key order.
+    friend bool operator==(const Value& a, const Value& b);
+
+private:
+    using Storage = std::variant<std::string, Data, std::int64_t, double, bool, Date, Uid,
+                                 DictionaryRef, ArrayRef>;
+    explicit Value(Storage storage) : mStorage(std::move(storage)) {}
+    Storage mStorage;
+};
+
+// Keys keep the order in which they were read or first set, so a file is written back in the
+// order it came in.
+class Dictionary {
+public:
+    using Entry = std::pair<std::string, Value>;
+
+    static DictionaryRef make();
+    Dictionary() = default;
+    Dictionary(const Dictionary&) = delete;
+    Dictionary& operator=(const Dictionary&) = delete;
+
+    const Value* find(std::string_view key) const;
+    void set(std::string_view key, Value value);  // replaces in place or appends
+    bool remove(std::string_view key);            // true when the key was there
+    std::size_t size() const { return mEntries.size(); }
+    const std::vector<Entry>& entries() const { return mEntries; }
+
+    friend bool operator==(const Dictionary& a, const Dictionary& b);
+
+private:
+    std::vector<Entry> mEntries;
+};
+
+class Array {
+public:
+    static ArrayRef make();
+    Array() = default;
+    Array(const Array&) = delete;
+    Array& operator=(const Array&) = delete;
+
+    std::size_t size() const { return mItems.size(); }
+    const Value& at(std::size_t index) const { return mItems.at(index); }
+    const std::vector<Value>& items() const { return mItems; }
+    void append(Value value) { mItems.push_back(std::move(value)); }
+    void removeAt(std::size_t index);
+    void replaceAll(std::vector<Value> items) { mItems = std::move(items); }
+
+    friend bool operator==(const Array& a, const Array& b);
+
+private:
+    std::vector<Value> mItems;
+};
+
+}  // namespace plist

@@ -1,0 +1,43 @@
+#pragma once
+// The application object: main entry, termination, localised texts, bundle path, launching.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Nib.h"
+
+namespace toolkit {
+
+class ApplicationDelegate {
+public:
+    virtual ~ApplicationDelegate() = default;
+    virtual void applicationWillTerminate(Object* notification) = 0;
+};
+
+// Creates the application, loads the localisation table and the main window layout
+// "MainMenu.ui" from the main bundle's resources folder with a new owner made by makeOwner,
+// calls its awakeFromNib and runs the event loop until terminate(). The result is the exit
+// status. (C++ has no class registry, so the layout's owner class comes in as a factory.)
+int applicationMain(int argc, char** argv, const std::function<std::unique_ptr<NibOwner>()>& makeOwner);
+
+// Tells the application delegate, then ends the event loop.
+void terminate(Object* sender);
+bool terminateWasRequested();
+
+// The key's text in context "Localizable" of the loaded translation; the key itself without one.
+std::string localizedString(std::string_view key);
+
+// The running application's bundle path; empty outside a bundle. Tests may place it elsewhere.
+std::string applicationBundlePath();
+void setApplicationBundlePath(std::string path);
+
+// Starts the executable as a detached process; false when it could not be started.
+bool launchApplication(const std::string& executablePath);
+
+// Runs work on a worker thread while the main thread keeps the windows drawn (animations move,
+// input to other windows is held back) and returns when work has finished.
+void runWhileAnimating(const std::function<void()>& work);
+
+}  // namespace toolkit

@@ -1,0 +1,44 @@
+#pragma once
+// Windows and controls that a window layout provides as outlets.
+
+#include <optional>
+#include <string>
+
+#include "Object.h"
+
+namespace toolkit {
+
+struct Font {
+    std::string name;
+    double pointSize = 0;
+};
+
+// A font by family name and size; nothing when no such family exists.
+std::optional<Font> fontWithName(const std::string& name, double pointSize);
+// The system's fixed-pitch font at the given size.
+Font userFixedPitchFontOfSize(double pointSize);
+
+class Window : public Object {
+public:
+    virtual void makeKeyAndOrderFront(Object* sender) = 0;
+    virtual void close() = 0;  // hides it; it can be shown again
+    virtual bool isVisible() const = 0;
+};
+
+class Button : public Object {};
+
+class ProgressIndicator : public Object {
+public:
+    virtual void setUsesThreadedAnimation(bool threaded) = 0;
+    virtual void startAnimation(Object* sender) = 0;
+    virtual void stopAnimation(Object* sender) = 0;
+};
+
+class TextView : public Object {
+public:
+    virtual void setString(const std::string& text) = 0;
+    virtual std::string string() const = 0;
+    virtual void setFont(const Font& font) = 0;  // all of its text
+};
+
+}  // namespace toolkit

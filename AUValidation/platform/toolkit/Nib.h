@@ -1,0 +1,38 @@
+#pragma once
+// Window layouts (Designer .ui files) with outlets and actions bound by name, as a nib loader
+// does: every named widget of a known kind is handed to the owner as an outlet, and every
+// control with a dynamic property "action" sends that action to the owner when triggered.
+// A top-level window's property "closeAction" names the action sent when the user closes it.
+// An outline view (QTreeView) takes its columns from the properties "columnIdentifiers" and
+// "columnTitles" (comma-separated), and the owner as data source and delegate when it is one.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Object.h"
+
+namespace toolkit {
+
+class NibOwner {
+public:
+    virtual ~NibOwner() = default;
+    // Returns false for a name the owner has no outlet for.
+    virtual bool connectOutlet(std::string_view name, Object* object) = 0;
+    // Returns false for an action the owner does not answer.
+    virtual bool performAction(std::string_view action, Object* sender) = 0;
+    virtual void awakeFromNib() = 0;
+};
+
+class Nib {
+public:
+    virtual ~Nib() = default;
+    // The layout's object with that name, if it has one of a known kind.
+    virtual Object* objectNamed(std::string_view name) const = 0;
+};
+
+// Loads every top-level window of the .ui file, connects outlets and actions to owner and
+// then calls owner.awakeFromNib(). Null when the file cannot be loaded.
+std::unique_ptr<Nib> loadNib(const std::string& uiFilePath, NibOwner& owner);
+
+}  // namespace toolkit

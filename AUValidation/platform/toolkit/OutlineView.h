@@ -1,0 +1,54 @@
+#pragma once
+// The outline (tree) table view, its data source and its delegate.
+
+#include <cstdint>
+#include <string_view>
+
+#include "Cells.h"
+#include "Object.h"
+
+namespace toolkit {
+
+class OutlineView;
+
+class OutlineViewDataSource {
+public:
+    virtual ~OutlineViewDataSource() = default;
+    virtual Item outlineViewChildOfItem(OutlineView& view, std::int32_t index, Item item) = 0;
+    virtual bool outlineViewIsItemExpandable(OutlineView& view, Item item) = 0;
+    virtual std::int32_t outlineViewNumberOfChildrenOfItem(OutlineView& view, Item item) = 0;
+    virtual ObjectValue outlineViewObjectValueForTableColumnByItem(OutlineView& view,
+                                                                   TableColumn& column, Item item) = 0;
+    virtual void outlineViewSetObjectValueForTableColumnByItem(OutlineView& view, const ObjectValue& value,
+                                                               TableColumn& column, Item item) = 0;
+};
+
+class OutlineViewDelegate {
+public:
+    virtual ~OutlineViewDelegate() = default;
+    virtual void outlineViewDidClickTableColumn(OutlineView& view, TableColumn& column) = 0;
+};
+
+class OutlineView : public Object {
+public:
+    virtual void setDataSource(OutlineViewDataSource* dataSource) = 0;
+    virtual void setDelegate(OutlineViewDelegate* delegate) = 0;
+
+    // Forgets every item and asks the data source again.
+    virtual void reloadData() = 0;
+
+    // Columns by identifier, compared exactly; null / -1 when there is none. Indexes are the
+    // columns' current positions, counted from 0 at the left.
+    virtual TableColumn* tableColumnWithIdentifier(std::string_view identifier) = 0;
+    virtual int columnWithIdentifier(std::string_view identifier) = 0;
+    virtual int numberOfColumns() const = 0;
+    virtual TableColumn* tableColumnAt(int index) = 0;
+    virtual void moveColumn(int fromIndex, int toIndex) = 0;
+
+    // Column selection, apart from row selection; -1 means no column is selected.
+    virtual void selectColumn(int index, bool extendSelection) = 0;
+    virtual int selectedColumn() const = 0;
+    virtual void deselectColumn(int index) = 0;
+};
+
+}  // namespace toolkit

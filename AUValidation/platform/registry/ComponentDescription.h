@@ -1,6 +1,7 @@
 #pragma once
 // The description of a component, and the platform's status and reference types.
 
+#include <cstddef>
 #include <cstdint>
 
 using OSType = std::uint32_t;

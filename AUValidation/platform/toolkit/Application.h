@@ -16,8 +16,9 @@ public:
     virtual void applicationWillTerminate(Object* notification) = 0;
 };
 
-// Creates the application, loads the localisation table and the main window layout
-// "MainMenu.ui" from the main bundle's resources folder with a new owner made by makeOwner,
+// Creates the application, loads the localisation table ("Localizable_*.qm") and, as one
+// layout, every .ui file of the main bundle's resources folder in name order, with a new owner
+// made by makeOwner;
 // calls its awakeFromNib and runs the event loop until terminate(). The result is the exit
 // status. (C++ has no class registry, so the layout's owner class comes in as a factory.)
 int applicationMain(int argc, char** argv, const std::function<std::unique_ptr<NibOwner>()>& makeOwner);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Object.h"
 
@@ -31,8 +32,8 @@ public:
     virtual Object* objectNamed(std::string_view name) const = 0;
 };
 
-// Loads every top-level window of the .ui file, connects outlets and actions to owner and
-// then calls owner.awakeFromNib(). Null when the file cannot be loaded.
-std::unique_ptr<Nib> loadNib(const std::string& uiFilePath, NibOwner& owner);
+// Loads the top-level window of each .ui file as one layout, connects outlets and actions to
+// owner and then calls owner.awakeFromNib(). Null when a file cannot be loaded.
+std::unique_ptr<Nib> loadNib(const std::vector<std::string>& uiFilePaths, NibOwner& owner);
 
 }  // namespace toolkit

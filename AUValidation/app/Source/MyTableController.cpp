@@ -1,1 +1,90 @@
-// placeholder: filled by its own change
+#include "MyTableController.h"
+
+#include <memory>
+
+#include "AUEntry.h"
+#include "CacheStore.h"
+#include "CacheTable.h"
+#include "Cells.h"
+#include "Comparators.h"
+#include "Globals.h"
+#include "HostMakerEntry.h"
+
+namespace {
+
+template <typename Outlet>
+bool bindOutlet(Outlet*& field, toolkit::Object* object)
+{
+    field = dynamic_cast<Outlet*>(object);
+    return field != nullptr;
+}
+
+}  // namespace
+
+bool MyTableController::connectOutlet(std::string_view name, toolkit::Object* object)
+{
+    if (name == "outlineView") return bindOutlet(outlineView, object);
+    if (name == "okButton") return bindOutlet(okButton, object);
+    if (name == "deselectFailedAUsButton") return bindOutlet(deselectFailedAUsButton, object);
+    if (name == "cancelButton") return bindOutlet(cancelButton, object);
+    if (name == "rescanAllButton") return bindOutlet(rescanAllButton, object);
+    if (name == "window") return bindOutlet(window, object);
+    if (name == "waitWindow") return bindOutlet(waitWindow, object);
+    if (name == "progressBar") return bindOutlet(progressBar, object);
+    if (name == "textField") return bindOutlet(textField, object);
+    if (name == "textWindow") return bindOutlet(textWindow, object);
+    return false;
+}
+
+bool MyTableController::performAction(std::string_view action, toolkit::Object* sender)
+{
+    if (action == "ok:") ok(sender);
+    else if (action == "cancel:") cancel(sender);
+    else if (action == "quit:") quit(sender);
+    else if (action == "deselectFailedAUs:") deselectFailedAUs(sender);
+    else if (action == "rescanAll:") rescanAll(sender);
+    else if (action == "save:") save(sender);
+    else if (action == "launchKaltoAndQuit:") launchKaltoAndQuit(sender);
+    else return false;
+    return true;
+}
+
+void MyTableController::awakeFromNib()
+{
+    // Load, verify, and leave a cache that fails verification for the host to rebuild.
+    xmlData = cache::loadCache(cache::cacheFilePath());
+    if (!cache::verifyCache(cache::cacheFilePath(), cache::checksumFilePath()))
+        deleteCompatKeys(nullptr);
+
+    std::vector<plist::Value> sorted;
+    const plist::ArrayRef table = audioUnitTable();
+    if (table)
+        sorted = sortedElements(*table, sortByManufacturer);
+    removeHostMakerEntry(sorted);
+    if (table)
+        table->replaceAll(std::move(sorted));
+
+    if (outlineView != nullptr) {
+        if (toolkit::TableColumn* column = outlineView->tableColumnWithIdentifier("checkbox")) {
+            auto checkBox = toolkit::ButtonCell::create();
+            checkBox->setButtonType(toolkit::ButtonCell::kCheckBox);
+            checkBox->setTitle("");
+            checkBox->setImagePosition(toolkit::ButtonCell::kImageOnly);
+            column->setDataCell(checkBox);
+        }
+        if (toolkit::TableColumn* column = outlineView->tableColumnWithIdentifier("rescan")) {
+            auto rescanButton = toolkit::ButtonCell::create();
+            rescanButton->setButtonType(toolkit::ButtonCell::kPushButton);
+            rescanButton->setTitle(toolkit::localizedString("Rescan"));
+            column->setDataCell(rescanButton);
+        }
+        if (const int at = outlineView->columnWithIdentifier("checkbox"); at >= 0)
+            outlineView->moveColumn(at, 0);
+        if (const int at = outlineView->columnWithIdentifier("rescan"); at >= 0)
+            outlineView->moveColumn(at, 5);
+        outlineView->reloadData();
+        if (const int at = outlineView->columnWithIdentifier("manu"); at >= 0)
+            outlineView->selectColumn(at, false);
+    }
+    settingsChanged = false;
+}

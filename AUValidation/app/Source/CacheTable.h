@@ -1,0 +1,15 @@
+#pragma once
+// The tree of AU entries in the loaded cache: the top-level table and the child arrays, and
+// the mapping between entries and the outline view's item handles.
+
+#include "OutlineView.h"
+#include "PlistValue.h"
+
+// The cache's AudioUnitTable array, or null (no cache, no table, or not an array).
+plist::ArrayRef audioUnitTable();
+
+// The child array of an item: the table for the root, an entry's "children" otherwise.
+plist::ArrayRef childArrayOf(toolkit::Item item);
+
+toolkit::Item itemOf(const plist::Value& element);
+plist::Dictionary& entryOfItem(toolkit::Item item);

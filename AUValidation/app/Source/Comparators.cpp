@@ -1,0 +1,83 @@
+#include "Comparators.h"
+
+#include <algorithm>
+
+#include "AUEntry.h"
+#include "IsInstalled.h"
+#include "TextCompare.h"
+#include "ValueOrder.h"
+
+namespace {
+
+int compareNumbers(std::int64_t a, std::int64_t b) { return (b < a) - (a < b); }
+
+// A missing name counts as the empty text, so entries without one come first.
+int compareTextKey(const plist::Dictionary& a, const plist::Dictionary& b, const char* key)
+{
+    const std::string* ta = entry::text(a, key);
+    const std::string* tb = entry::text(b, key);
+    return toolkit::compareTextIgnoringCase(ta != nullptr ? *ta : std::string_view(),
+                                            tb != nullptr ? *tb : std::string_view());
+}
+
+// An entry without a description goes before one that has it.
+int compareDescriptions(const plist::Dictionary& a, const plist::Dictionary& b)
+{
+    const plist::Value* da = a.find(entry::kDescription);
+    const plist::Value* db = b.find(entry::kDescription);
+    if (da == nullptr || db == nullptr)
+        return (da != nullptr) - (db != nullptr);
+    return comparePlain(*da, *db);
+}
+
+}  // namespace
+
+int sortByName(const plist::Dictionary& a, const plist::Dictionary& b, void*)
+{
+    if (const int byName = compareTextKey(a, b, entry::kAUName))
+        return byName;
+    if (const int byMaker = compareTextKey(a, b, entry::kManuName))
+        return byMaker;
+    return compareDescriptions(a, b);
+}
+
+int sortByManufacturer(const plist::Dictionary& a, const plist::Dictionary& b, void* context)
+{
+    if (const int byMaker = compareTextKey(a, b, entry::kManuName))
+        return byMaker;
+    return sortByName(a, b, context);
+}
+
+int sortByExists(const plist::Dictionary& a, const plist::Dictionary& b, void*)
+{
+    return static_cast<int>(isInstalled(a)) - static_cast<int>(isInstalled(b));
+}
+
+int sortByCompatibility(const plist::Dictionary& a, const plist::Dictionary& b, void* context)
+{
+    if (const int byExists = sortByExists(a, b, context))
+        return byExists;
+    if (const int byCode = compareNumbers(entry::resultCode(a), entry::resultCode(b)))
+        return byCode;
+    return sortByManufacturer(a, b, context);
+}
+
+int sortByEnabled(const plist::Dictionary& a, const plist::Dictionary& b, void* context)
+{
+    if (const int byExists = sortByExists(a, b, context))
+        return byExists;
+    if (const int byEnable = compareNumbers(entry::enableValue(a), entry::enableValue(b)))
+        return byEnable;
+    return sortByManufacturer(a, b, context);
+}
+
+std::vector<plist::Value> sortedElements(const plist::Array& array, EntryComparator comparator)
+{
+    std::vector<plist::Value> elements = array.items();
+    // A stable merge sort also stays within bounds should an order change while it runs
+    // (a component installed or removed during a sort).
+    std::stable_sort(elements.begin(), elements.end(), [comparator](const plist::Value& a, const plist::Value& b) {
+        return comparator(entry::asEntry(a), entry::asEntry(b), nullptr) < 0;
+    });
+    return elements;
+}

@@ -1,0 +1,88 @@
+// The tree table's read side: the tree of entries, each cell's value and enabled state.
+
+#include <cstdio>
+
+#include "AUEntry.h"
+#include "CacheTable.h"
+#include "IsInstalled.h"
+#include "MyTableController.h"
+
+toolkit::Item MyTableController::outlineViewChildOfItem(toolkit::OutlineView&, std::int32_t index, toolkit::Item item)
+{
+    const plist::ArrayRef elements = childArrayOf(item);
+    if (!elements || static_cast<std::uint32_t>(index) >= elements->size())
+        return nullptr;
+    return itemOf(elements->at(static_cast<std::uint32_t>(index)));
+}
+
+bool MyTableController::outlineViewIsItemExpandable(toolkit::OutlineView&, toolkit::Item item)
+{
+    const plist::ArrayRef elements = childArrayOf(item);
+    return elements && elements->size() > 0;
+}
+
+std::int32_t MyTableController::outlineViewNumberOfChildrenOfItem(toolkit::OutlineView&, toolkit::Item item)
+{
+    const plist::ArrayRef elements = childArrayOf(item);
+    return elements ? static_cast<std::int32_t>(elements->size()) : 0;
+}
+
+std::string MyTableController::numberToValidationResult(std::int32_t code)
+{
+    const char* key = "";
+    switch (code) {
+    case -3: key = "eKaltoCrashed"; break;
+    case -2: key = "eTesmoCrashed"; break;
+    case -1: key = "eTesmoFailed"; break;
+    case 0: key = "eTesmoError"; break;
+    case 1: // success with warnings has no label of its own
+    case 2: key = "eTesmoSuccessFull"; break;
+    default: break;
+    }
+    std::string label;
+    label.reserve(128);
+    label += toolkit::localizedString(key);
+    return label;
+}
+
+static std::string versionText(const plist::Dictionary& auEntry)
+{
+    const auto packed = entry::version(auEntry);
+    if (!packed || *packed == 0)
+        return toolkit::localizedString("Not Available");
+    const auto v = static_cast<std::uint32_t>(*packed);
+    char text[16];
+    std::snprintf(text, sizeof text, "%u.%u.%u", (v >> 16) & 255u, (v >> 8) & 255u, v & 255u);
+    return text;
+}
+
+toolkit::ObjectValue MyTableController::outlineViewObjectValueForTableColumnByItem(toolkit::OutlineView&,
+                                                                                   toolkit::TableColumn& column,
+                                                                                   toolkit::Item item)
+{
+    const plist::Dictionary& auEntry = entryOfItem(item);
+    const bool installed = isInstalled(auEntry);
+    const std::int32_t code = entry::resultCode(auEntry);
+    const std::string& identifier = column.identifier();
+
+    if (identifier == "checkbox")
+        column.dataCell().setEnabled(true);
+    else if (identifier == "rescan")
+        column.dataCell().setEnabled(installed);
+    else
+        column.dataCell().setEnabled(installed && code >= 0);
+
+    const auto textOf = [&auEntry](const char* key) {
+        const std::string* value = entry::text(auEntry, key);
+        return value != nullptr ? *value : std::string();
+    };
+    if (identifier == "name")
+        return textOf(entry::kAUName);
+    if (identifier == "manu")
+        return textOf(entry::kManuName);
+    if (identifier == "vers")
+        return versionText(auEntry);
+    if (identifier == "comp")
+        return installed ? numberToValidationResult(code) : toolkit::localizedString("NotInstalled");
+    return installed && entry::enableState(auEntry);
+}

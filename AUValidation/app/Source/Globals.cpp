@@ -1,0 +1,18 @@
+#include "Globals.h"
+
+#include <cstring>
+
+constinit plist::DictionaryRef xmlData;
+constinit bool settingsChanged = false;
+constinit char logBuffer[kLogBufferSize] = {};
+
+void myLogFunc(const char* msg)
+{
+    if (msg == nullptr)
+        return;
+    const std::size_t capacity = kLogBufferSize - 1;
+    const std::size_t used = ::strnlen(logBuffer, capacity);
+    const std::size_t length = ::strnlen(msg, capacity - used);
+    std::memcpy(logBuffer + used, msg, length);
+    logBuffer[used + length] = '\0';
+}

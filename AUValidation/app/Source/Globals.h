@@ -1,0 +1,17 @@
+#pragma once
+// Process-wide state shared by the controller, the cache store and the validator's log sink.
+// All of it is constant-initialised: the static validator runner logs into logBuffer while it
+// is constructed, before main runs.
+
+#include <cstddef>
+
+#include "PlistValue.h"
+
+inline constexpr std::size_t kLogBufferSize = 100100;  // holds at most 100099 characters
+
+extern plist::DictionaryRef xmlData;  // the loaded component cache, or none
+extern bool settingsChanged;          // unsaved changes to the cache
+extern char logBuffer[kLogBufferSize];
+
+// Appends msg to logBuffer as far as it fits; the rest is dropped silently.
+void myLogFunc(const char* msg);

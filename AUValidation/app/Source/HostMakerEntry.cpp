@@ -1,0 +1,43 @@
+#include "HostMakerEntry.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "AUEntry.h"
+
+namespace {
+
+constexpr std::uint32_t fourCharCode(const char (&code)[5])
+{
+    return (std::uint32_t(std::uint8_t(code[0])) << 24) | (std::uint32_t(std::uint8_t(code[1])) << 16)
+         | (std::uint32_t(std::uint8_t(code[2])) << 8) | std::uint32_t(std::uint8_t(code[3]));
+}
+
+constexpr std::uint32_t kHostSubType = fourCharCode("vbrx");
+constexpr std::uint32_t kHostManufacturer = fourCharCode("tqvk");
+
+std::uint32_t bigEndianWord(const plist::Data& bytes, std::size_t offset)
+{
+    return (std::uint32_t(bytes[offset]) << 24) | (std::uint32_t(bytes[offset + 1]) << 16)
+         | (std::uint32_t(bytes[offset + 2]) << 8) | std::uint32_t(bytes[offset + 3]);
+}
+
+bool isHostMakerEntry(const plist::Value& element)
+{
+    const auto dictionary = element.asDictionary();
+    const plist::Data* bytes = dictionary ? entry::compDescBytes(*dictionary) : nullptr;
+    return bytes != nullptr && bytes->size() >= 12 && bigEndianWord(*bytes, 4) == kHostSubType
+        && bigEndianWord(*bytes, 8) == kHostManufacturer;
+}
+
+}  // namespace
+
+bool removeHostMakerEntry(std::vector<plist::Value>& elements)
+{
+    const auto found = std::find_if(elements.rbegin(), elements.rend(), isHostMakerEntry);
+    if (found == elements.rend())
+        return false;
+    const plist::Value hostEntry = *found;
+    std::erase_if(elements, [&hostEntry](const plist::Value& element) { return element == hostEntry; });
+    return true;
+}

@@ -1,0 +1,103 @@
+// Editing a row: ticking a component, or pressing its Rescan button, which validates that one
+// component with the built-in tool and shows the tool's report.
+
+#include <cstring>
+
+#include "AUEntry.h"
+#include "CAUValidation.h"
+#include "CacheTable.h"
+#include "ComponentVersion.h"
+#include "Components.h"
+#include "Globals.h"
+#include "MyTableController.h"
+
+// Built before main, so the tool's version query has run before any window shows.
+static CAUValidation auValidation(myLogFunc, false);
+
+namespace {
+
+constexpr double kLogFontSize = 9;
+
+std::optional<plist::Value> storedValue(const toolkit::ObjectValue& value)
+{
+    if (const bool* flag = std::get_if<bool>(&value))
+        return plist::Value::boolean(*flag);
+    if (const std::string* text = std::get_if<std::string>(&value))
+        return plist::Value::string(*text);
+    return std::nullopt;
+}
+
+bool isTrue(const toolkit::ObjectValue& value)
+{
+    const bool* flag = std::get_if<bool>(&value);
+    return flag != nullptr && *flag;
+}
+
+}  // namespace
+
+void MyTableController::outlineViewSetObjectValueForTableColumnByItem(toolkit::OutlineView&,
+                                                                      const toolkit::ObjectValue& value,
+                                                                      toolkit::TableColumn& column, toolkit::Item item)
+{
+    plist::Dictionary& auEntry = entryOfItem(item);
+    if (entry::isPlaceholder(auEntry))
+        return;
+    const std::string& identifier = column.identifier();
+    if (identifier == "checkbox") {
+        if (auto stored = storedValue(value))
+            auEntry.set(entry::kEnable, std::move(*stored));
+        settingsChanged = true;
+    }
+    if (identifier == "rescan" || (identifier == "checkbox" && isTrue(value)))
+        revalidate(auEntry);
+}
+
+void MyTableController::revalidate(plist::Dictionary& auEntry)
+{
+    std::memset(logBuffer, 0, sizeof logBuffer);
+
+    std::optional<ComponentDescription> description = entry::componentDescription(auEntry);
+    if (!description) {
+        toolkit::AlertSheet sheet;
+        sheet.title = toolkit::localizedString("Error:");
+        sheet.defaultButton = toolkit::localizedString("Ok");
+        sheet.message = toolkit::localizedString("Internal data format error!");
+        toolkit::beginAlertSheet(sheet, window);
+        return;
+    }
+
+    if (waitWindow != nullptr)
+        waitWindow->makeKeyAndOrderFront(nullptr);
+    if (progressBar != nullptr) {
+        progressBar->setUsesThreadedAnimation(true);
+        progressBar->startAnimation(nullptr);
+    }
+
+    CAUValidation::ETesmoResult result = CAUValidation::eTesmoNoneOrError;
+    toolkit::runWhileAnimating([&] { result = auValidation.ValidateAU(*description); });
+
+    auEntry.set(entry::kCompatible, plist::Value::integer(result));
+    auEntry.remove(entry::kIOList);
+    settingsChanged = true;
+    if (result == CAUValidation::eTesmoCrashed)
+        myLogFunc("\n\nAU VALIDATION CRASHED.\n");
+
+    std::int32_t version = 0;
+    if (Component component = FindNextComponent(nullptr, &*description)) {
+        if (GetComponentVersionFromResource(component, &version) != noErr) {
+            myLogFunc("\n\nError when reading version from AU.\n");
+            version = 0;
+        }
+    }
+    auEntry.set(entry::kVers, plist::Value::integer(version));
+
+    if (waitWindow != nullptr)
+        waitWindow->close();
+    const std::string log(logBuffer);
+    if (textWindow != nullptr)
+        textWindow->makeKeyAndOrderFront(nullptr);
+    if (textField != nullptr) {
+        textField->setString(log);
+        textField->setFont(toolkit::userFixedPitchFontOfSize(kLogFontSize));
+    }
+}

@@ -1,0 +1,116 @@
+#include "HostScan.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+
+#include "CacheStore.h"
+#include "Components.h"
+#include "Registry.h"
+
+extern char** environ;
+
+namespace kalto {
+
+namespace {
+
+plist::Data descriptionBytes(const ComponentDescription& description)
+{
+    plist::Data bytes;
+    for (const std::uint32_t word : {description.componentType, description.componentSubType,
+                                     description.componentManufacturer, description.componentFlags,
+                                     description.componentFlagsMask})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.push_back(static_cast<std::uint8_t>(word >> shift));
+    return bytes;
+}
+
+// Registered names read "Maker: Name"; without the separator the maker is the code.
+std::pair<std::string, std::string> makerAndName(const registry::ComponentOrigin& origin)
+{
+    const std::string fallbackMaker = registry::fourCharString(origin.description.componentManufacturer);
+    if (!origin.audioComponent)
+        return {fallbackMaker, registry::fourCharString(origin.description.componentSubType)};
+    const std::string& full = origin.audioComponent->name;
+    const auto separator = full.find(": ");
+    if (separator == std::string::npos)
+        return {fallbackMaker, full};
+    return {full.substr(0, separator), full.substr(separator + 2)};
+}
+
+std::int64_t versionOf(const registry::ComponentOrigin& origin)
+{
+    if (origin.thngVersion)
+        return *origin.thngVersion;
+    return origin.audioComponent ? origin.audioComponent->version : 0;
+}
+
+}  // namespace
+
+int validateWithTool(const std::string& tesmoPath, const ComponentDescription& description)
+{
+    std::string type = registry::fourCharString(description.componentType);
+    std::string subtype = registry::fourCharString(description.componentSubType);
+    std::string manufacturer = registry::fourCharString(description.componentManufacturer);
+    std::string validate = "-v";
+    std::string quiet = "-q";
+    std::array<char*, 7> argv = {const_cast<char*>(tesmoPath.c_str()), validate.data(), type.data(),
+                                 subtype.data(), manufacturer.data(), quiet.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, tesmoPath.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return 0;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return 2;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 255)
+        return -1;
+    return -2;
+}
+
+plist::ArrayRef scanComponents(const std::string& tesmoPath)
+{
+    plist::ArrayRef table = plist::Array::make();
+    for (Component component = FindNextComponent(nullptr, nullptr); component != nullptr;
+         component = FindNextComponent(component, nullptr)) {
+        const auto origin = registry::originOf(component);
+        if (!origin)
+            continue;
+        const auto [maker, name] = makerAndName(*origin);
+        plist::DictionaryRef entry = plist::Dictionary::make();
+        entry->set("CompDesc", plist::Value::data(descriptionBytes(origin->description)));
+        entry->set("AUName", plist::Value::string(name));
+        entry->set("ManuName", plist::Value::string(maker));
+        entry->set("Compatible", plist::Value::integer(validateWithTool(tesmoPath, origin->description)));
+        entry->set("Enable", plist::Value::boolean(true));
+        entry->set("Vers", plist::Value::integer(versionOf(*origin)));
+        table->append(entry);
+    }
+    return table;
+}
+
+int rescanIfWiped(const std::string& tesmoPath)
+{
+    const std::string cachePath = cache::cacheFilePath();
+    plist::DictionaryRef cacheDictionary = cache::loadCache(cachePath);
+    if (cacheDictionary && cacheDictionary->find(cache::kAudioUnitTableKey) != nullptr)
+        return -1;
+    if (!cacheDictionary)
+        cacheDictionary = plist::Dictionary::make();
+    const plist::ArrayRef table = scanComponents(tesmoPath);
+    cacheDictionary->set(cache::kAudioUnitTableKey, table);
+    cache::writeCacheAndChecksum(cacheDictionary.get(), cachePath, cache::checksumFilePath());
+    return static_cast<int>(table->size());
+}
+
+}  // namespace kalto

@@ -1,0 +1,23 @@
+#pragma once
+// What the stand-in host does at start: when the component cache has no table (the utility
+// wiped it, or there is no cache yet), it scans every registered component, validates each
+// with the built-in tool and writes the cache and its checksum anew.
+
+#include <string>
+
+#include "ComponentDescription.h"
+#include "PlistValue.h"
+
+namespace kalto {
+
+// Validates one component with the tool at tesmoPath; the result code as the cache stores it.
+int validateWithTool(const std::string& tesmoPath, const ComponentDescription& description);
+
+// A fresh table of AU entries for every registered component.
+plist::ArrayRef scanComponents(const std::string& tesmoPath);
+
+// Loads the cache, rebuilds its table when it has none, and saves. Returns the number of
+// entries written, or -1 when the cache already had a table and was left alone.
+int rescanIfWiped(const std::string& tesmoPath);
+
+}  // namespace kalto

@@ -1,0 +1,66 @@
+#include "ThngResource.h"
+
+#include "BigEndian.h"
+
+namespace tesmo {
+
+namespace {
+
+constexpr ResType kThng = 0x74686E67;  // 'thng'
+// An extended component resource record with one platform entry.
+constexpr std::int32_t kMinRecordSize = 70;
+constexpr std::size_t kVersionOffset = 44;
+
+std::optional<ThngRecord> readRecord(Handle handle, std::int16_t index)
+{
+    HLock(handle);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(*handle);
+    if (bytes == nullptr || GetHandleSize(handle) < kMinRecordSize) return std::nullopt;
+    ThngRecord record;
+    record.index = index;
+    record.type = rsrc::readBig(bytes, 4);
+    record.subType = rsrc::readBig(bytes + 4, 4);
+    record.manufacturer = rsrc::readBig(bytes + 8, 4);
+    record.version = static_cast<std::int32_t>(rsrc::readBig(bytes + kVersionOffset, 4));
+    return record;
+}
+
+}  // namespace
+
+ThngScan scanThngResources(Component component)
+{
+    ThngScan scan;
+    ResFileRefNum refNum = -1;
+    if (const OSErr status = OpenAComponentResFile(component, &refNum); status != noErr) {
+        scan.problem = "the resource file cannot be opened (error " + std::to_string(status) + ")";
+        return scan;
+    }
+    if (refNum <= 0) {
+        scan.problem = "the bundle has no resource file";
+        return scan;
+    }
+    const ResFileRefNum former = CurResFile();
+    UseResFile(refNum);
+    const std::int16_t count = Count1Resources(kThng);
+    if (const OSErr status = ResError(); status != noErr) {
+        scan.problem = "the thng resources cannot be counted (error " + std::to_string(status) + ")";
+    } else {
+        for (std::int16_t index = 1; index <= count; ++index) {
+            const Handle handle = Get1IndResource(kThng, index);
+            if (handle == nullptr) {
+                ++scan.unreadable;
+                continue;
+            }
+            if (auto record = readRecord(handle, index))
+                scan.records.push_back(*record);
+            else
+                ++scan.unreadable;
+            ReleaseResource(handle);
+        }
+    }
+    UseResFile(former);
+    CloseComponentResFile(refNum);
+    return scan;
+}
+
+}  // namespace tesmo

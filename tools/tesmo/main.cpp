@@ -1,0 +1,49 @@
+// The validation tool: "tesmo -vers" prints the version; "tesmo -v TYPE SUBT MANU [-q|-qp]"
+// validates one registered component and exits 0 when it passes, 255 when it fails.
+// Installs no signal handlers: a component that crashes must end the tool by its signal, so
+// that the caller can tell a crash from a failure.
+
+#include <cstdio>
+#include <variant>
+
+#include "CommandLine.h"
+#include "Report.h"
+#include "Validation.h"
+#include "Version.h"
+
+namespace {
+
+constexpr int kExitPassed = 0;
+constexpr int kExitMalformed = 1;
+constexpr int kExitFailed = 255;
+
+void printUsage()
+{
+    std::fputs("usage: tesmo -vers\n"
+               "       tesmo -v TYPE SUBT MANU [-q | -qp]\n"
+               "  codes: four printable characters, or eight uppercase hexadecimal digits\n"
+               "  -q   report problems only\n"
+               "  -qp  leave out parameter and preset information\n",
+               stderr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const auto request = tesmo::parseCommandLine(argc, argv);
+    if (!request) {
+        printUsage();
+        return kExitMalformed;
+    }
+    if (std::holds_alternative<tesmo::VersionRequest>(*request)) {
+        std::printf("tesmo version %d.%d.%d\n", tesmo::kVersionMajor, tesmo::kVersionMinor,
+                    tesmo::kVersionRevision);
+        return kExitPassed;
+    }
+    const auto& validate = std::get<tesmo::ValidateRequest>(*request);
+    tesmo::Report report(stdout, validate.detail);
+    const bool passed = tesmo::validateComponent(validate.description, report);
+    report.flush();
+    return passed ? kExitPassed : kExitFailed;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Runs the built-in validation tool "tesmo" on one component at a time through the shell and
+// turns its exit status into a result code. All buffers are fixed-size; nothing is allocated
+// while a validation runs.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "ComponentDescription.h"
+
+class CAUValidation {
+public:
+    enum ETesmoResult {
+        eTesmoCrashed = -2,
+        eTesmoFailed = -1,
+        eTesmoNoneOrError = 0,
+        eTesmoSuccessWarn = 1,
+        eTesmoSuccessFull = 2
+    };
+
+    using LogFunc = void (*)(const char*);
+
+    // Looks for the tool in the running application's bundle resources.
+    CAUValidation(LogFunc logFuncPtr, bool fastAndQuiet);
+    // Looks for the tool in the given resources folder; none means the application has no
+    // bundle, and the tool counts as not located.
+    CAUValidation(LogFunc logFuncPtr, bool fastAndQuiet,
+                  const std::optional<std::string>& inResourcesFolder);
+
+    CAUValidation(const CAUValidation&) = delete;
+    CAUValidation& operator=(const CAUValidation&) = delete;
+
+    ETesmoResult ValidateAU(const ComponentDescription& inDesc) const;
+
+    static void OSTypeToChar(OSType inOsType, char (&outString)[9]);
+
+private:
+    friend struct CAUValidationTestAccess;
+
+    static constexpr std::int32_t kTesmoStringSize = 1044;
+    static constexpr std::uint32_t kVersionCommandSize = 1034;
+    static constexpr std::uint32_t kVersionOutputSize = 300;
+    static constexpr std::uint32_t kValidateCommandSize = 1064;
+    static constexpr std::uint32_t kValidateOutputSize = 32768;
+    static constexpr std::uint32_t kPathSize = 1024;
+
+    // The platform's folder URL is modelled as a path text.
+    bool GetTesmoFromURL(const std::string& inPathUrl, char* outTesmoString,
+                         std::int32_t inPathMaxSize) const;
+    std::int32_t GetTesmoVersion(const char* inTesmoString) const;
+    static std::int32_t FindNextInteger(const char*& ioBrowser);
+
+    std::int32_t Execute(const char* inCommandString, char* outResultString,
+                         std::uint32_t inResultSize) const;
+    void Log(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+
+    char mTesmoString[kTesmoStringSize];
+    bool mFastAndQuiet;
+    std::int32_t mVersion;
+    LogFunc mLogFuncPtr;
+};

@@ -1,0 +1,70 @@
+// One validation: the command line, the tool run and the status mapping.
+
+#include <cstdio>
+#include <cstring>
+
+#include "BoundedText.h"
+#include "CAUValidation.h"
+
+namespace {
+
+constexpr std::int32_t kShellFailedStatus = 127;
+constexpr std::int32_t kToolFailedStatus = 65280;  // exit code 255
+
+}  // namespace
+
+CAUValidation::ETesmoResult CAUValidation::ValidateAU(const ComponentDescription& inDesc) const
+{
+    if (mVersion < 0)
+        return eTesmoNoneOrError;
+
+    char typeText[9];
+    char subTypeText[9];
+    char manufacturerText[9];
+    OSTypeToChar(inDesc.componentType, typeText);
+    OSTypeToChar(inDesc.componentSubType, subTypeText);
+    OSTypeToChar(inDesc.componentManufacturer, manufacturerText);
+
+    char commandString[kValidateCommandSize];
+    BoundedText command(commandString, sizeof commandString);
+    command.append(mTesmoString);
+    command.append(" -v '");
+    command.appendEscapedForSingleQuotes(typeText);
+    command.append("' '");
+    command.appendEscapedForSingleQuotes(subTypeText);
+    command.append("' '");
+    command.appendEscapedForSingleQuotes(manufacturerText);
+    command.append(mFastAndQuiet ? "' -q" : "' -qp");
+    // A cut command line could leave a quote open; it is not run at all.
+    if (command.overflowed())
+        return eTesmoNoneOrError;
+
+    char outputString[kValidateOutputSize];
+    const std::int32_t status = Execute(commandString, outputString, sizeof outputString);
+    Log("%s", outputString);
+
+    switch (status) {
+    case 0:
+        return eTesmoSuccessFull;
+    case kShellFailedStatus:
+        Log("\nVAL_ERROR:: shell appears to have failed!\n");
+        return eTesmoNoneOrError;
+    case kToolFailedStatus:
+        return eTesmoFailed;
+    default:
+        return eTesmoCrashed;
+    }
+}
+
+void CAUValidation::OSTypeToChar(OSType inOsType, char (&outString)[9])
+{
+    std::memset(outString, 0, sizeof outString);
+    bool printable = true;
+    for (int index = 0; index < 4; ++index) {
+        const unsigned char byte = static_cast<unsigned char>(inOsType >> (24 - 8 * index));
+        outString[index] = static_cast<char>(byte);
+        printable = printable && byte >= 0x20 && byte <= 0x7E;
+    }
+    if (!printable)
+        std::snprintf(outString, sizeof outString, "%08X", static_cast<unsigned>(inOsType));
+}

@@ -1,1 +1,116 @@
-// placeholder: filled by its own change
+#include "Application.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <QProcess>
+#include <QTranslator>
+
+#include "ApplicationState.h"
+#include "Bundle.h"
+
+namespace toolkit {
+namespace {
+
+struct ApplicationState {
+    ApplicationDelegate* delegate = nullptr;
+    bool terminateRequested = false;
+    bool inMainLoop = false;
+    std::optional<std::string> bundlePathOverride;
+};
+
+ApplicationState& state()
+{
+    static ApplicationState shared;
+    return shared;
+}
+
+// The user's language first, then English; false when the folder has neither.
+bool loadTranslation(QTranslator& translator, const QString& resources)
+{
+    return translator.load(QLocale(), QStringLiteral("Localizable"), QStringLiteral("_"), resources) ||
+           translator.load(QStringLiteral("Localizable_en"), resources);
+}
+
+std::vector<std::string> layoutFilesIn(const QString& resources)
+{
+    std::vector<std::string> paths;
+    const QDir folder(resources);
+    for (const QString& name : folder.entryList({QStringLiteral("*.ui")}, QDir::Files, QDir::Name)) {
+        paths.push_back(folder.filePath(name).toStdString());
+    }
+    return paths;
+}
+
+}  // namespace
+
+void setApplicationDelegate(ApplicationDelegate* delegate) { state().delegate = delegate; }
+ApplicationDelegate* applicationDelegate() { return state().delegate; }
+
+int applicationMain(int argc, char** argv, const std::function<std::unique_ptr<NibOwner>()>& makeOwner)
+{
+    QApplication app(argc, argv);
+    // Only terminate() ends the application; closing the last window does not.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const std::string bundlePath = applicationBundlePath();
+    const QString resources =
+        bundlePath.empty() ? QString() : QString::fromStdString(bundle::resourcesFolderOf(bundlePath));
+    QTranslator translator;
+    if (!resources.isEmpty() && loadTranslation(translator, resources)) QApplication::installTranslator(&translator);
+
+    const std::vector<std::string> layouts = resources.isEmpty() ? std::vector<std::string>() : layoutFilesIn(resources);
+    if (layouts.empty()) return 1;
+    std::unique_ptr<NibOwner> owner = makeOwner ? makeOwner() : nullptr;
+    if (!owner) return 1;
+    std::unique_ptr<Nib> nib = loadNib(layouts, *owner);
+    if (!nib) return 1;
+
+    int status = 0;
+    if (!terminateWasRequested()) {
+        state().inMainLoop = true;
+        status = QApplication::exec();
+        state().inMainLoop = false;
+    }
+    nib.reset();  // the layout refers to its owner, not the other way round
+    owner.reset();
+    return status;
+}
+
+void terminate(Object*)
+{
+    ApplicationState& shared = state();
+    if (shared.delegate) {
+        Object notification;
+        shared.delegate->applicationWillTerminate(&notification);
+    }
+    shared.terminateRequested = true;
+    // Leaves every running event loop, a local one of runWhileAnimating included. Outside the
+    // main loop (tests) it must not be called: Qt would end every later local loop at once.
+    if (shared.inMainLoop) QCoreApplication::exit(0);
+}
+
+bool terminateWasRequested() { return state().terminateRequested; }
+void resetTerminateRequest() { state().terminateRequested = false; }
+
+std::string localizedString(std::string_view key)
+{
+    const std::string text(key);
+    return QCoreApplication::translate("Localizable", text.c_str()).toStdString();
+}
+
+std::string applicationBundlePath()
+{
+    const ApplicationState& shared = state();
+    if (shared.bundlePathOverride) return *shared.bundlePathOverride;
+    return bundle::mainBundlePath().value_or(std::string());
+}
+
+void setApplicationBundlePath(std::string path) { state().bundlePathOverride = std::move(path); }
+
+bool launchApplication(const std::string& executablePath)
+{
+    return QProcess::startDetached(QString::fromStdString(executablePath), {});
+}
+
+}  // namespace toolkit

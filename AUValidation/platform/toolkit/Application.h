@@ -26,6 +26,8 @@ int applicationMain(int argc, char** argv, const std::function<std::unique_ptr<N
 // Tells the application delegate, then ends the event loop.
 void terminate(Object* sender);
 bool terminateWasRequested();
+// Forgets an earlier terminate(), so that a test can drive several ways out in one process.
+void resetTerminateRequest();
 
 // The key's text in context "Localizable" of the loaded translation; the key itself without one.
 std::string localizedString(std::string_view key);

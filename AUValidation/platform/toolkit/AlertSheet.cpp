@@ -1,0 +1,60 @@
+#include "AlertSheet.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <map>
+#include <memory>
+
+#include "QtObjects.h"
+
+namespace toolkit {
+
+// A window-modal message box opened with open(), so this returns before the user answers.
+void beginAlertSheet(const AlertSheet& sheet, Window* docWindow)
+{
+    QWidget* parent = widgetOf(docWindow);
+    auto* box = new QMessageBox(parent);
+    box->setAttribute(Qt::WA_DeleteOnClose, false);
+    box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    box->setIcon(QMessageBox::Warning);
+    box->setWindowTitle(QString::fromStdString(sheet.title));
+    box->setText(QString::fromStdString(sheet.title));
+    box->setInformativeText(QString::fromStdString(sheet.message));
+
+    auto codes = std::make_shared<std::map<QAbstractButton*, int>>();
+    QPushButton* defaultButton =
+        box->addButton(QString::fromStdString(sheet.defaultButton.value_or("OK")), QMessageBox::AcceptRole);
+    (*codes)[defaultButton] = kAlertDefaultReturn;
+    box->setDefaultButton(defaultButton);
+    QAbstractButton* escapeButton = defaultButton;
+    int escapeCode = kAlertDefaultReturn;
+    if (sheet.alternateButton) {
+        QPushButton* b = box->addButton(QString::fromStdString(*sheet.alternateButton), QMessageBox::DestructiveRole);
+        (*codes)[b] = kAlertAlternateReturn;
+        escapeButton = b;
+        escapeCode = kAlertAlternateReturn;
+    }
+    if (sheet.otherButton) {
+        QPushButton* b = box->addButton(QString::fromStdString(*sheet.otherButton), QMessageBox::RejectRole);
+        (*codes)[b] = kAlertOtherReturn;
+        escapeButton = b;
+        escapeCode = kAlertOtherReturn;
+    }
+    box->setEscapeButton(escapeButton);
+
+    auto didEnd = sheet.didEnd;
+    void* context = sheet.contextInfo;
+    QObject::connect(box, &QMessageBox::finished, box, [box, codes, escapeCode, didEnd, context](int) {
+        const auto found = codes->find(box->clickedButton());
+        const int code = found != codes->end() ? found->second : escapeCode;
+        box->deleteLater();
+        if (didEnd) {
+            QtWindow sheetWindow(box);
+            didEnd(&sheetWindow, code, context);
+        }
+    });
+    box->open();
+}
+
+}  // namespace toolkit

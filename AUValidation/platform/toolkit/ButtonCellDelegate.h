@@ -1,0 +1,25 @@
+#pragma once
+// Draws push-button cells as push buttons and turns a click on an enabled one into a press
+// reported to the model; every other cell is drawn as usual.
+
+#include <QPersistentModelIndex>
+#include <QStyledItemDelegate>
+
+namespace toolkit {
+
+class ButtonCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+
+private:
+    static bool isPushButton(const QModelIndex& index);
+    QPersistentModelIndex mPressed;  // the button cell held down, drawn sunken
+};
+
+}  // namespace toolkit

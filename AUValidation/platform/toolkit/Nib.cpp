@@ -1,0 +1,202 @@
+#include "Nib.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCloseEvent>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTreeView>
+#include <QUiLoader>
+
+#include <map>
+
+#include "Application.h"
+#include "ApplicationState.h"
+#include "QtObjects.h"
+#include "QtOutlineView.h"
+#include "QtProgressIndicator.h"
+#include "QtTextView.h"
+
+namespace toolkit {
+namespace {
+
+// A menu item or other action that sends an action but is no outlet kind of its own.
+class ActionItem : public Object {};
+
+// Turns the user's closing of a window into the window's close action; the owner decides
+// whether the window really goes.
+class CloseActionFilter : public QObject {
+public:
+    CloseActionFilter(NibOwner& owner, std::string action, Object* window)
+        : mOwner(owner), mAction(std::move(action)), mWindow(window) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Close) return QObject::eventFilter(watched, event);
+        event->ignore();
+        mOwner.performAction(mAction, mWindow);
+        return true;
+    }
+
+private:
+    NibOwner& mOwner;
+    std::string mAction;
+    Object* mWindow;
+};
+
+std::vector<std::unique_ptr<TableColumn>> columnsOf(const QTreeView& view)
+{
+    const QStringList identifiers = view.property("columnIdentifiers").toString().split(u',');
+    const QStringList titles = view.property("columnTitles").toString().split(u',');
+    std::vector<std::unique_ptr<TableColumn>> columns;
+    for (qsizetype i = 0; i < identifiers.size(); ++i) {
+        const QString identifier = identifiers[i].trimmed();
+        if (identifier.isEmpty()) continue;
+        const QString title = i < titles.size() ? titles[i].trimmed() : QString();
+        columns.push_back(std::make_unique<TableColumn>(identifier.toStdString(), title.toStdString()));
+    }
+    return columns;
+}
+
+class LoadedNib : public Nib {
+public:
+    ~LoadedNib() override
+    {
+        if (mDelegate && applicationDelegate() == mDelegate) setApplicationDelegate(nullptr);
+        mFilters.clear();
+        mObjects.clear();  // before the widgets they stand for
+        mTopLevels.clear();
+    }
+
+    Object* objectNamed(std::string_view name) const override
+    {
+        const auto found = mNamed.find(name);
+        return found == mNamed.end() ? nullptr : found->second;
+    }
+
+    void adopt(std::unique_ptr<QWidget> topLevel) { mTopLevels.push_back(std::move(topLevel)); }
+    const std::vector<std::unique_ptr<QWidget>>& topLevels() const { return mTopLevels; }
+
+    template <typename T, typename... Args>
+    T* make(Args&&... args)
+    {
+        auto object = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = object.get();
+        mObjects.push_back(std::move(object));
+        return raw;
+    }
+
+    void name(const QString& name, Object* object)
+    {
+        if (!name.isEmpty()) mNamed.emplace(name.toStdString(), object);
+    }
+
+    void addFilter(std::unique_ptr<QObject> filter) { mFilters.push_back(std::move(filter)); }
+    void registerDelegate(ApplicationDelegate* delegate)
+    {
+        mDelegate = delegate;
+        setApplicationDelegate(delegate);
+    }
+
+private:
+    std::vector<std::unique_ptr<QWidget>> mTopLevels;  // destroyed last
+    std::vector<std::unique_ptr<Object>> mObjects;
+    std::vector<std::unique_ptr<QObject>> mFilters;
+    std::map<std::string, Object*, std::less<>> mNamed;
+    ApplicationDelegate* mDelegate = nullptr;
+};
+
+std::string actionOf(const QObject& object)
+{
+    return object.property("action").toString().toStdString();
+}
+
+// The outlet object for a widget of a known kind; null for any other widget.
+Object* outletFor(LoadedNib& nib, QWidget* widget, NibOwner& owner)
+{
+    if (auto* tree = qobject_cast<QTreeView*>(widget)) {
+        auto* view = nib.make<QtOutlineView>(tree, columnsOf(*tree));
+        if (auto* dataSource = dynamic_cast<OutlineViewDataSource*>(&owner)) view->setDataSource(dataSource);
+        if (auto* delegate = dynamic_cast<OutlineViewDelegate*>(&owner)) view->setDelegate(delegate);
+        return view;
+    }
+    if (qobject_cast<QAbstractButton*>(widget)) return nib.make<QtButton>(widget);
+    if (auto* bar = qobject_cast<QProgressBar*>(widget)) return nib.make<QtProgressIndicator>(bar);
+    if (qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QTextEdit*>(widget)) return nib.make<QtTextView>(widget);
+    return nullptr;
+}
+
+void bindAction(QObject* control, Object* sender, NibOwner& owner)
+{
+    const std::string action = actionOf(*control);
+    if (action.empty()) return;
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        QObject::connect(button, &QAbstractButton::clicked, button,
+                         [&owner, action, sender] { owner.performAction(action, sender); });
+    } else if (auto* item = qobject_cast<QAction*>(control)) {
+        QObject::connect(item, &QAction::triggered, item,
+                         [&owner, action, sender] { owner.performAction(action, sender); });
+    }
+}
+
+void bindWindow(LoadedNib& nib, QWidget* top, NibOwner& owner, std::vector<std::pair<QString, Object*>>& outlets)
+{
+    auto* window = nib.make<QtWindow>(top);
+    nib.name(top->objectName(), window);
+    if (!top->objectName().isEmpty()) outlets.emplace_back(top->objectName(), window);
+    const std::string closeAction = top->property("closeAction").toString().toStdString();
+    if (!closeAction.empty()) {
+        auto filter = std::make_unique<CloseActionFilter>(owner, closeAction, window);
+        top->installEventFilter(filter.get());
+        nib.addFilter(std::move(filter));
+    }
+    for (QWidget* child : top->findChildren<QWidget*>()) {
+        Object* outlet = outletFor(nib, child, owner);
+        if (!outlet) continue;
+        nib.name(child->objectName(), outlet);
+        // Only push buttons are button outlets; other buttons may still send actions.
+        const bool isOutletKind = !qobject_cast<QAbstractButton*>(child) || qobject_cast<QPushButton*>(child);
+        if (isOutletKind && !child->objectName().isEmpty()) outlets.emplace_back(child->objectName(), outlet);
+        bindAction(child, outlet, owner);
+    }
+    for (QAction* item : top->findChildren<QAction*>()) {
+        if (actionOf(*item).empty()) continue;
+        bindAction(item, nib.make<ActionItem>(), owner);
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Nib> loadNib(const std::vector<std::string>& uiFilePaths, NibOwner& owner)
+{
+    auto nib = std::make_unique<LoadedNib>();
+    QUiLoader loader;
+    for (const std::string& path : uiFilePaths) {
+        QFile file(QString::fromStdString(path));
+        if (!file.open(QIODevice::ReadOnly)) return nullptr;
+        std::unique_ptr<QWidget> top(loader.load(&file));
+        if (!top) return nullptr;
+        nib->adopt(std::move(top));
+    }
+
+    std::vector<std::pair<QString, Object*>> outlets;
+    for (const auto& top : nib->topLevels()) bindWindow(*nib, top.get(), owner, outlets);
+    for (const auto& [name, object] : outlets) owner.connectOutlet(name.toStdString(), object);
+    if (auto* delegate = dynamic_cast<ApplicationDelegate*>(&owner)) nib->registerDelegate(delegate);
+
+    owner.awakeFromNib();
+
+    for (const auto& top : nib->topLevels()) {
+        if (top->property("visibleAtLaunch").toBool()) {
+            top->show();
+            top->raise();
+            top->activateWindow();
+        }
+    }
+    return nib;
+}
+
+}  // namespace toolkit

@@ -1,0 +1,259 @@
+#include "OutlineModel.h"
+
+#include <QFont>
+#include <QPalette>
+
+#include <algorithm>
+
+namespace toolkit {
+
+struct OutlineModel::Node {
+    Item item = nullptr;
+    Node* parent = nullptr;
+    int row = 0;
+    bool loaded = false;
+    std::vector<std::unique_ptr<Node>> children;
+};
+
+OutlineModel::OutlineModel(OutlineView& view, std::vector<std::unique_ptr<TableColumn>> columns, QObject* parent)
+    : QAbstractItemModel(parent), mView(view), mColumns(std::move(columns)),
+      mSelectedColumns(mColumns.size(), false), mRoot(std::make_unique<Node>())
+{
+}
+
+OutlineModel::~OutlineModel() = default;
+
+void OutlineModel::setDataSource(OutlineViewDataSource* dataSource)
+{
+    beginResetModel();
+    mDataSource = dataSource;
+    mRoot = std::make_unique<Node>();
+    endResetModel();
+}
+
+void OutlineModel::reset()
+{
+    beginResetModel();
+    mRoot = std::make_unique<Node>();
+    endResetModel();
+}
+
+TableColumn* OutlineModel::column(int logicalIndex) const
+{
+    if (logicalIndex < 0 || logicalIndex >= columnCountTotal()) return nullptr;
+    return mColumns[static_cast<size_t>(logicalIndex)].get();
+}
+
+int OutlineModel::logicalIndexOf(std::string_view identifier) const
+{
+    for (size_t i = 0; i < mColumns.size(); ++i) {
+        if (mColumns[i]->identifier() == identifier) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void OutlineModel::setColumnSelected(int logicalIndex, bool selected)
+{
+    if (!column(logicalIndex)) return;
+    const size_t at = static_cast<size_t>(logicalIndex);
+    if (mSelectedColumns[at] == selected) return;
+    mSelectedColumns[at] = selected;
+    emit headerDataChanged(Qt::Horizontal, logicalIndex, logicalIndex);
+}
+
+bool OutlineModel::isColumnSelected(int logicalIndex) const
+{
+    return column(logicalIndex) && mSelectedColumns[static_cast<size_t>(logicalIndex)];
+}
+
+OutlineModel::Node* OutlineModel::nodeOf(const QModelIndex& index) const
+{
+    return index.isValid() ? static_cast<Node*>(index.internalPointer()) : mRoot.get();
+}
+
+OutlineModel::Node& OutlineModel::childrenLoaded(Node& node) const
+{
+    if (node.loaded) return node;
+    node.loaded = true;
+    if (!mDataSource) return node;
+    // Only an expandable item has rows below it; the root always may.
+    if (&node != mRoot.get() && !mDataSource->outlineViewIsItemExpandable(mView, node.item)) return node;
+    const std::int32_t count = std::max<std::int32_t>(0, mDataSource->outlineViewNumberOfChildrenOfItem(mView, node.item));
+    node.children.reserve(static_cast<size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        auto child = std::make_unique<Node>();
+        child->item = mDataSource->outlineViewChildOfItem(mView, i, node.item);
+        child->parent = &node;
+        child->row = i;
+        node.children.push_back(std::move(child));
+    }
+    return node;
+}
+
+Item OutlineModel::itemAt(const QModelIndex& index) const
+{
+    return index.isValid() ? nodeOf(index)->item : nullptr;
+}
+
+QModelIndex OutlineModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (column < 0 || column >= columnCountTotal() || row < 0) return {};
+    if (parent.isValid() && parent.column() != 0) return {};
+    Node& node = childrenLoaded(*nodeOf(parent));
+    if (row >= static_cast<int>(node.children.size())) return {};
+    return createIndex(row, column, node.children[static_cast<size_t>(row)].get());
+}
+
+QModelIndex OutlineModel::parent(const QModelIndex& child) const
+{
+    if (!child.isValid()) return {};
+    Node* parentNode = nodeOf(child)->parent;
+    if (!parentNode || parentNode == mRoot.get()) return {};
+    return createIndex(parentNode->row, 0, parentNode);
+}
+
+int OutlineModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid() && parent.column() != 0) return 0;
+    return static_cast<int>(childrenLoaded(*nodeOf(parent)).children.size());
+}
+
+int OutlineModel::columnCount(const QModelIndex&) const
+{
+    return columnCountTotal();
+}
+
+bool OutlineModel::hasChildren(const QModelIndex& parent) const
+{
+    return rowCount(parent) > 0;
+}
+
+OutlineModel::CellKind OutlineModel::kindOf(const Cell& cell)
+{
+    const auto* button = dynamic_cast<const ButtonCell*>(&cell);
+    if (!button) return CellKind::Text;
+    return button->buttonType() == ButtonCell::kCheckBox ? CellKind::CheckBox : CellKind::PushButton;
+}
+
+ObjectValue OutlineModel::valueOf(const QModelIndex& index, bool* enabled) const
+{
+    TableColumn* col = column(index.column());
+    if (!col || !mDataSource) {
+        if (enabled) *enabled = false;
+        return {};
+    }
+    ObjectValue value = mDataSource->outlineViewObjectValueForTableColumnByItem(mView, *col, itemAt(index));
+    if (enabled) *enabled = col->dataCell().isEnabled();
+    return value;
+}
+
+static bool truthOf(const ObjectValue& value)
+{
+    if (const bool* b = std::get_if<bool>(&value)) return *b;
+    if (const std::string* s = std::get_if<std::string>(&value)) return !s->empty() && *s != "0";
+    return false;
+}
+
+QVariant OutlineModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid()) return {};
+    TableColumn* col = column(index.column());
+    if (!col) return {};
+    const CellKind kind = kindOf(col->dataCell());
+    switch (role) {
+    case CellKindRole:
+        return static_cast<int>(kind);
+    case CellEnabledRole: {
+        bool enabled = false;
+        valueOf(index, &enabled);
+        return enabled;
+    }
+    case Qt::DisplayRole: {
+        if (kind == CellKind::PushButton) {
+            return QString::fromStdString(static_cast<const ButtonCell&>(col->dataCell()).title());
+        }
+        if (kind == CellKind::CheckBox) {
+            const auto& box = static_cast<const ButtonCell&>(col->dataCell());
+            if (box.imagePosition() == ButtonCell::kImageOnly) return {};
+            return QString::fromStdString(box.title());
+        }
+        const ObjectValue value = valueOf(index, nullptr);
+        if (const std::string* text = std::get_if<std::string>(&value)) return QString::fromStdString(*text);
+        return {};
+    }
+    case Qt::CheckStateRole:
+        if (kind != CellKind::CheckBox) return {};
+        return truthOf(valueOf(index, nullptr)) ? Qt::Checked : Qt::Unchecked;
+    case Qt::BackgroundRole:
+        if (!isColumnSelected(index.column())) return {};
+        return QPalette().color(QPalette::Active, QPalette::AlternateBase).darker(110);
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags OutlineModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid()) return Qt::NoItemFlags;
+    bool enabled = false;
+    valueOf(index, &enabled);
+    Qt::ItemFlags result = Qt::ItemIsSelectable;
+    if (enabled) result |= Qt::ItemIsEnabled;
+    TableColumn* col = column(index.column());
+    if (col && kindOf(col->dataCell()) == CellKind::CheckBox) result |= Qt::ItemIsUserCheckable;
+    return result;
+}
+
+void OutlineModel::report(const QModelIndex& index, const ObjectValue& value)
+{
+    TableColumn* col = column(index.column());
+    if (!col || !mDataSource) return;
+    // The data source may change the item while it is told (and even reload the view), so the
+    // row is repainted from a fresh index afterwards only if the tree was not reset meanwhile.
+    const QPersistentModelIndex keep(index);
+    mDataSource->outlineViewSetObjectValueForTableColumnByItem(mView, value, *col, itemAt(index));
+    if (keep.isValid()) {
+        const QModelIndex first = keep.sibling(keep.row(), 0);
+        const QModelIndex last = keep.sibling(keep.row(), columnCountTotal() - 1);
+        emit dataChanged(first, last);
+    }
+}
+
+bool OutlineModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || !flags(index).testFlag(Qt::ItemIsEnabled)) return false;
+    TableColumn* col = column(index.column());
+    if (!col) return false;
+    const CellKind kind = kindOf(col->dataCell());
+    if (role == Qt::CheckStateRole && kind == CellKind::CheckBox) {
+        report(index, ObjectValue(value.toInt() == Qt::Checked));
+        return true;
+    }
+    if (role == PressButtonRole && kind == CellKind::PushButton) {
+        report(index, ObjectValue(truthOf(valueOf(index, nullptr))));
+        return true;
+    }
+    return false;
+}
+
+QVariant OutlineModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    TableColumn* col = orientation == Qt::Horizontal ? column(section) : nullptr;
+    if (!col) return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return QString::fromStdString(col->title());
+    case Qt::FontRole: {
+        if (!isColumnSelected(section)) return {};
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
+    case ColumnSelectedRole:
+        return isColumnSelected(section);
+    default:
+        return {};
+    }
+}
+
+}  // namespace toolkit

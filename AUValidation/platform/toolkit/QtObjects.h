@@ -1,0 +1,50 @@
+#pragma once
+// The Qt side of the layer's objects, for the layer's own files and for tests: which widget
+// stands behind an outlet. The controller never includes this header.
+
+#include <QPointer>
+#include <QWidget>
+
+#include "Controls.h"
+#include "Object.h"
+
+class QTreeView;
+
+namespace toolkit {
+
+class OutlineView;
+
+// Implemented by every object of the layer that is drawn by a widget.
+class QtBacked {
+public:
+    virtual ~QtBacked() = default;
+    virtual QWidget* widget() const = 0;
+};
+
+// The widget behind an object of the layer; null for anything else.
+QWidget* widgetOf(const Object* object);
+QTreeView* treeViewOf(const OutlineView* view);
+
+// A top-level widget seen as a window.
+class QtWindow : public Window, public QtBacked {
+public:
+    explicit QtWindow(QWidget* widget) : mWidget(widget) {}
+    void makeKeyAndOrderFront(Object* sender) override;
+    void close() override;
+    bool isVisible() const override;
+    QWidget* widget() const override { return mWidget; }
+
+private:
+    QPointer<QWidget> mWidget;
+};
+
+class QtButton : public Button, public QtBacked {
+public:
+    explicit QtButton(QWidget* widget) : mWidget(widget) {}
+    QWidget* widget() const override { return mWidget; }
+
+private:
+    QPointer<QWidget> mWidget;
+};
+
+}  // namespace toolkit

@@ -1,0 +1,49 @@
+#pragma once
+// The outline view over QTreeView. Column indexes are positions (the header's visual order);
+// the model keeps the columns in the order of the layout (logical order).
+
+#include <QObject>
+#include <QPointer>
+#include <QTreeView>
+
+#include <memory>
+#include <vector>
+
+#include "OutlineModel.h"
+#include "QtObjects.h"
+
+namespace toolkit {
+
+class QtOutlineView : public OutlineView, public QtBacked {
+public:
+    QtOutlineView(QTreeView* treeView, std::vector<std::unique_ptr<TableColumn>> columns);
+    ~QtOutlineView() override;
+
+    void setDataSource(OutlineViewDataSource* dataSource) override;
+    void setDelegate(OutlineViewDelegate* delegate) override { mDelegate = delegate; }
+    void reloadData() override;
+    TableColumn* tableColumnWithIdentifier(std::string_view identifier) override;
+    int columnWithIdentifier(std::string_view identifier) override;
+    int numberOfColumns() const override;
+    TableColumn* tableColumnAt(int index) override;
+    void moveColumn(int fromIndex, int toIndex) override;
+    void selectColumn(int index, bool extendSelection) override;
+    int selectedColumn() const override;
+    void deselectColumn(int index) override;
+
+    QWidget* widget() const override { return mTreeView; }
+    OutlineModel* model() const { return mModel; }
+
+private:
+    void headerClicked(int logicalIndex);
+    int logicalAt(int position) const;
+    void repaintCells();
+
+    QPointer<QTreeView> mTreeView;
+    QPointer<OutlineModel> mModel;
+    OutlineViewDelegate* mDelegate = nullptr;
+    std::vector<int> mSelectionOrder;  // selected logical columns, the latest last
+    QMetaObject::Connection mHeaderConnection;
+};
+
+}  // namespace toolkit

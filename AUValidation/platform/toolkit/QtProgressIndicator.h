@@ -1,0 +1,28 @@
+#pragma once
+// A progress indicator over QProgressBar; animating means Qt's busy mode (range 0..0).
+
+#include <QPointer>
+#include <QProgressBar>
+
+#include "QtObjects.h"
+
+namespace toolkit {
+
+class QtProgressIndicator : public ProgressIndicator, public QtBacked {
+public:
+    explicit QtProgressIndicator(QProgressBar* bar);
+    // Qt animates the busy bar from the main thread's event loop in any case; the flag is kept
+    // only so that the caller's request is not lost.
+    void setUsesThreadedAnimation(bool threaded) override { mThreaded = threaded; }
+    void startAnimation(Object* sender) override;
+    void stopAnimation(Object* sender) override;
+    bool usesThreadedAnimation() const { return mThreaded; }
+    bool isAnimating() const;
+    QWidget* widget() const override { return mBar; }
+
+private:
+    QPointer<QProgressBar> mBar;
+    bool mThreaded = false;
+};
+
+}  // namespace toolkit

@@ -1,0 +1,45 @@
+#include "QtTextView.h"
+
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextEdit>
+
+namespace toolkit {
+
+QtTextView::QtTextView(QWidget* editor) : mEditor(editor) {}
+
+QTextDocument* QtTextView::document() const
+{
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(mEditor.data())) return plain->document();
+    if (auto* rich = qobject_cast<QTextEdit*>(mEditor.data())) return rich->document();
+    return nullptr;
+}
+
+void QtTextView::setString(const std::string& text)
+{
+    if (QTextDocument* doc = document()) doc->setPlainText(QString::fromStdString(text));
+}
+
+std::string QtTextView::string() const
+{
+    const QTextDocument* doc = document();
+    return doc ? doc->toPlainText().toStdString() : std::string();
+}
+
+// The widget font covers text set later; the character formats cover text already there.
+void QtTextView::setFont(const Font& font)
+{
+    QTextDocument* doc = document();
+    if (!doc) return;
+    QFont qfont(QString::fromStdString(font.name));
+    if (font.pointSize > 0) qfont.setPointSizeF(font.pointSize);
+    mEditor->setFont(qfont);
+    doc->setDefaultFont(qfont);
+    QTextCursor all(doc);
+    all.select(QTextCursor::Document);
+    QTextCharFormat format;
+    format.setFont(qfont);
+    all.mergeCharFormat(format);
+}
+
+}  // namespace toolkit

@@ -1,0 +1,25 @@
+#pragma once
+// A text view over QPlainTextEdit or QTextEdit. Texts are UTF-8.
+
+#include <QPointer>
+
+#include "QtObjects.h"
+
+class QTextDocument;
+
+namespace toolkit {
+
+class QtTextView : public TextView, public QtBacked {
+public:
+    explicit QtTextView(QWidget* editor);  // a QPlainTextEdit or a QTextEdit
+    void setString(const std::string& text) override;
+    std::string string() const override;
+    void setFont(const Font& font) override;
+    QWidget* widget() const override { return mEditor; }
+
+private:
+    QTextDocument* document() const;
+    QPointer<QWidget> mEditor;
+};
+
+}  // namespace toolkit

@@ -1,0 +1,40 @@
+#include "QtObjects.h"
+
+#include <QTreeView>
+
+#include "OutlineView.h"
+
+namespace toolkit {
+
+QWidget* widgetOf(const Object* object)
+{
+    const auto* backed = dynamic_cast<const QtBacked*>(object);
+    return backed ? backed->widget() : nullptr;
+}
+
+QTreeView* treeViewOf(const OutlineView* view)
+{
+    return qobject_cast<QTreeView*>(widgetOf(view));
+}
+
+void QtWindow::makeKeyAndOrderFront(Object*)
+{
+    if (!mWidget) return;
+    mWidget->show();
+    mWidget->raise();
+    mWidget->activateWindow();
+}
+
+// hide() rather than QWidget::close(): a close event would come back as the window's
+// close action, and this is the program closing it, not the user.
+void QtWindow::close()
+{
+    if (mWidget) mWidget->hide();
+}
+
+bool QtWindow::isVisible() const
+{
+    return mWidget && mWidget->isVisible();
+}
+
+}  // namespace toolkit

@@ -1,0 +1,174 @@
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QStyle>
+#include <QTest>
+
+#include "LayoutFixture.h"
+
+using namespace toolkit;
+
+namespace {
+
+// Collects the tester's complaints instead of letting them pass as mere warnings.
+QStringList gModelFailures;
+void recordFailures(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg) gModelFailures << message;
+}
+
+class ToolkitOutlineViewTest : public ToolkitLayoutTest {
+protected:
+    void SetUp() override
+    {
+        ToolkitLayoutTest::SetUp();
+        installButtonCells();
+        // As the controller arranges them at start-up.
+        view->moveColumn(view->columnWithIdentifier("checkbox"), 0);
+        view->moveColumn(view->columnWithIdentifier("rescan"), 5);
+        widgetOf(owner.outlets["window"])->resize(900, 400);
+        tree->expandAll();
+        QApplication::processEvents();  // lay the shown view out once (test only)
+    }
+
+    void clickAt(QWidget* target, QPoint point) { QTest::mouseClick(target, Qt::LeftButton, {}, point); }
+};
+
+}  // namespace
+
+TEST_F(ToolkitOutlineViewTest, ModelPassesTheItemModelTester)
+{
+    gModelFailures.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordFailures);
+    {
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Warning);
+        view->reloadData();
+        tree->expandAll();
+        owner.roots.push_back({"delta", true, false, true, {{"d1", true, false, true, {}}}});
+        view->reloadData();
+        tree->expandAll();
+        model->setData(cell(0, "checkbox"), Qt::Unchecked, Qt::CheckStateRole);
+        view->selectColumn(2, false);
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(gModelFailures.isEmpty()) << gModelFailures.join('\n').toStdString();
+}
+
+TEST_F(ToolkitOutlineViewTest, TreeComesFromTheDataSourceAndReloadAsksAgain)
+{
+    EXPECT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(model->rowCount(cell(0, "name")), 0);
+    EXPECT_FALSE(model->hasChildren(cell(0, "name")));
+    EXPECT_EQ(model->rowCount(model->index(2, 0)), 2);
+    EXPECT_EQ(cell(2, "name", 1).data().toString(), "g2");
+    EXPECT_EQ(model->parent(cell(2, "name", 1)).row(), 2);
+
+    owner.roots.push_back({"delta", true, false, true, {}});
+    EXPECT_EQ(model->rowCount(), 3);  // the tree's shape is kept until reloadData
+    view->reloadData();
+    EXPECT_EQ(model->rowCount(), 4);
+    EXPECT_EQ(cell(3, "manu").data().toString(), "maker of delta");
+}
+
+TEST_F(ToolkitOutlineViewTest, EachRowShowsTheEnabledStateItsValueRequestLeft)
+{
+    struct Case { int row; const char* column; bool enabled; };
+    const Case cases[] = {
+        {0, "name", true}, {0, "checkbox", true}, {0, "rescan", true},   // installed
+        {1, "name", false}, {1, "comp", false}, {1, "checkbox", true}, {1, "rescan", true},  // failed
+        {2, "name", false}, {2, "checkbox", true}, {2, "rescan", false},  // not installed
+    };
+    // Asked out of order, so that no state can leak from the row drawn before.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.row) + " " + c.column);
+            const QModelIndex index = cell(c.row, c.column);
+            EXPECT_EQ(model->flags(index).testFlag(Qt::ItemIsEnabled), c.enabled);
+            EXPECT_EQ(index.data(OutlineModel::CellEnabledRole).toBool(), c.enabled);
+        }
+    }
+}
+
+TEST_F(ToolkitOutlineViewTest, CheckBoxShowsOnlyItsBoxAndReportsBooleans)
+{
+    EXPECT_EQ(cell(0, "checkbox").data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(cell(1, "checkbox").data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_FALSE(cell(0, "checkbox").data(Qt::DisplayRole).isValid());
+    EXPECT_TRUE(model->flags(cell(0, "checkbox")).testFlag(Qt::ItemIsUserCheckable));
+
+    // A real click on the box of the first row unticks it.
+    const QModelIndex first = cell(0, "checkbox");
+    const QRect rect = tree->visualRect(first);
+    const int margin = tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
+    const int box = tree->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, tree);
+    clickAt(tree->viewport(), QPoint(rect.left() + margin + box / 2, rect.center().y()));
+    ASSERT_EQ(owner.setValues.size(), 1u);
+    EXPECT_EQ(owner.setValues[0].column, "checkbox");
+    EXPECT_EQ(owner.setValues[0].name, "alpha");
+    EXPECT_EQ(owner.setValues[0].value, ObjectValue(false));
+    EXPECT_EQ(first.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+
+    EXPECT_TRUE(model->setData(cell(1, "checkbox"), Qt::Checked, Qt::CheckStateRole));
+    ASSERT_EQ(owner.setValues.size(), 2u);
+    EXPECT_EQ(owner.setValues[1].value, ObjectValue(true));
+}
+
+TEST_F(ToolkitOutlineViewTest, PushButtonClicksReportTheRowsValueOnlyWhenEnabled)
+{
+    EXPECT_EQ(cell(0, "rescan").data().toString(), "Rescan");
+    clickAt(tree->viewport(), tree->visualRect(cell(0, "rescan")).center());  // alpha: ticked
+    clickAt(tree->viewport(), tree->visualRect(cell(1, "rescan")).center());  // beta: unticked
+    clickAt(tree->viewport(), tree->visualRect(cell(2, "rescan")).center());  // gamma: disabled
+    ASSERT_EQ(owner.setValues.size(), 2u);
+    EXPECT_EQ(owner.setValues[0].column, "rescan");
+    EXPECT_EQ(owner.setValues[0].name, "alpha");
+    EXPECT_EQ(owner.setValues[0].value, ObjectValue(true));
+    EXPECT_EQ(owner.setValues[1].name, "beta");
+    EXPECT_EQ(owner.setValues[1].value, ObjectValue(false));
+}
+
+TEST_F(ToolkitOutlineViewTest, HeaderClickSelectsTheColumnThenTellsTheDelegateWithoutSorting)
+{
+    QHeaderView* header = tree->header();
+    const int comp = view->columnWithIdentifier("comp");
+    const int logical = header->logicalIndex(comp);
+    clickAt(header->viewport(), QPoint(header->sectionViewportPosition(logical) + 5, header->height() / 2));
+    ASSERT_EQ(owner.clickedColumns, std::vector<std::string>{"comp"});
+    EXPECT_EQ(owner.selectedAtClick, std::vector<int>{comp});
+    EXPECT_EQ(view->selectedColumn(), comp);
+    EXPECT_TRUE(model->headerData(logical, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(model->headerData(header->logicalIndex(0), Qt::Horizontal, Qt::FontRole).isValid());
+    EXPECT_EQ(cell(0, "name").data().toString(), "alpha");  // rows keep the data source's order
+    EXPECT_TRUE(tree->selectionModel()->selectedIndexes().isEmpty());  // rows are not selected by it
+}
+
+TEST_F(ToolkitOutlineViewTest, ColumnsAreFoundMovedAndSelectedByPosition)
+{
+    const std::vector<std::string> order{"checkbox", "name", "manu", "vers", "comp", "rescan"};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(view->tableColumnAt(i)->identifier(), order[static_cast<size_t>(i)]);
+        EXPECT_EQ(view->columnWithIdentifier(order[static_cast<size_t>(i)]), i);
+    }
+    EXPECT_EQ(view->columnWithIdentifier("Name"), -1);  // exact comparison
+    EXPECT_EQ(view->tableColumnWithIdentifier("nope"), nullptr);
+    EXPECT_EQ(view->tableColumnAt(6), nullptr);
+    EXPECT_EQ(view->tableColumnAt(-1), nullptr);
+
+    EXPECT_EQ(view->selectedColumn(), -1);
+    view->selectColumn(2, false);
+    EXPECT_EQ(view->selectedColumn(), 2);
+    view->selectColumn(4, true);
+    EXPECT_EQ(view->selectedColumn(), 4);
+    view->deselectColumn(4);
+    EXPECT_EQ(view->selectedColumn(), 2);
+    view->selectColumn(4, true);
+    view->selectColumn(1, false);  // replaces both
+    view->deselectColumn(1);
+    EXPECT_EQ(view->selectedColumn(), -1);
+
+    view->selectColumn(2, false);  // "manu"
+    view->moveColumn(2, 0);
+    EXPECT_EQ(view->tableColumnAt(0)->identifier(), "manu");
+    EXPECT_EQ(view->selectedColumn(), 0);  // the selection follows the column
+    view->moveColumn(0, 9);            // out of range: nothing moves
+    EXPECT_EQ(view->tableColumnAt(0)->identifier(), "manu");
+}

@@ -9,18 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "Registry.h"
 #include "ResourceFile.h"
 
 namespace registry {
 
-struct AudioComponentSpec {
-    std::string type;  // four characters each
-    std::string subtype;
-    std::string manufacturer;
-    std::int64_t version = 0x10000;
-    std::string name;
-    std::string factoryFunction;  // omitted from the Info.plist when empty
-};
+// The Info.plist AudioComponents entry is written as the registry reads it back.
+using AudioComponentSpec = AudioComponentEntry;
 
 // One thng resource: an extended component resource record with one platform entry
 // (70 bytes), then extra bytes; size, when set, cuts or zero-pads the data to that size.

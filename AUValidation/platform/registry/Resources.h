@@ -17,7 +17,7 @@ using Handle = char**;
 inline constexpr OSErr eofErr = -39;       // an area or a resource's data lies past the file's end
 inline constexpr OSErr mapReadErr = -199;  // the map is inconsistent (a list runs out of the map)
 inline constexpr OSErr ioErr = -36;        // the file could not be read
-inline constexpr OSErr nilHandleErr = -109;
+inline constexpr OSErr tmfoErr = -42;      // too many open resource files
 
 // No resource file is current until one is made current; CurResFile then answers 0, which
 // holds no resources.

@@ -1,0 +1,36 @@
+#pragma once
+// Inside the registry: what one X.component bundle registers.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Registry.h"
+
+namespace registry {
+
+struct Registration {
+    ComponentDescription description;  // flags mask 0
+    std::optional<AudioComponentEntry> audioComponent;
+    std::optional<std::int32_t> thngVersion;
+};
+
+struct BundleContents {
+    std::string bundlePath;
+    std::string executablePath;    // empty without CFBundleExecutable
+    std::string resourceFilePath;  // empty without CFBundleExecutable
+    // Info.plist entries first, then thng resources in index order; one per
+    // type/subtype/manufacturer, the first one kept.
+    std::vector<Registration> registrations;
+};
+
+// A missing or malformed Info.plist or resource file contributes nothing; never fails.
+BundleContents readComponentBundle(const std::string& bundlePath);
+
+// The smallest thng data that holds a description, and the one that holds a version.
+inline constexpr std::size_t kThngDescriptionSize = 20;
+inline constexpr std::size_t kThngVersionedSize = 70;
+inline constexpr std::size_t kThngVersionOffset = 44;
+
+}  // namespace registry

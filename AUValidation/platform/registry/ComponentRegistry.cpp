@@ -1,0 +1,382 @@
+#include "ComponentRegistry.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Paths.h"
+#include "Registry.h"
+
+namespace registry {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What a folder looked like; a bundle added, removed or renamed in it changes its stamp.
+struct FolderStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    nlink_t links = 0;
+    off_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    friend bool operator==(const FolderStamp&, const FolderStamp&) = default;
+};
+
+// File times advance in coarse steps: a change made within this long after a scan may leave
+// the stamp as it was, so a folder whose stamp is this recent is read again at the next look.
+constexpr std::int64_t kTimestampSlackNs = 50'000'000;
+
+std::int64_t nanoseconds(const timespec& time)
+{
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+std::int64_t wallClockNs()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return nanoseconds(now);
+}
+
+FolderStamp stampOf(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        return {};
+    }
+    return {true, info.st_dev, info.st_ino, info.st_nlink, info.st_size,
+            nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
+}
+
+struct BundleState {
+    ino_t inode = 0;
+    std::vector<ComponentRecord*> records;
+};
+
+struct FolderState {
+    std::string path;
+    FolderStamp stamp;
+    bool recent = true;  // read it again at the next look
+    std::map<std::string, BundleState> bundles;  // by file name, so the order is stable
+};
+
+struct TripleKey {
+    OSType type;
+    OSType subType;
+    OSType manufacturer;
+    friend bool operator==(const TripleKey&, const TripleKey&) = default;
+};
+
+struct TripleHash {
+    std::size_t operator()(const TripleKey& key) const noexcept
+    {
+        std::uint64_t h = key.type * 0x9E3779B97F4A7C15ull;
+        h ^= (h >> 29) + key.subType * 0xBF58476D1CE4E5B9ull;
+        h ^= (h >> 31) + key.manufacturer * 0x94D049BB133111EBull;
+        return static_cast<std::size_t>(h ^ (h >> 32));
+    }
+};
+
+struct RegistryState {
+    std::mutex mutex;
+    bool configured = false;
+    std::vector<std::string> folderPaths;
+    std::vector<FolderState> folders;
+    Clock::duration recheckInterval = kDefaultRecheckInterval;
+    bool lookNow = true;
+    Clock::time_point lastLook;
+    std::vector<std::unique_ptr<ComponentRecord>> allRecords;
+    std::vector<ComponentRecord*> order;
+    std::unordered_map<TripleKey, std::vector<std::uint32_t>, TripleHash> index;
+};
+
+RegistryState& state()
+{
+    static RegistryState instance;
+    return instance;
+}
+
+void resetFolders(RegistryState& s)
+{
+    for (ComponentRecord* record : s.order) {
+        record->registered = false;
+    }
+    s.order.clear();
+    s.index.clear();
+    s.folders.clear();
+    for (const std::string& path : s.folderPaths) {
+        s.folders.push_back({path, {}, true, {}});
+    }
+    s.lookNow = true;
+}
+
+void configureIfNeeded(RegistryState& s)
+{
+    if (s.configured) {
+        return;
+    }
+    s.configured = true;
+    s.folderPaths = {bundle::expandTilde("~/Library/Audio/Plug-Ins/Components"),
+                     "/Library/Audio/Plug-Ins/Components"};
+    resetFolders(s);
+}
+
+void unregister(BundleState& bundle)
+{
+    for (ComponentRecord* record : bundle.records) {
+        record->registered = false;
+    }
+    bundle.records.clear();
+}
+
+void loadBundle(RegistryState& s, const std::string& bundlePath, BundleState& bundle)
+{
+    unregister(bundle);
+    BundleContents contents = readComponentBundle(bundlePath);
+    auto paths = std::make_shared<const BundlePaths>(
+        BundlePaths{contents.bundlePath, contents.executablePath, contents.resourceFilePath});
+    for (Registration& registration : contents.registrations) {
+        auto record = std::make_unique<ComponentRecord>();
+        record->registration = std::move(registration);
+        record->paths = paths;
+        bundle.records.push_back(record.get());
+        s.allRecords.push_back(std::move(record));
+    }
+}
+
+bool isComponentBundleName(const std::string& name)
+{
+    static const std::string suffix = ".component";
+    return name.size() > suffix.size() &&
+           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// Bundles directly inside the folder, by name, with their inodes.
+std::map<std::string, ino_t> listBundles(const std::string& folder)
+{
+    std::map<std::string, ino_t> found;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return found;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!isComponentBundleName(name)) {
+            continue;
+        }
+        if (entry->d_type == DT_DIR) {
+            found.emplace(name, entry->d_ino);
+        } else if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+            struct stat info {};
+            if (::stat((folder + "/" + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+                found.emplace(name, info.st_ino);
+            }
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+// Brings one folder's bundles up to date: gone ones unregister, new or replaced ones are read,
+// and ones that registered nothing are read again (they may have been filled in since).
+void rescanFolder(RegistryState& s, FolderState& folder, const FolderStamp& stamp)
+{
+    const std::int64_t scanStart = wallClockNs();
+    const std::map<std::string, ino_t> present =
+        stamp.exists ? listBundles(folder.path) : std::map<std::string, ino_t>{};
+    for (auto it = folder.bundles.begin(); it != folder.bundles.end();) {
+        if (present.count(it->first) == 0) {
+            unregister(it->second);
+            it = folder.bundles.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto& [name, inode] : present) {
+        auto [it, added] = folder.bundles.try_emplace(name);
+        BundleState& bundle = it->second;
+        if (added || bundle.inode != inode || bundle.records.empty()) {
+            bundle.inode = inode;
+            loadBundle(s, folder.path + "/" + name, bundle);
+        }
+    }
+    folder.stamp = stamp;
+    folder.recent = stamp.exists && (stamp.modifiedNs + kTimestampSlackNs >= scanStart ||
+                                     stamp.changedNs + kTimestampSlackNs >= scanStart);
+}
+
+void rebuildIndex(RegistryState& s)
+{
+    s.order.clear();
+    s.index.clear();
+    for (const FolderState& folder : s.folders) {
+        for (const auto& [name, bundle] : folder.bundles) {
+            for (ComponentRecord* record : bundle.records) {
+                record->position = s.order.size();
+                const ComponentDescription& d = record->registration.description;
+                s.index[{d.componentType, d.componentSubType, d.componentManufacturer}].push_back(
+                    static_cast<std::uint32_t>(s.order.size()));
+                s.order.push_back(record);
+            }
+        }
+    }
+}
+
+void bringUpToDate(RegistryState& s)
+{
+    configureIfNeeded(s);
+    const Clock::time_point now = Clock::now();
+    if (!s.lookNow && now - s.lastLook < s.recheckInterval) {
+        return;
+    }
+    s.lookNow = false;
+    s.lastLook = now;
+    bool changed = false;
+    for (FolderState& folder : s.folders) {
+        const FolderStamp stamp = stampOf(folder.path);
+        if (folder.recent || !(stamp == folder.stamp)) {
+            rescanFolder(s, folder, stamp);
+            changed = true;
+        }
+    }
+    if (changed) {
+        rebuildIndex(s);
+    }
+}
+
+bool matches(const ComponentDescription& registered, const ComponentDescription& looking)
+{
+    return (looking.componentType == 0 || looking.componentType == registered.componentType) &&
+           (looking.componentSubType == 0 ||
+            looking.componentSubType == registered.componentSubType) &&
+           (looking.componentManufacturer == 0 ||
+            looking.componentManufacturer == registered.componentManufacturer) &&
+           ((registered.componentFlags ^ looking.componentFlags) & looking.componentFlagsMask) == 0;
+}
+
+bool isExact(const ComponentDescription& looking)
+{
+    return looking.componentType != 0 && looking.componentSubType != 0 &&
+           looking.componentManufacturer != 0;
+}
+
+// The first position at or after from that matches, or order.size().
+std::size_t nextMatch(const RegistryState& s, std::size_t from, const ComponentDescription* looking)
+{
+    if (looking == nullptr) {
+        return std::min(from, s.order.size());
+    }
+    if (isExact(*looking)) {
+        const auto found = s.index.find(
+            {looking->componentType, looking->componentSubType, looking->componentManufacturer});
+        if (found == s.index.end()) {
+            return s.order.size();
+        }
+        const std::vector<std::uint32_t>& positions = found->second;
+        for (auto it = std::lower_bound(positions.begin(), positions.end(), from);
+             it != positions.end(); ++it) {
+            if (matches(s.order[*it]->registration.description, *looking)) {
+                return *it;
+            }
+        }
+        return s.order.size();
+    }
+    for (std::size_t at = from; at < s.order.size(); ++at) {
+        if (matches(s.order[at]->registration.description, *looking)) {
+            return at;
+        }
+    }
+    return s.order.size();
+}
+
+}  // namespace
+
+Component findNext(Component start, const ComponentDescription* looking)
+{
+    RegistryState& s = state();
+    std::lock_guard lock(s.mutex);
+    bringUpToDate(s);
+    std::size_t from = 0;
+    if (start != nullptr) {
+        if (!start->registered) {
+            return nullptr;
+        }
+        from = start->position + 1;
+    }
+    const std::size_t at = nextMatch(s, from, looking);
+    return at < s.order.size() ? s.order[at] : nullptr;
+}
+
+std::int32_t countMatching(const ComponentDescription* looking)
+{
+    RegistryState& s = state();
+    std::lock_guard lock(s.mutex);
+    bringUpToDate(s);
+    std::int32_t count = 0;
+    for (std::size_t at = nextMatch(s, 0, looking); at < s.order.size();
+         at = nextMatch(s, at + 1, looking)) {
+        ++count;
+    }
+    return count;
+}
+
+std::optional<RecordCopy> recordOf(Component component)
+{
+    RegistryState& s = state();
+    std::lock_guard lock(s.mutex);
+    if (component == nullptr || !component->registered) {
+        return std::nullopt;
+    }
+    return RecordCopy{component->registration, component->paths};
+}
+
+void setComponentFolders(std::vector<std::string> folders)
+{
+    RegistryState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.configured = true;
+    s.folderPaths = std::move(folders);
+    resetFolders(s);
+}
+
+std::vector<std::string> componentFolders()
+{
+    RegistryState& s = state();
+    std::lock_guard lock(s.mutex);
+    configureIfNeeded(s);
+    return s.folderPaths;
+}
+
+void setRecheckInterval(std::chrono::nanoseconds interval)
+{
+    RegistryState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.recheckInterval = std::chrono::duration_cast<Clock::duration>(interval);
+}
+
+void noticeChangesAtNextLookup()
+{
+    RegistryState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.lookNow = true;
+}
+
+std::size_t registeredComponentCount()
+{
+    RegistryState& s = state();
+    std::lock_guard lock(s.mutex);
+    bringUpToDate(s);
+    return s.order.size();
+}
+
+}  // namespace registry

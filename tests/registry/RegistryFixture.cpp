@@ -1,0 +1,72 @@
+#include "RegistryFixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "Registry.h"
+
+OSType code(const char (&text)[5])
+{
+    OSType value = 0;
+    EXPECT_TRUE(registry::fourCharCode(std::string(text, 4), &value));
+    return value;
+}
+
+ComponentDescription describe(const char (&type)[5], const char (&subtype)[5],
+                              const char (&manufacturer)[5], std::uint32_t flags, std::uint32_t mask)
+{
+    return {code(type), code(subtype), code(manufacturer), flags, mask};
+}
+
+registry::AudioComponentSpec entry(const char (&type)[5], const char (&subtype)[5],
+                                   const char (&manufacturer)[5], std::int64_t version)
+{
+    return {type, subtype, manufacturer, version, std::string(subtype) + " by " + manufacturer, ""};
+}
+
+registry::ThngSpec thng(const char (&type)[5], const char (&subtype)[5],
+                        const char (&manufacturer)[5], std::int32_t version)
+{
+    registry::ThngSpec spec;
+    spec.type = code(type);
+    spec.subType = code(subtype);
+    spec.manufacturer = code(manufacturer);
+    spec.version = version;
+    return spec;
+}
+
+void RegistryFixture::SetUp()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "registry-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    userFolder = root + "/user/Components";
+    systemFolder = root + "/system/Components";
+    std::filesystem::create_directories(userFolder);
+    std::filesystem::create_directories(systemFolder);
+    registry::setComponentFolders({userFolder, systemFolder});
+    registry::setRecheckInterval(std::chrono::nanoseconds(0));
+}
+
+void RegistryFixture::TearDown()
+{
+    registry::setComponentFolders({});
+    registry::setRecheckInterval(registry::kDefaultRecheckInterval);
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+}
+
+void RegistryFixture::write(const registry::BundleSpec& bundle, bool system)
+{
+    ASSERT_TRUE(registry::writeComponentBundle(system ? systemFolder : userFolder, bundle));
+}
+
+void RegistryFixture::remove(const std::string& name, bool system)
+{
+    ASSERT_TRUE(registry::removeComponentBundle(system ? systemFolder : userFolder, name));
+}
+
+Component RegistryFixture::find(ComponentDescription looking)
+{
+    return FindNextComponent(nullptr, &looking);
+}

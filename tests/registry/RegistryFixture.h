@@ -1,0 +1,33 @@
+#pragma once
+// A temporary pair of component folders that the registry reads, rechecked at every lookup.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ComponentBundleWriter.h"
+#include "Components.h"
+
+OSType code(const char (&text)[5]);
+ComponentDescription describe(const char (&type)[5], const char (&subtype)[5],
+                              const char (&manufacturer)[5], std::uint32_t flags = 0,
+                              std::uint32_t mask = 0);
+registry::AudioComponentSpec entry(const char (&type)[5], const char (&subtype)[5],
+                                   const char (&manufacturer)[5], std::int64_t version = 0x10000);
+registry::ThngSpec thng(const char (&type)[5], const char (&subtype)[5],
+                        const char (&manufacturer)[5], std::int32_t version = 0x10000);
+
+class RegistryFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void write(const registry::BundleSpec& bundle, bool system = false);
+    void remove(const std::string& name, bool system = false);
+    Component find(ComponentDescription looking);
+
+    std::string root;
+    std::string userFolder;
+    std::string systemFolder;
+};

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -89,7 +90,18 @@ public:
     friend bool operator==(const Dictionary& a, const Dictionary& b);
 
 private:
+    // Small dictionaries (every AU entry) are searched in place; a large one (a file may hold
+    // many thousands of keys) gets a key index so that loading it stays linear.
+    static constexpr std::size_t kIndexFrom = 16;
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const noexcept;
+    };
+    std::optional<std::size_t> positionOf(std::string_view key) const;
+    void rebuildIndex();
+
     std::vector<Entry> mEntries;
+    std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> mIndex;
 };
 
 class Array {

@@ -1,0 +1,125 @@
+#include <QFile>
+#include <QTest>
+
+#include "Application.h"
+#include "CacheBuilder.h"
+#include "ControllerFixture.h"
+
+class ActionsTest : public ControllerFixture {
+protected:
+    void SetUp() override
+    {
+        home.installComponent("Amp", "aufx", "ampl", "acme");
+        std::vector<plist::DictionaryRef> entries;
+        const std::pair<const char*, std::optional<std::int64_t>> results[] = {
+            {"R2", 2}, {"R1", 1}, {"R0", 0}, {"Rnone", std::nullopt}, {"Rm1", -1}, {"Rm2", -2}, {"Rm3", -3}};
+        for (const auto& [name, code] : results)
+            entries.push_back(makeEntry({name, "Acme", compDesc("aufx", "ampl", "acme"), code,
+                                         plist::Value::boolean(true)}));
+        auto cacheDictionary = makeCache(entries);
+        cacheDictionary->set("HostPrefs", plist::Value::integer(42));
+        home.writeCache(*cacheDictionary);
+        home.writeMatchingChecksum();
+        mOriginalCache = *plist::readFileBytes(home.cachePath());
+        startController();
+    }
+
+    QString launchMark() const { return QString::fromStdString(home.path() + "/host-launched"); }
+    bool hostWasLaunched() const { return QTest::qWaitFor([this] { return QFile::exists(launchMark()); }, 5000); }
+    bool cacheUntouched() const { return plist::readFileBytes(home.cachePath()) == mOriginalCache; }
+    bool enabled(const plist::Dictionary& entry) const { return *entry.find("Enable")->asBoolean(); }
+
+    plist::Data mOriginalCache;
+};
+
+TEST_F(ActionsTest, QuitWithoutChangesHandsOffAtOnce)
+{
+    controller().quit(nullptr);
+    EXPECT_EQ(openSheet(), nullptr);
+    EXPECT_TRUE(toolkit::terminateWasRequested());
+    EXPECT_TRUE(hostWasLaunched());
+    EXPECT_TRUE(cacheUntouched());
+}
+
+TEST_F(ActionsTest, DeselectFailedUnticksOnlyNegativeResults)
+{
+    controller().deselectFailedAUs(nullptr);
+    EXPECT_TRUE(settingsChanged);
+    for (std::int32_t i = 0; i < rowCount(); ++i) {
+        const std::string name = *entryAt(i).find("AUName")->asString();
+        EXPECT_EQ(enabled(entryAt(i)), name.rfind("Rm", 0) != 0) << name;
+    }
+    EXPECT_TRUE(cacheUntouched()) << "nothing is saved yet";
+}
+
+TEST_F(ActionsTest, SavePromptCancelThenSave)
+{
+    controller().deselectFailedAUs(nullptr);
+    controller().quit(nullptr);
+    QMessageBox* sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    pressSheetButton(sheet, QString::fromStdString(toolkit::localizedString("Cancel")));
+    EXPECT_TRUE(settingsChanged);
+    EXPECT_FALSE(toolkit::terminateWasRequested());
+    EXPECT_TRUE(cacheUntouched());
+
+    controller().quit(nullptr);
+    sheet = openSheet();
+    ASSERT_NE(sheet, nullptr) << "a second quit asks again";
+    pressSheetButton(sheet, QString::fromStdString(toolkit::localizedString("Save")));
+    EXPECT_FALSE(settingsChanged);
+    EXPECT_TRUE(hostWasLaunched());
+    const auto onDisk = home.cacheOnDisk();
+    EXPECT_EQ(*onDisk, *xmlData);
+    EXPECT_EQ(*onDisk->find("HostPrefs")->asInteger(), 42);
+    EXPECT_TRUE(cache::verifyCache(home.cachePath(), home.checksumPath()));
+}
+
+TEST_F(ActionsTest, DontSaveDiscardsAndHandsOff)
+{
+    edit("checkbox", row(0), false);
+    controller().quit(nullptr);
+    QMessageBox* sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    pressSheetButton(sheet, QString::fromStdString(toolkit::localizedString("Don't Save")));
+    EXPECT_TRUE(hostWasLaunched());
+    EXPECT_TRUE(cacheUntouched());
+}
+
+TEST_F(ActionsTest, OkSavesOnlyWhenChangedAndCancelNeverSaves)
+{
+    controller().ok(nullptr);
+    EXPECT_TRUE(cacheUntouched()) << "ok without changes writes nothing";
+
+    edit("checkbox", row(0), false);
+    controller().cancel(nullptr);
+    EXPECT_TRUE(cacheUntouched()) << "cancel discards";
+    EXPECT_EQ(openSheet(), nullptr);
+
+    controller().ok(nullptr);
+    EXPECT_FALSE(settingsChanged);
+    EXPECT_EQ(*home.cacheOnDisk(), *xmlData);
+    EXPECT_TRUE(hostWasLaunched());
+}
+
+TEST_F(ActionsTest, RescanAllDropsTheWholeTableThenHandsOff)
+{
+    edit("checkbox", row(0), false);
+    controller().rescanAll(nullptr);
+    const auto onDisk = home.cacheOnDisk();
+    ASSERT_TRUE(onDisk);
+    EXPECT_EQ(onDisk->find("AudioUnitTable"), nullptr);
+    EXPECT_EQ(*onDisk->find("HostPrefs")->asInteger(), 42);
+    EXPECT_TRUE(cache::verifyCache(home.cachePath(), home.checksumPath()));
+    EXPECT_TRUE(hostWasLaunched());
+}
+
+TEST_F(ActionsTest, WithoutAHostOnlyTheApplicationEnds)
+{
+    const std::string bundleBefore = toolkit::applicationBundlePath();
+    toolkit::setApplicationBundlePath(home.path() + "/Nowhere.app/Contents/Tools/Utility.app");
+    controller().cancel(nullptr);
+    toolkit::setApplicationBundlePath(bundleBefore);
+    EXPECT_TRUE(toolkit::terminateWasRequested());
+    EXPECT_FALSE(QTest::qWaitFor([this] { return QFile::exists(launchMark()); }, 300));
+}

@@ -1,0 +1,68 @@
+#pragma once
+// Small builders for component caches and AU entries in tests.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "PlistValue.h"
+
+inline plist::Data compDesc(const std::string& type, const std::string& subtype, const std::string& manufacturer,
+                            std::uint32_t flags = 0, std::uint32_t mask = 0)
+{
+    plist::Data bytes;
+    for (const std::string* code : {&type, &subtype, &manufacturer})
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(i < int(code->size()) ? (*code)[i] : ' '));
+    for (const std::uint32_t word : {flags, mask})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.push_back(static_cast<std::uint8_t>(word >> shift));
+    return bytes;
+}
+
+struct EntrySpec {
+    std::string name;
+    std::string maker;
+    std::optional<plist::Data> desc;
+    std::optional<std::int64_t> compatible;
+    std::optional<plist::Value> enable;
+    std::optional<std::int64_t> vers;
+};
+
+inline plist::DictionaryRef makeEntry(const EntrySpec& spec)
+{
+    auto entry = plist::Dictionary::make();
+    if (spec.desc)
+        entry->set("CompDesc", plist::Value::data(*spec.desc));
+    entry->set("AUName", plist::Value::string(spec.name));
+    entry->set("ManuName", plist::Value::string(spec.maker));
+    if (spec.compatible)
+        entry->set("Compatible", plist::Value::integer(*spec.compatible));
+    if (spec.enable)
+        entry->set("Enable", *spec.enable);
+    if (spec.vers)
+        entry->set("Vers", plist::Value::integer(*spec.vers));
+    return entry;
+}
+
+inline plist::DictionaryRef makeCache(const std::vector<plist::DictionaryRef>& entries)
+{
+    auto table = plist::Array::make();
+    for (const auto& entry : entries)
+        table->append(entry);
+    auto cacheDictionary = plist::Dictionary::make();
+    cacheDictionary->set("AudioUnitTable", table);
+    return cacheDictionary;
+}
+
+inline std::vector<std::string> namesOf(const plist::Array& table)
+{
+    std::vector<std::string> names;
+    for (const auto& element : table.items()) {
+        const auto entry = element.asDictionary();
+        const plist::Value* name = entry ? entry->find("AUName") : nullptr;
+        names.push_back(name != nullptr && name->asString() ? *name->asString() : std::string("?"));
+    }
+    return names;
+}

@@ -1,0 +1,103 @@
+#pragma once
+// Starts the controller on the real window layout, in a temporary home.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTreeView>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CacheTable.h"
+#include "Globals.h"
+#include "MyTableController.h"
+#include "Nib.h"
+#include "QtObjects.h"
+#include "TestHome.h"
+
+class ControllerFixture : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        // Sheets and windows of this test must not answer for the next one.
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget))
+                box->done(QMessageBox::Cancel);
+        mNib.reset();
+        mController.reset();
+        xmlData = nullptr;
+        settingsChanged = false;
+    }
+
+    // Loads the layout, which connects the outlets and runs awakeFromNib.
+    void startController()
+    {
+        toolkit::resetTerminateRequest();
+        mController = std::make_unique<MyTableController>();
+        std::vector<std::string> layouts;
+        for (const char* name : {"MainMenu.ui", "ValidationLog.ui", "WaitWindow.ui"})
+            layouts.push_back(std::string(AUV_LAYOUT_DIR) + "/" + name);
+        mNib = toolkit::loadNib(layouts, *mController);
+        ASSERT_NE(mNib, nullptr);
+    }
+
+    MyTableController& controller() { return *mController; }
+    template <typename T>
+    T& outlet(const char* name)
+    {
+        auto* object = dynamic_cast<T*>(mNib->objectNamed(name));
+        EXPECT_NE(object, nullptr) << name;
+        return *object;
+    }
+    toolkit::OutlineView& view() { return outlet<toolkit::OutlineView>("outlineView"); }
+    toolkit::TableColumn& column(const char* identifier) { return *view().tableColumnWithIdentifier(identifier); }
+
+    std::int32_t rowCount() { return controller().outlineViewNumberOfChildrenOfItem(view(), nullptr); }
+    toolkit::Item row(std::int32_t index) { return controller().outlineViewChildOfItem(view(), index, nullptr); }
+    plist::Dictionary& entryAt(std::int32_t index) { return entryOfItem(row(index)); }
+    toolkit::ObjectValue cell(const char* identifier, toolkit::Item item)
+    {
+        return controller().outlineViewObjectValueForTableColumnByItem(view(), column(identifier), item);
+    }
+    void edit(const char* identifier, toolkit::Item item, toolkit::ObjectValue value)
+    {
+        controller().outlineViewSetObjectValueForTableColumnByItem(view(), value, column(identifier), item);
+    }
+    std::vector<std::string> tableNames()
+    {
+        std::vector<std::string> names;
+        for (std::int32_t i = 0; i < rowCount(); ++i) {
+            const std::string* name = entryAt(i).find("AUName") ? entryAt(i).find("AUName")->asString() : nullptr;
+            names.push_back(name ? *name : "?");
+        }
+        return names;
+    }
+
+    // The open alert sheet, if any.
+    static QMessageBox* openSheet()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible())
+                return box;
+        return nullptr;
+    }
+    static void pressSheetButton(QMessageBox* box, const QString& text)
+    {
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == text) {
+                button->click();
+                return;
+            }
+        ADD_FAILURE() << "no button " << text.toStdString();
+    }
+
+    TestHome home;
+
+private:
+    std::unique_ptr<MyTableController> mController;
+    std::unique_ptr<toolkit::Nib> mNib;
+};

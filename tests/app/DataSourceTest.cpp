@@ -1,0 +1,106 @@
+#include "CacheBuilder.h"
+#include "ControllerFixture.h"
+
+class DataSourceTest : public ControllerFixture {
+protected:
+    // Installed: Acme's compressor (no result yet) and its failed limiter; gone: Beta's gate.
+    void SetUp() override
+    {
+        home.installComponent("Comp", "aufx", "comp", "acme");
+        home.installComponent("Limit", "aufx", "limt", "acme");
+        home.writeCache(*makeCache({
+            makeEntry({"Comp", "Acme", compDesc("aufx", "comp", "acme")}),
+            makeEntry({"Gate", "Beta", compDesc("aufx", "gate", "beta"), 2, plist::Value::boolean(true)}),
+            makeEntry({"Limit", "Acme", compDesc("aufx", "limt", "acme"), -1}),
+        }));
+        home.writeMatchingChecksum();
+        startController();
+        ASSERT_EQ(tableNames(), (std::vector<std::string>{"Comp", "Limit", "Gate"}));
+    }
+};
+
+TEST_F(DataSourceTest, CellValuesAndEnabledStatesFollowInstallationAndResult)
+{
+    using V = toolkit::ObjectValue;
+    const auto label = [](const char* key) { return V(toolkit::localizedString(key)); };
+    const struct {
+        int row;
+        const char* column;
+        V value;
+        bool enabled;
+    } cases[] = {
+        // installed, no result: everything enabled, label of code 0
+        {0, "checkbox", V(true), true}, {0, "name", V(std::string("Comp")), true},
+        {0, "manu", V(std::string("Acme")), true}, {0, "comp", label("eTesmoError"), true},
+        {0, "vers", label("Not Available"), true}, {0, "rescan", V(true), true},
+        // installed, failed: text cells disabled, buttons enabled
+        {1, "checkbox", V(true), true}, {1, "name", V(std::string("Limit")), false},
+        {1, "comp", label("eTesmoFailed"), false}, {1, "rescan", V(true), true},
+        // not installed though ticked and passed: unticked, active box, no Rescan
+        {2, "checkbox", V(false), true}, {2, "name", V(std::string("Gate")), false},
+        {2, "comp", label("NotInstalled"), false}, {2, "rescan", V(false), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cell(c.column, row(c.row)), c.value) << "row " << c.row << " " << c.column;
+        EXPECT_EQ(column(c.column).dataCell().isEnabled(), c.enabled) << "row " << c.row << " " << c.column;
+    }
+}
+
+TEST_F(DataSourceTest, EnableStateVersionTextAndLabels)
+{
+    plist::Dictionary& comp = entryAt(0);
+    const struct {
+        std::optional<plist::Value> enable;
+        bool ticked;
+    } enables[] = {{std::nullopt, true}, {plist::Value::boolean(true), true},
+                   {plist::Value::boolean(false), false}, {plist::Value::integer(1), false},
+                   {plist::Value::string("YES"), false}};
+    for (const auto& e : enables) {
+        comp.remove("Enable");
+        if (e.enable)
+            comp.set("Enable", *e.enable);
+        EXPECT_EQ(cell("checkbox", row(0)), toolkit::ObjectValue(e.ticked));
+    }
+
+    const std::string notAvailable = toolkit::localizedString("Not Available");
+    const struct {
+        std::int64_t vers;
+        std::string text;
+    } versions[] = {{0, notAvailable}, {0x00010203, "1.2.3"}, {0x07010203, "1.2.3"},
+                    {0x7F000000, "0.0.0"}, {-1, "255.255.255"}};
+    for (const auto& v : versions) {
+        comp.set("Vers", plist::Value::integer(v.vers));
+        EXPECT_EQ(cell("vers", row(0)), toolkit::ObjectValue(v.text)) << v.vers;
+    }
+
+    const struct {
+        std::int32_t code;
+        const char* key;
+    } labels[] = {{-3, "eKaltoCrashed"}, {-2, "eTesmoCrashed"}, {-1, "eTesmoFailed"}, {0, "eTesmoError"},
+                  {1, "eTesmoSuccessFull"}, {2, "eTesmoSuccessFull"}, {3, ""}, {-4, ""}};
+    for (const auto& l : labels)
+        EXPECT_EQ(controller().numberToValidationResult(l.code), toolkit::localizedString(l.key)) << l.code;
+    EXPECT_EQ(controller().numberToValidationResult(3), "");
+}
+
+TEST_F(DataSourceTest, TreeShapeAndOutOfRangeChildren)
+{
+    EXPECT_EQ(row(3), nullptr);
+    EXPECT_EQ(row(-1), nullptr);
+    EXPECT_FALSE(controller().outlineViewIsItemExpandable(view(), row(0)));
+
+    auto children = plist::Array::make();
+    children->append(makeEntry({"Child", "Acme"}));
+    entryAt(0).set("children", children);
+    EXPECT_TRUE(controller().outlineViewIsItemExpandable(view(), row(0)));
+    EXPECT_EQ(controller().outlineViewNumberOfChildrenOfItem(view(), row(0)), 1);
+    EXPECT_EQ(controller().outlineViewChildOfItem(view(), 0, row(0)), children->at(0).asDictionary().get());
+}
+
+TEST_F(DataSourceTest, AComponentRemovedWhileRunningShowsAsNotInstalled)
+{
+    EXPECT_EQ(cell("rescan", row(0)), toolkit::ObjectValue(true));
+    home.removeComponent("Comp");
+    EXPECT_EQ(cell("comp", row(0)), toolkit::ObjectValue(toolkit::localizedString("NotInstalled")));
+    EXPECT_FALSE(column("comp").dataCell().isEnabled());
+}

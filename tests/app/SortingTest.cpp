@@ -1,0 +1,93 @@
+#include <QHeaderView>
+#include <QTest>
+
+#include "CacheBuilder.h"
+#include "ControllerFixture.h"
+
+class SortingTest : public ControllerFixture {
+protected:
+    void SetUp() override
+    {
+        home.installComponent("Amp", "aufx", "ampl", "acme");
+        home.installComponent("Bass", "aumu", "bass", "beta");
+        home.installComponent("Crush", "aufx", "crsh", "beta");
+        home.installComponent("Drive", "aufx", "driv", "acme");
+        auto children = plist::Array::make();
+        for (const char* name : {"z", "a"})
+            children->append(makeEntry({name, "Kid"}));
+        auto amp = makeEntry({"Amp", "Zeta", compDesc("aufx", "ampl", "acme"), 2, plist::Value::boolean(true)});
+        amp->set("children", children);
+        home.writeCache(*makeCache({
+            amp,
+            makeEntry({"bass", "Beta", compDesc("aumu", "bass", "beta"), -3, plist::Value::integer(1)}),
+            makeEntry({"Crush", "beta", compDesc("aufx", "crsh", "beta"), -2, plist::Value::boolean(false)}),
+            makeEntry({"Drive", "Acme", compDesc("aufx", "driv", "acme")}),
+            makeEntry({"Echo", "Acme", compDesc("aufx", "echo", "gone"), 2}),
+            makeEntry({"Flange", "Omega", compDesc("aufx", "flng", "gone"), -1, plist::Value::boolean(false)}),
+        }));
+        home.writeMatchingChecksum();
+        startController();
+    }
+    std::vector<std::string> clickHeader(const char* identifier)
+    {
+        controller().outlineViewDidClickTableColumn(view(), column(identifier));
+        return tableNames();
+    }
+};
+
+TEST_F(SortingTest, EachSortingHeaderGivesItsOrder)
+{
+    EXPECT_EQ(tableNames(), (std::vector<std::string>{"Drive", "Echo", "bass", "Crush", "Flange", "Amp"}));
+    const struct {
+        const char* header;
+        std::vector<std::string> order;
+    } cases[] = {
+        {"name", {"Amp", "bass", "Crush", "Drive", "Echo", "Flange"}},
+        {"manu", {"Drive", "Echo", "bass", "Crush", "Flange", "Amp"}},
+        // not installed first; then result code rising, a missing code counting as 0
+        {"comp", {"Flange", "Echo", "bass", "Crush", "Drive", "Amp"}},
+        // not installed first; then off before on (an integer 1 counts as on); then by maker
+        {"checkbox", {"Flange", "Echo", "Crush", "Drive", "bass", "Amp"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(clickHeader(c.header), c.order) << c.header;
+        EXPECT_EQ(clickHeader(c.header), c.order) << c.header << ", clicked again";
+    }
+    EXPECT_FALSE(settingsChanged) << "sorting is no change to save";
+}
+
+TEST_F(SortingTest, HeadersThatDoNotSortLeaveTheOrderAndTakeTheSelectionAway)
+{
+    clickHeader("name");
+    const auto before = tableNames();
+    for (const char* header : {"vers", "rescan"}) {
+        view().selectColumn(view().columnWithIdentifier(header), false);
+        EXPECT_EQ(clickHeader(header), before) << header;
+        EXPECT_EQ(view().selectedColumn(), -1) << header;
+    }
+    view().selectColumn(0, false);
+    clickHeader("vers");
+    EXPECT_EQ(view().selectedColumn(), 0) << "the first column keeps its selection";
+}
+
+TEST_F(SortingTest, ChildrenKeepTheirOrderAndTheCacheKeepsItsArray)
+{
+    const plist::ArrayRef tableBefore = audioUnitTable();
+    clickHeader("name");
+    EXPECT_EQ(audioUnitTable(), tableBefore);
+    const auto children = entryAt(0).find("children")->asArray();
+    EXPECT_EQ(namesOf(*children), (std::vector<std::string>{"z", "a"}));
+}
+
+TEST_F(SortingTest, AClickOnTheRealHeaderSortsAndSelectsTheColumn)
+{
+    QTreeView* tree = toolkit::treeViewOf(&view());
+    ASSERT_NE(tree, nullptr);
+    tree->resize(800, 400);
+    QHeaderView* header = tree->header();
+    const int section = header->logicalIndex(view().columnWithIdentifier("name"));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(section) + 3, header->height() / 2));
+    EXPECT_EQ(tableNames(), (std::vector<std::string>{"Amp", "bass", "Crush", "Drive", "Echo", "Flange"}));
+    EXPECT_EQ(view().selectedColumn(), view().columnWithIdentifier("name"));
+}

@@ -1,0 +1,94 @@
+#pragma once
+// A temporary home folder for one test: HOME points at it while the object lives, the host's
+// cache folder exists in it, and the component registry reads its Components folder.
+
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <string>
+
+#include "CacheStore.h"
+#include "ComponentBundleWriter.h"
+#include "FileBytes.h"
+#include "PlistFile.h"
+#include "Registry.h"
+
+class TestHome {
+public:
+    TestHome()
+    {
+        if (const char* old = std::getenv("HOME"))
+            mOldHome = old;
+        ::setenv("HOME", path().c_str(), 1);
+        QDir(mDir.path()).mkpath("Library/Caches/Kalto");
+        QDir(mDir.path()).mkpath("Library/Audio/Plug-Ins/Components");
+        registry::setComponentFolders({componentsFolder()});
+        registry::noticeChangesAtNextLookup();
+    }
+    ~TestHome() { ::setenv("HOME", mOldHome.c_str(), 1); }
+    TestHome(const TestHome&) = delete;
+    TestHome& operator=(const TestHome&) = delete;
+
+    std::string path() const { return mDir.path().toStdString(); }
+    std::string componentsFolder() const { return path() + "/Library/Audio/Plug-Ins/Components"; }
+    std::string cachePath() const { return cache::cacheFilePath(); }
+    std::string checksumPath() const { return cache::checksumFilePath(); }
+
+    void writeCache(const plist::Dictionary& cacheDictionary) const
+    {
+        plist::writeXmlFile(cacheDictionary, cachePath());
+    }
+    // The checksum the host would write for the cache file as it stands.
+    void writeMatchingChecksum() const
+    {
+        const auto digest = cache::cacheDigest(cachePath());
+        plist::writeFileBytesAtomically(checksumPath(), plist::Data(digest->begin(), digest->end()));
+    }
+    void writeChecksumBytes(const plist::Data& bytes) const { plist::writeFileBytesAtomically(checksumPath(), bytes); }
+
+    plist::DictionaryRef cacheOnDisk() const { return plist::readDictionaryFile(cachePath()).dictionary; }
+    bool cacheFileExists() const { return QFile::exists(QString::fromStdString(cachePath())); }
+    std::optional<plist::Data> checksumOnDisk() const { return plist::readFileBytes(checksumPath()); }
+
+    // Registers a component with the given codes and version through an Info.plist entry.
+    void installComponent(const std::string& bundleName, const std::string& type, const std::string& subtype,
+                          const std::string& manufacturer, std::int64_t version = 0x010203) const
+    {
+        registry::BundleSpec bundle;
+        bundle.name = bundleName;
+        registry::AudioComponentSpec component;
+        component.type = type;
+        component.subtype = subtype;
+        component.manufacturer = manufacturer;
+        component.version = version;
+        component.name = manufacturer + ": " + bundleName;
+        bundle.audioComponents.push_back(component);
+        registry::writeComponentBundle(componentsFolder(), bundle);
+        registry::noticeChangesAtNextLookup();
+    }
+    // Registers a component through a thng resource that declares the version.
+    void installComponentWithResource(const std::string& bundleName, const std::string& type,
+                                      const std::string& subtype, const std::string& manufacturer,
+                                      std::int32_t version) const
+    {
+        registry::BundleSpec bundle;
+        bundle.name = bundleName;
+        registry::ThngSpec thng;
+        registry::fourCharCode(type, &thng.type);
+        registry::fourCharCode(subtype, &thng.subType);
+        registry::fourCharCode(manufacturer, &thng.manufacturer);
+        thng.version = version;
+        bundle.thngs.push_back(thng);
+        registry::writeComponentBundle(componentsFolder(), bundle);
+        registry::noticeChangesAtNextLookup();
+    }
+    void removeComponent(const std::string& bundleName) const
+    {
+        registry::removeComponentBundle(componentsFolder(), bundleName);
+        registry::noticeChangesAtNextLookup();
+    }
+
+private:
+    QTemporaryDir mDir;
+    std::string mOldHome;
+};

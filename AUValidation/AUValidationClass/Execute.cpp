@@ -1,11 +1,21 @@
 // Running a command line through the shell and capturing its output; the class's log path.
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "CAUValidation.h"
 #include "OutputClipper.h"
+
+namespace {
+
+constexpr int kPipeSize = 1 << 20;
+
+}  // namespace
 
 std::int32_t CAUValidation::Execute(const char* inCommandString, char* outResultString,
                                     std::uint32_t inResultSize) const
@@ -18,12 +28,20 @@ std::int32_t CAUValidation::Execute(const char* inCommandString, char* outResult
         return 127;
     }
 
-    // Reading in blocks gives the same bytes as reading one at a time, far faster.
+    // Reading the pipe in blocks gives the same bytes as reading the stream one at a time,
+    // far faster; a larger pipe halves the hand-overs with a fast writer. Nothing else reads
+    // the stream, so bypassing its buffer loses nothing.
+    const int descriptor = ::fileno(stream);
+    ::fcntl(descriptor, F_SETPIPE_SZ, kPipeSize);
     OutputClipper clipper(outResultString, inResultSize);
     unsigned char chunk[65536];
-    std::size_t count;
-    while ((count = std::fread(chunk, 1, sizeof chunk, stream)) > 0)
-        clipper.append(chunk, count);
+    for (;;) {
+        const ssize_t count = ::read(descriptor, chunk, sizeof chunk);
+        if (count > 0)
+            clipper.append(chunk, static_cast<std::size_t>(count));
+        else if (count == 0 || errno != EINTR)
+            break;
+    }
     clipper.finish();
 
     return ::pclose(stream);

@@ -1,0 +1,186 @@
+// Builds a folder that stands in for a user's home: the host's component cache with its
+// checksum, and a Components folder whose bundles match most of the cache's entries.
+//   make-demo-home HOME_FOLDER
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CacheStore.h"
+#include "ComponentBundleWriter.h"
+#include "PlistValue.h"
+#include "Registry.h"
+
+namespace {
+
+enum class Install { InfoPlist, Resource, ResourceDisagreeing, Missing };
+
+struct DemoEntry {
+    const char* name;
+    const char* maker;
+    const char* type;
+    const char* subtype;
+    const char* manufacturer;
+    std::optional<int> compatible;
+    bool enabled;
+    int version;
+    Install install;
+};
+
+// Every result code, several makers, names beyond ASCII, and a few components that are gone.
+const DemoEntry kEntries[] = {
+    {"Room Reverb", "Acme Audio", "aufx", "rmrv", "Acme", 2, true, 0x00010400, Install::InfoPlist},
+    {"Plate Reverb", "Acme Audio", "aufx", "plrv", "Acme", 2, true, 0x00010203, Install::Resource},
+    {"Tape Delay", "Acme Audio", "aufx", "tpdl", "Acme", 1, true, 0x00020000, Install::InfoPlist},
+    {"Bus Compressor", "Acme Audio", "aufx", "bcmp", "Acme", -1, false, 0x00010000, Install::InfoPlist},
+    {"Vintage EQ", "Acme Audio", "aufx", "veq1", "Acme", 0, true, 0x00030100, Install::ResourceDisagreeing},
+    {"Klangfärber", "Björk Labs", "aufx", "klfb", "Bjrk", 2, true, 0x00000905, Install::InfoPlist},
+    {"Ørsted Filter", "Björk Labs", "aufx", "orfl", "Bjrk", -2, false, 0x00010001, Install::InfoPlist},
+    {"Smørrebrød Synth", "Björk Labs", "aumu", "smbr", "Bjrk", 2, true, 0x00020202, Install::Resource},
+    {"Glacier Pad", "Björk Labs", "aumu", "glpd", "Bjrk", std::nullopt, true, 0, Install::InfoPlist},
+    {"Grand Piano", "Crescendo", "aumu", "gpno", "Cres", 2, true, 0x00040000, Install::Resource},
+    {"Electric Piano", "Crescendo", "aumu", "epno", "Cres", 2, true, 0x00030200, Install::InfoPlist},
+    {"Strings Ensemble", "Crescendo", "aumu", "strg", "Cres", -3, false, 0x00010100, Install::InfoPlist},
+    {"Choir Ahh", "Crescendo", "aumu", "chor", "Cres", 2, true, 0x00010000, Install::Missing},
+    {"Tremolo", "Dynamo", "aufx", "trem", "Dyna", 2, true, 0x00000100, Install::InfoPlist},
+    {"Chorus", "Dynamo", "aufx", "chrs", "Dyna", 2, true, 0x00000201, Install::InfoPlist},
+    {"Phaser", "Dynamo", "aufx", "phsr", "Dyna", -1, false, 0x00000300, Install::Missing},
+    {"Flanger", "Dynamo", "aufx", "flng", "Dyna", 1, true, 0x00000400, Install::InfoPlist},
+    {"Bitcrusher", "Dynamo", "aufx", "bitc", "Dyna", 2, true, 0x00010000, Install::Resource},
+    {"Limiter", "dynamo", "aufx", "lmtr", "Dyna", 2, true, 0x00020100, Install::InfoPlist},
+    {"Slap Echo", "Echoes & Co", "aufx", "slap", "Echo", 2, true, 0x00010000, Install::InfoPlist},
+    {"Ping-Pong <Stereo>", "Echoes & Co", "aufx", "ppng", "Echo", 0, true, 0x00010000, Install::InfoPlist},
+    {"Granular Cloud", "Echoes & Co", "aufx", "gran", "Echo", -2, false, 0x00000001, Install::Missing},
+    {"Vocoder", "Echoes & Co", "aumf", "vocd", "Echo", 2, true, 0x00010500, Install::InfoPlist},
+    {"MIDI Arpeggiator", "Echoes & Co", "aumi", "arpg", "Echo", 2, true, 0x00010000, Install::InfoPlist},
+    {"Kalto Synth", "Orvex", "aumu", "vbrx", "tqvk", 2, true, 0x00070100, Install::InfoPlist},
+    {"Example Gain", "Exmp", "aufx", "gain", "Exmp", std::nullopt, true, 0x00010200, Install::Missing},
+    {"Example Null Factory", "Exmp", "aufx", "null", "Exmp", 2, true, 0x00010000, Install::Missing},
+    {"Example Crash", "Exmp", "aufx", "crsh", "Exmp", 2, true, 0x00010000, Install::Missing},
+};
+
+OSType code(const char* text)
+{
+    OSType value = 0;
+    registry::fourCharCode(text, &value);
+    return value;
+}
+
+plist::Data descriptionBytes(const DemoEntry& entry)
+{
+    plist::Data bytes;
+    for (const OSType word : {code(entry.type), code(entry.subtype), code(entry.manufacturer), OSType(0), OSType(0)})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.push_back(static_cast<std::uint8_t>(word >> shift));
+    return bytes;
+}
+
+plist::DictionaryRef cacheEntry(const DemoEntry& entry)
+{
+    auto dictionary = plist::Dictionary::make();
+    dictionary->set("CompDesc", plist::Value::data(descriptionBytes(entry)));
+    dictionary->set("AUName", plist::Value::string(entry.name));
+    dictionary->set("ManuName", plist::Value::string(entry.maker));
+    if (entry.compatible)
+        dictionary->set("Compatible", plist::Value::integer(*entry.compatible));
+    dictionary->set("Enable", plist::Value::boolean(entry.enabled));
+    dictionary->set("Vers", plist::Value::integer(entry.version));
+    // Keys only the host knows about; they must come back unchanged from a save.
+    auto ioList = plist::Array::make();
+    ioList->append(plist::Value::string("2-2"));
+    dictionary->set("IOList", ioList);
+    dictionary->set("ScanDate", plist::Value::date({820000000, 0}));
+    return dictionary;
+}
+
+registry::BundleSpec bundleFor(const DemoEntry& entry)
+{
+    registry::BundleSpec bundle;
+    bundle.name = std::string(entry.manufacturer) + "-" + entry.subtype;
+    registry::AudioComponentSpec component;
+    component.type = entry.type;
+    component.subtype = entry.subtype;
+    component.manufacturer = entry.manufacturer;
+    component.version = entry.version;
+    component.name = std::string(entry.maker) + ": " + entry.name;
+    component.factoryFunction = "Factory";
+    bundle.audioComponents.push_back(component);
+    if (entry.install == Install::Resource || entry.install == Install::ResourceDisagreeing) {
+        registry::ThngSpec thng;
+        thng.type = code(entry.type);
+        thng.subType = code(entry.subtype);
+        thng.manufacturer = code(entry.manufacturer);
+        thng.version = entry.install == Install::ResourceDisagreeing ? entry.version + 0x100 : entry.version;
+        bundle.thngs.push_back(thng);
+    }
+    return bundle;
+}
+
+bool copyExampleComponents(const std::filesystem::path& componentsFolder)
+{
+    std::error_code error;
+    for (const auto& item : std::filesystem::directory_iterator(AUV_EXAMPLE_COMPONENTS_DIR, error)) {
+        std::filesystem::copy(item.path(), componentsFolder / item.path().filename(),
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                              error);
+        if (error)
+            return false;
+    }
+    return !error;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fputs("usage: make-demo-home HOME_FOLDER\n", stderr);
+        return 1;
+    }
+    const std::filesystem::path home = argv[1];
+    const std::filesystem::path cacheFolder = home / "Library/Caches/Kalto";
+    const std::filesystem::path componentsFolder = home / "Library/Audio/Plug-Ins/Components";
+    std::error_code error;
+    std::filesystem::create_directories(cacheFolder, error);
+    std::filesystem::create_directories(componentsFolder, error);
+    if (error) {
+        std::fprintf(stderr, "make-demo-home: cannot create %s\n", home.c_str());
+        return 1;
+    }
+
+    auto table = plist::Array::make();
+    for (const DemoEntry& entry : kEntries) {
+        auto dictionary = cacheEntry(entry);
+        if (std::string(entry.name) == "Vocoder") {
+            auto children = plist::Array::make();
+            children->append(cacheEntry({"Vocoder Carrier", "Echoes & Co", "aumf", "vocc", "Echo", 2, true, 0x00010500,
+                                         Install::InfoPlist}));
+            dictionary->set("children", children);
+        }
+        table->append(dictionary);
+        if (entry.install != Install::Missing && !registry::writeComponentBundle(componentsFolder, bundleFor(entry))) {
+            std::fprintf(stderr, "make-demo-home: cannot write the bundle of %s\n", entry.name);
+            return 1;
+        }
+    }
+    if (!copyExampleComponents(componentsFolder)) {
+        std::fputs("make-demo-home: cannot copy the example components\n", stderr);
+        return 1;
+    }
+
+    auto cacheDictionary = plist::Dictionary::make();
+    cacheDictionary->set("KaltoVersion", plist::Value::string("7.1.2"));
+    cacheDictionary->set(cache::kAudioUnitTableKey, table);
+    cacheDictionary->set("LastScan", plist::Value::date({820000000, 0}));
+    const std::string cachePath = (cacheFolder / "com.orvex.KaltoAudioUnits.plist").string();
+    cache::writeCacheAndChecksum(cacheDictionary.get(), cachePath,
+                                 (cacheFolder / ".com.orvex.KaltoAudioUnitsCS").string());
+    if (!cache::verifyCache(cachePath, (cacheFolder / ".com.orvex.KaltoAudioUnitsCS").string())) {
+        std::fputs("make-demo-home: the cache and its checksum were not written\n", stderr);
+        return 1;
+    }
+    std::printf("make-demo-home: %zu entries, components in %s\n", table->size(), componentsFolder.c_str());
+    return 0;
+}

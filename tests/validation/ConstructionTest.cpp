@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "CAUValidationTestAccess.h"
@@ -130,7 +131,12 @@ TEST_F(ConstructionTest, QuotedPathThatDoesNotFitCountsAsNotLocated)
     const CAUValidation runner(nullptr, false, resources.path());
     const std::string path = resources.path() + kToolPath;
     const auto length = static_cast<std::int32_t>(path.size());
-    const auto quoteAt = static_cast<std::int32_t>(path.find('\''));
+    const std::size_t quote = path.find('\'');
+    ASSERT_NE(quote, std::string::npos);
+    const auto quoteAt = static_cast<std::int32_t>(quote);
+    // The path up to and with its quote, and what follows it.
+    const std::string upToQuote = path.substr(0, quote + 1);
+    const std::string afterQuote = path.substr(quote + 1);
 
     struct Case {
         const char* name;
@@ -140,11 +146,10 @@ TEST_F(ConstructionTest, QuotedPathThatDoesNotFitCountsAsNotLocated)
     };
     const Case cases[] = {
         {"room to spare", length + 3 + 3 + 1, true, shellQuoted(path)},
-        {"last place used exactly", length + 3 + 3, false,
-         "'" + path.substr(0, quoteAt + 1) + "\\''" + path.substr(quoteAt + 1) + "'"},
-        {"cut at the quote", quoteAt + 7, false, "'" + path.substr(0, quoteAt + 1) + "'"},
+        {"last place used exactly", length + 3 + 3, false, "'" + upToQuote + "\\''" + afterQuote + "'"},
+        {"cut at the quote", quoteAt + 7, false, "'" + upToQuote + "'"},
         {"one more place than the cut", quoteAt + 8, false,
-         "'" + path.substr(0, quoteAt + 1) + "\\''" + path.substr(quoteAt + 1, 1) + "'"},
+         "'" + upToQuote + "\\''" + afterQuote.front() + "'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,6 +193,40 @@ TEST_F(ConstructionTest, OverlongPathsLeaveTheToolNotLocated)
         }
         EXPECT_LT(std::strlen(Access::tesmoString(runner)), 1044u);
         EXPECT_EQ(runner.ValidateAU(kEffect), CAUValidation::eTesmoNoneOrError);
+    }
+}
+
+TEST_F(ConstructionTest, TwoArgumentRunnerFindsTheToolInItsOwnBundle)
+{
+    TempFolder bundles;
+    const std::string bundle = bundles.file("Probe.app");
+    const std::string probe = bundle + "/Contents/Pelto/probe";
+    writeFile(probe, readFile(VALIDATION_PROBE_PATH), true);
+    writeFakeTool(bundle + "/Contents/Resources", "1.2.3\\n", 0, "exit 255");
+    // The same program outside any bundle finds no tool.
+    const std::string loose = bundles.file("probe");
+    writeFile(loose, readFile(VALIDATION_PROBE_PATH), true);
+
+    const std::string toolPath = bundle + "/Contents/Resources" + kToolPath;
+    struct Case {
+        std::string program;
+        std::string output;
+    };
+    const Case cases[] = {
+        {probe, versionLine("010203", shellQuoted(toolPath)) + toolPath +
+                    "\n-v\naufx\ndely\nActe\n-qp\n\nresult -1\n"},
+        {loose, versionLine("FFFFFFFF", "") + "\nVAL_ERROR: tesmo not found!\n\nresult 0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        FILE* pipe = ::popen(("'" + c.program + "'").c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        char chunk[4096];
+        for (std::size_t count; (count = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+            output.append(chunk, count);
+        EXPECT_EQ(::pclose(pipe), 0);
+        EXPECT_EQ(output, c.output);
     }
 }
 

@@ -3,9 +3,14 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 
+#include <QTimer>
+
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <functional>
 
+#include "Application.h"
 #include "Controls.h"
 #include "LayoutFixture.h"
 #include "OutlineView.h"
@@ -87,6 +92,19 @@ TEST_F(ToolkitLayoutTest, OnlyTheMainWindowIsShownAndClosingItAsksTheOwner)
     log->makeKeyAndOrderFront(nullptr);
     widgetOf(log)->close();  // no close action: it simply goes
     EXPECT_FALSE(log->isVisible());
+    EXPECT_EQ(owner.actions.size(), 1u);
+}
+
+TEST_F(ToolkitLayoutTest, ClosingTheMainWindowDuringWorkIsHeldBack)
+{
+    QWidget* main = widgetOf(owner.outlets["window"]);
+    bool closedDuringWork = false;
+    QTimer::singleShot(0, main, [&] { closedDuringWork = !main->close(); });
+    runWhileAnimating([] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); });
+    EXPECT_TRUE(closedDuringWork);  // the close was refused...
+    EXPECT_TRUE(owner.actions.empty());  // ...and the owner was not asked in the middle of the work
+    EXPECT_TRUE(main->isVisible());
+    main->close();
     EXPECT_EQ(owner.actions.size(), 1u);
 }
 

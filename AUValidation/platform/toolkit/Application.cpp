@@ -16,6 +16,7 @@ struct ApplicationState {
     ApplicationDelegate* delegate = nullptr;
     bool terminateRequested = false;
     bool inMainLoop = false;
+    bool waitingForWork = false;
     std::optional<std::string> bundlePathOverride;
 };
 
@@ -46,6 +47,8 @@ std::vector<std::string> layoutFilesIn(const QString& resources)
 
 void setApplicationDelegate(ApplicationDelegate* delegate) { state().delegate = delegate; }
 ApplicationDelegate* applicationDelegate() { return state().delegate; }
+bool isWaitingForWork() { return state().waitingForWork; }
+void setWaitingForWork(bool waiting) { state().waitingForWork = waiting; }
 
 int applicationMain(int argc, char** argv, const std::function<std::unique_ptr<NibOwner>()>& makeOwner)
 {

@@ -37,7 +37,9 @@ public:
     {
         if (event->type() != QEvent::Close) return QObject::eventFilter(watched, event);
         event->ignore();
-        mOwner.performAction(mAction, mWindow);
+        // A window manager's close request is no input event, so the local loop of
+        // runWhileAnimating would pass it on; the owner must not act in the middle of the work.
+        if (!isWaitingForWork()) mOwner.performAction(mAction, mWindow);
         return true;
     }
 

@@ -5,6 +5,9 @@
 // A top-level window's property "closeAction" names the action sent when the user closes it.
 // An outline view (QTreeView) takes its columns from the properties "columnIdentifiers" and
 // "columnTitles" (comma-separated), and the owner as data source and delegate when it is one.
+// A top-level window whose boolean property "visibleAtLaunch" is true is shown after
+// awakeFromNib. An owner that is an ApplicationDelegate is told of termination while the
+// layout exists.
 
 #include <memory>
 #include <string>

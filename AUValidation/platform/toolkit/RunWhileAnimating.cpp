@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Application.h"  // declares runWhileAnimating
+#include "ApplicationState.h"
 
 namespace toolkit {
 
@@ -20,8 +21,12 @@ void runWhileAnimating(const std::function<void()>& work)
     QEventLoop loop;
     std::unique_ptr<QThread> worker(QThread::create(work));
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    // A nested call keeps the outer wait's mark.
+    const bool outerWait = isWaitingForWork();
+    setWaitingForWork(true);
     worker->start();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+    setWaitingForWork(outerWait);
     // A terminate() meanwhile leaves the loop early; the work still ends before we return.
     worker->wait();
 }

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <limits>
+
+#include "FileBytes.h"
+#include "PlistFile.h"
+
+using namespace plist;
+
+namespace {
+
+std::string pathIn(const QTemporaryDir& dir, const char* name) {
+    return QDir(dir.path()).filePath(name).toStdString();
+}
+
+Data everyByte() {
+    Data bytes;
+    for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<std::uint8_t>(b));
+    return bytes;
+}
+
+// Every type the host may write, at several levels, with the awkward values of each.
+DictionaryRef richFixture() {
+    auto entry = Dictionary::make();
+    entry->set("CompDesc", Value::data({'a', 'u', 'f', 'x', 'd', 'e', 'm', 'o', 'O', 'r', 'v', 'x', 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
+    entry->set("AUName", Value::string("Ünïcødé 音 & <tag> \"q\" 'a' 😀"));
+    entry->set("ManuName", Value::string("  surrounded by spaces\t\n"));
+    entry->set("description", Value::string(""));
+    entry->set("Compatible", Value::integer(-3));
+    entry->set("Enable", Value::boolean(false));
+    entry->set("Vers", Value::integer(0x010203));
+    auto io = Array::make();
+    auto channels = Dictionary::make();
+    channels->set("in", Value::integer(2));
+    channels->set("out", Value::integer(-1));
+    io->append(Value(channels));
+    entry->set("IOList", Value(io));
+    entry->set("children", Value(Array::make()));
+    entry->set("unknownEntryKey", Value::uid(Uid{42}));
+
+    auto table = Array::make();
+    table->append(Value(entry));
+
+    auto root = Dictionary::make();
+    root->set("AudioUnitTable", Value(table));
+    root->set("intMin", Value::integer(std::numeric_limits<std::int64_t>::min()));
+    root->set("minusOne", Value::integer(-1));
+    root->set("zero", Value::integer(0));
+    root->set("intMax", Value::integer(std::numeric_limits<std::int64_t>::max()));
+    root->set("beyond32Bits", Value::integer(0x1'0000'0001LL));
+    auto reals = Array::make();
+    for (double r : {0.1, 1.0 / 3.0, -2.5, 1e-300, 1.7976931348623157e308, 5.0, 0.0})
+        reals->append(Value::real(r));
+    root->set("reals", Value(reals));
+    root->set("yes", Value::boolean(true));
+    root->set("date", Value::date(Date{599627045, 0}));
+    root->set("dateBefore2001", Value::date(Date{-86400, 0}));
+    root->set("uid", Value::uid(Uid{0xFFFFFFFFull}));
+    root->set("noBytes", Value::data({}));
+    root->set("everyByte", Value::data(everyByte()));
+    root->set("emptyString", Value::string(""));
+    root->set("emptyDictionary", Value(Dictionary::make()));
+    root->set("emptyArray", Value(Array::make()));
+    auto deep = Dictionary::make();
+    auto cursor = deep;
+    for (int level = 0; level < 20; ++level) {
+        auto inner = Dictionary::make();
+        cursor->set("level", Value(inner));
+        cursor = inner;
+    }
+    cursor->set("bottom", Value::string("reached"));
+    root->set("deep", Value(deep));
+    return root;
+}
+
+std::string fileText(const std::string& path) {
+    auto bytes = readFileBytes(path);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+}  // namespace
+
+TEST(PlistFile, EveryTypeSurvivesSaveAndLoadAndResavesIdentically) {
+    QTemporaryDir dir;
+    const auto first = pathIn(dir, "first.plist");
+    const auto second = pathIn(dir, "second.plist");
+    const auto fixture = richFixture();
+
+    ASSERT_TRUE(writeXmlFile(*fixture, first));
+    const ReadResult loaded = readDictionaryFile(first);
+    ASSERT_TRUE(loaded.dictionary) << static_cast<int>(*loaded.failure);
+    EXPECT_FALSE(loaded.failure);
+    EXPECT_TRUE(*loaded.dictionary == *fixture);
+
+    // Order is kept, not only contents.
+    ASSERT_EQ(loaded.dictionary->size(), fixture->size());
+    for (std::size_t i = 0; i < fixture->size(); ++i)
+        EXPECT_EQ(loaded.dictionary->entries()[i].first, fixture->entries()[i].first);
+    EXPECT_EQ(loaded.dictionary->find("uid")->type(), Type::Uid);
+
+    ASSERT_TRUE(writeXmlFile(*loaded.dictionary, second));
+    EXPECT_EQ(fileText(first), fileText(second));
+}
+
+TEST(PlistFile, WritesTheHostLayoutWithSignedIntegers) {
+    QTemporaryDir dir;
+    const auto path = pathIn(dir, "cache.plist");
+    auto root = Dictionary::make();
+    root->set("Compatible", Value::integer(-2));
+    root->set("low", Value::integer(std::numeric_limits<std::int64_t>::min()));
+    root->set("Enable", Value::boolean(true));
+    ASSERT_TRUE(writeXmlFile(*root, path));
+    EXPECT_EQ(fileText(path),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+              "<plist version=\"1.0\">\n"
+              "<dict>\n"
+              "\t<key>Compatible</key>\n"
+              "\t<integer>-2</integer>\n"
+              "\t<key>low</key>\n"
+              "\t<integer>-9223372036854775808</integer>\n"
+              "\t<key>Enable</key>\n"
+              "\t<true/>\n"
+              "</dict>\n"
+              "</plist>\n");
+}
+
+TEST(PlistFile, ManyKeysLoadInFileOrder) {
+    QTemporaryDir dir;
+    const auto path = pathIn(dir, "wide.plist");
+    auto root = Dictionary::make();
+    constexpr int kKeys = 20000;
+    for (int i = kKeys; i > 0; --i) root->set("k" + std::to_string(i), Value::integer(i));
+    ASSERT_TRUE(writeXmlFile(*root, path));
+    const ReadResult loaded = readDictionaryFile(path);
+    ASSERT_TRUE(loaded.dictionary);
+    ASSERT_EQ(loaded.dictionary->size(), static_cast<std::size_t>(kKeys));
+    EXPECT_EQ(loaded.dictionary->entries().front().first, "k" + std::to_string(kKeys));
+    EXPECT_EQ(loaded.dictionary->find("k7")->asInteger(), 7);
+}
+
+TEST(PlistFile, WriteIntoMissingFolderFailsAndCreatesNothing) {
+    QTemporaryDir dir;
+    const QString missing = QDir(dir.path()).filePath("Library/Caches");
+    const auto path = (missing + "/cache.plist").toStdString();
+    auto root = Dictionary::make();
+    root->set("k", Value::integer(1));
+    EXPECT_FALSE(writeXmlFile(*root, path));
+    EXPECT_FALSE(QDir(missing).exists());
+    EXPECT_FALSE(QDir(QDir(dir.path()).filePath("Library")).exists());
+}
+
+TEST(PlistFile, WriteReplacesExistingFileAndLeavesNoTemporaryFile) {
+    QTemporaryDir dir;
+    const auto path = pathIn(dir, "cache.plist");
+    auto root = Dictionary::make();
+    root->set("k", Value::integer(1));
+    ASSERT_TRUE(writeXmlFile(*root, path));
+    root->set("k", Value::integer(2));
+    ASSERT_TRUE(writeXmlFile(*root, path));
+    EXPECT_EQ(readDictionaryFile(path).dictionary->find("k")->asInteger(), 2);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"cache.plist"});
+}
+
+TEST(PlistFile, WriteRefusesNestingBeyondTheLimit) {
+    QTemporaryDir dir;
+    const auto path = pathIn(dir, "deep.plist");
+    auto root = Dictionary::make();
+    auto cursor = root;
+    for (int level = 1; level < kMaxNesting + 1; ++level) {
+        auto inner = Dictionary::make();
+        cursor->set("d", Value(inner));
+        cursor = inner;
+    }
+    EXPECT_FALSE(writeXmlFile(*root, path));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
+}

@@ -83,11 +83,14 @@ TEST_F(SortingTest, AClickOnTheRealHeaderSortsAndSelectsTheColumn)
 {
     QTreeView* tree = toolkit::treeViewOf(&view());
     ASSERT_NE(tree, nullptr);
-    tree->resize(800, 400);
+    tree->window()->resize(900, 400);
+    tree->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tree->window()));
     QHeaderView* header = tree->header();
     const int section = header->logicalIndex(view().columnWithIdentifier("name"));
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                      QPoint(header->sectionViewportPosition(section) + 3, header->height() / 2));
+                      QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                             header->height() / 2));
     EXPECT_EQ(tableNames(), (std::vector<std::string>{"Amp", "bass", "Crush", "Drive", "Echo", "Flange"}));
     EXPECT_EQ(view().selectedColumn(), view().columnWithIdentifier("name"));
 }

@@ -85,6 +85,9 @@ void MyTableController::deleteCompatKeys(Sender)
 {
     if (xmlData)
         xmlData->remove(cache::kAudioUnitTableKey);
+    // The removed entries are gone: the table must not draw them again.
+    if (outlineView != nullptr)
+        outlineView->reloadData();
     settingsChanged = true;
     save(nullptr);
 }

@@ -8,7 +8,6 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "Paths.h"
@@ -70,22 +69,25 @@ struct FolderState {
     std::map<std::string, BundleState> bundles;  // by file name, so the order is stable
 };
 
-struct TripleKey {
-    OSType type;
-    OSType subType;
-    OSType manufacturer;
-    friend bool operator==(const TripleKey&, const TripleKey&) = default;
+// An open-addressing table over every registration, keyed by type, subtype and manufacturer.
+// Registrations with the same codes lie along one probe run in registry order, and each slot
+// carries what an exact lookup needs, so a lookup usually touches one cache line.
+struct IndexSlot {
+    OSType type = 0;
+    OSType subType = 0;
+    OSType manufacturer = 0;
+    std::uint32_t flags = 0;
+    std::uint32_t position = 0;
+    ComponentRecord* record = nullptr;  // null: an empty slot
 };
 
-struct TripleHash {
-    std::size_t operator()(const TripleKey& key) const noexcept
-    {
-        std::uint64_t h = key.type * 0x9E3779B97F4A7C15ull;
-        h ^= (h >> 29) + key.subType * 0xBF58476D1CE4E5B9ull;
-        h ^= (h >> 31) + key.manufacturer * 0x94D049BB133111EBull;
-        return static_cast<std::size_t>(h ^ (h >> 32));
-    }
-};
+std::size_t slotHash(OSType type, OSType subType, OSType manufacturer)
+{
+    std::uint64_t h = type * 0x9E3779B97F4A7C15ull;
+    h ^= (h >> 29) + subType * 0xBF58476D1CE4E5B9ull;
+    h ^= (h >> 31) + manufacturer * 0x94D049BB133111EBull;
+    return static_cast<std::size_t>(h ^ (h >> 32));
+}
 
 struct RegistryState {
     std::mutex mutex;
@@ -97,7 +99,7 @@ struct RegistryState {
     Clock::time_point lastLook;
     std::vector<std::unique_ptr<ComponentRecord>> allRecords;
     std::vector<ComponentRecord*> order;
-    std::unordered_map<TripleKey, std::vector<std::uint32_t>, TripleHash> index;
+    std::vector<IndexSlot> index;  // size a power of two, at least twice the registrations
 };
 
 RegistryState& state()
@@ -218,17 +220,27 @@ void rescanFolder(RegistryState& s, FolderState& folder, const FolderStamp& stam
 void rebuildIndex(RegistryState& s)
 {
     s.order.clear();
-    s.index.clear();
     for (const FolderState& folder : s.folders) {
         for (const auto& [name, bundle] : folder.bundles) {
             for (ComponentRecord* record : bundle.records) {
                 record->position = s.order.size();
-                const ComponentDescription& d = record->registration.description;
-                s.index[{d.componentType, d.componentSubType, d.componentManufacturer}].push_back(
-                    static_cast<std::uint32_t>(s.order.size()));
                 s.order.push_back(record);
             }
         }
+    }
+    std::size_t size = 16;
+    while (size < 2 * s.order.size()) {
+        size *= 2;
+    }
+    s.index.assign(size, IndexSlot{});
+    for (ComponentRecord* record : s.order) {
+        const ComponentDescription& d = record->registration.description;
+        std::size_t at = slotHash(d.componentType, d.componentSubType, d.componentManufacturer) & (size - 1);
+        while (s.index[at].record != nullptr) {
+            at = (at + 1) & (size - 1);
+        }
+        s.index[at] = {d.componentType, d.componentSubType, d.componentManufacturer, d.componentFlags,
+                       static_cast<std::uint32_t>(record->position), record};
     }
 }
 
@@ -277,16 +289,18 @@ std::size_t nextMatch(const RegistryState& s, std::size_t from, const ComponentD
         return std::min(from, s.order.size());
     }
     if (isExact(*looking)) {
-        const auto found = s.index.find(
-            {looking->componentType, looking->componentSubType, looking->componentManufacturer});
-        if (found == s.index.end()) {
+        if (s.index.empty()) {
             return s.order.size();
         }
-        const std::vector<std::uint32_t>& positions = found->second;
-        for (auto it = std::lower_bound(positions.begin(), positions.end(), from);
-             it != positions.end(); ++it) {
-            if (matches(s.order[*it]->registration.description, *looking)) {
-                return *it;
+        const std::size_t mask = s.index.size() - 1;
+        for (std::size_t at = slotHash(looking->componentType, looking->componentSubType,
+                                       looking->componentManufacturer) & mask;
+             s.index[at].record != nullptr; at = (at + 1) & mask) {
+            const IndexSlot& slot = s.index[at];
+            if (slot.type == looking->componentType && slot.subType == looking->componentSubType &&
+                slot.manufacturer == looking->componentManufacturer && slot.position >= from &&
+                ((slot.flags ^ looking->componentFlags) & looking->componentFlagsMask) == 0) {
+                return slot.position;
             }
         }
         return s.order.size();

@@ -85,6 +85,17 @@ std::vector<ComponentDescription> spreadDescriptions()
     return wanted;
 }
 
+void lookUpSpread(benchmark::State& state)
+{
+    const std::vector<ComponentDescription> wanted = spreadDescriptions();
+    std::size_t n = 0;
+    for (auto _ : state) {
+        ComponentDescription looking = wanted[n];
+        benchmark::DoNotOptimize(FindNextComponent(nullptr, &looking));
+        n = (n + 1) % wanted.size();
+    }
+}
+
 void BM_InitialScan(benchmark::State& state)
 {
     population();
@@ -101,13 +112,7 @@ void BM_FindExact(benchmark::State& state)
 {
     population();
     registry::setRecheckInterval(registry::kDefaultRecheckInterval);
-    const std::vector<ComponentDescription> wanted = spreadDescriptions();
-    std::size_t n = 0;
-    for (auto _ : state) {
-        ComponentDescription looking = wanted[n];
-        benchmark::DoNotOptimize(FindNextComponent(nullptr, &looking));
-        n = (n + 1) % wanted.size();
-    }
+    lookUpSpread(state);
 }
 BENCHMARK(BM_FindExact);
 
@@ -126,13 +131,7 @@ void BM_FindExactCheckingEveryLookup(benchmark::State& state)
 {
     population();
     registry::setRecheckInterval(std::chrono::nanoseconds(0));
-    const std::vector<ComponentDescription> wanted = spreadDescriptions();
-    std::size_t n = 0;
-    for (auto _ : state) {
-        ComponentDescription looking = wanted[n];
-        benchmark::DoNotOptimize(FindNextComponent(nullptr, &looking));
-        n = (n + 1) % wanted.size();
-    }
+    lookUpSpread(state);
     registry::setRecheckInterval(registry::kDefaultRecheckInterval);
 }
 BENCHMARK(BM_FindExactCheckingEveryLookup);

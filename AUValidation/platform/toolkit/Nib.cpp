@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QHeaderView>
 #include <QTreeView>
 #include <QUiLoader>
 
@@ -61,6 +62,19 @@ std::vector<std::unique_ptr<TableColumn>> columnsOf(const QTreeView& view)
         columns.push_back(std::make_unique<TableColumn>(identifier.toStdString(), title.toStdString()));
     }
     return columns;
+}
+
+// "columnWidths" (comma-separated pixels, in the order of "columnIdentifiers") sizes the
+// columns; a missing or unreadable width leaves Qt's default.
+void applyColumnWidths(QTreeView& view)
+{
+    const QStringList widths = view.property("columnWidths").toString().split(u',', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < widths.size(); ++i) {
+        bool ok = false;
+        const int width = widths[i].trimmed().toInt(&ok);
+        if (ok && width > 0)
+            view.header()->resizeSection(static_cast<int>(i), width);
+    }
 }
 
 class LoadedNib : public Nib {
@@ -121,6 +135,7 @@ Object* outletFor(LoadedNib& nib, QWidget* widget, NibOwner& owner)
 {
     if (auto* tree = qobject_cast<QTreeView*>(widget)) {
         auto* view = nib.make<QtOutlineView>(tree, columnsOf(*tree));
+        applyColumnWidths(*tree);
         if (auto* dataSource = dynamic_cast<OutlineViewDataSource*>(&owner)) view->setDataSource(dataSource);
         if (auto* delegate = dynamic_cast<OutlineViewDelegate*>(&owner)) view->setDelegate(delegate);
         return view;

@@ -2,6 +2,7 @@
 // Window layouts (Designer .ui files) with outlets and actions bound by name, as a nib loader
 // does: every named widget of a known kind is handed to the owner as an outlet, and every
 // control with a dynamic property "action" sends that action to the owner when triggered.
+// "columnWidths" sizes its columns (pixels, same order).
 // A top-level window's property "closeAction" names the action sent when the user closes it.
 // An outline view (QTreeView) takes its columns from the properties "columnIdentifiers" and
 // "columnTitles" (comma-separated), and the owner as data source and delegate when it is one.

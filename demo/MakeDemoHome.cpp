@@ -105,7 +105,7 @@ registry::BundleSpec bundleFor(const DemoEntry& entry)
     component.manufacturer = entry.manufacturer;
     component.version = entry.version;
     component.name = std::string(entry.maker) + ": " + entry.name;
-    component.factoryFunction = "Factory";
+    component.factoryFunction = "DemoEffectFactory";
     bundle.audioComponents.push_back(component);
     if (entry.install == Install::Resource || entry.install == Install::ResourceDisagreeing) {
         registry::ThngSpec thng;
@@ -116,6 +116,18 @@ registry::BundleSpec bundleFor(const DemoEntry& entry)
         bundle.thngs.push_back(thng);
     }
     return bundle;
+}
+
+// The bundle with the demo effect library as its executable.
+bool writeDemoBundle(const std::filesystem::path& componentsFolder, const registry::BundleSpec& bundle)
+{
+    if (!registry::writeComponentBundle(componentsFolder.string(), bundle))
+        return false;
+    const auto executable = componentsFolder / (bundle.name + ".component") / "Contents/Pelto" / bundle.name;
+    std::error_code error;
+    std::filesystem::copy_file(AUV_DEMO_EFFECT_LIBRARY, executable,
+                               std::filesystem::copy_options::overwrite_existing, error);
+    return !error;
 }
 
 bool copyExampleComponents(const std::filesystem::path& componentsFolder)
@@ -160,7 +172,7 @@ int main(int argc, char** argv)
             dictionary->set("children", children);
         }
         table->append(dictionary);
-        if (entry.install != Install::Missing && !registry::writeComponentBundle(componentsFolder, bundleFor(entry))) {
+        if (entry.install != Install::Missing && !writeDemoBundle(componentsFolder, bundleFor(entry))) {
             std::fprintf(stderr, "make-demo-home: cannot write the bundle of %s\n", entry.name);
             return 1;
         }

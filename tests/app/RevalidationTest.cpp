@@ -125,3 +125,14 @@ TEST_F(RevalidationTest, OtherColumnsAndEntriesWithoutADescription)
     EXPECT_NE(sheet->text().toStdString() + sheet->informativeText().toStdString(),
               std::string()) << "the sheet says what went wrong";
 }
+
+TEST_F(RevalidationTest, ACutShortDescriptionDescribesNothing)
+{
+    plist::Data cut = compDesc("aufx", "chor", "acme");
+    cut.resize(12);
+    entryAt(0).set("CompDesc", plist::Value::data(cut));
+    EXPECT_EQ(cell("rescan", row(0)), toolkit::ObjectValue(false)) << "not installed";
+    edit("rescan", row(0), true);
+    EXPECT_EQ(stored(0, "Compatible"), -1) << "not validated";
+    EXPECT_NE(openSheet(), nullptr);
+}

@@ -34,9 +34,9 @@ TEST_F(RegistryFixture, InstalledWhenTheRegistryFindsTheStoredDescription)
         {"flags that the mask requires", plist::Value::data(compDesc({t, s, m, 0x4, 0x4})), true},
         {"flags that the mask refuses", plist::Value::data(compDesc({t, s, m, 0x0, 0x4})), false},
         {"wildcard subtype", plist::Value::data(compDesc({t, 0, m, 0, 0})), true},
-        {"12 bytes: no flags", plist::Value::data(compDesc({t, s, m})), true},
+        {"12 bytes: cut short", plist::Value::data(compDesc({t, s, m})), false},
         {"3 bytes", plist::Value::data({0x61, 0x75, 0x66}), false},
-        {"empty", plist::Value::data({}), true},  // all zero: a wildcard for anything
+        {"empty", plist::Value::data({}), false},  // not read as an all-wildcard description
     };
     for (const Case& c : cases) {
         plist::DictionaryRef auEntry = plist::Dictionary::make();

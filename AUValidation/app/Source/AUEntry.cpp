@@ -17,7 +17,7 @@ const plist::Data* compDescBytes(const plist::Dictionary& auEntry)
 std::optional<ComponentDescription> componentDescription(const plist::Dictionary& auEntry)
 {
     const plist::Data* bytes = compDescBytes(auEntry);
-    if (bytes == nullptr)
+    if (bytes == nullptr || bytes->size() < kCompDescSize)
         return std::nullopt;
     return componentDescriptionFromBytes(bytes->data(), bytes->size());
 }

@@ -26,7 +26,9 @@ const std::string* text(const plist::Dictionary& auEntry, const char* key);
 
 // The stored component description bytes, or nothing.
 const plist::Data* compDescBytes(const plist::Dictionary& auEntry);
+// The description, when the entry holds all 20 bytes of one.
 std::optional<ComponentDescription> componentDescription(const plist::Dictionary& auEntry);
+inline constexpr std::size_t kCompDescSize = 20;
 
 // The result code; 0 without one.
 std::int32_t resultCode(const plist::Dictionary& auEntry);

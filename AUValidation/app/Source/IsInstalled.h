@@ -3,6 +3,7 @@
 
 #include "PlistValue.h"
 
-// True exactly when the entry has a CompDesc data value and the registry finds a component
-// for it. A value shorter than 20 bytes counts its missing bytes as zero.
+// True exactly when the entry has a whole 20-byte CompDesc data value and the registry finds a
+// component for it. A shorter value describes nothing (its missing codes would otherwise match
+// any component).
 bool isInstalled(const plist::Dictionary& entry);

@@ -36,9 +36,12 @@ void putBigEndian(Data& out, std::uint64_t value, int width) {
     for (int shift = (width - 1) * 8; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
+const Data kPlainKey{0x51, 'k'};
+
 // The binary form of deepXml(levels), written by hand since libplist's writer cannot go deep;
-// when selfReference is set the top dictionary's value is the dictionary itself.
-Data deepBinary(int levels, bool selfReference = false) {
+// when selfReference is set the top dictionary's value is the dictionary itself. keyObject is
+// the encoded key.
+Data deepBinary(int levels, bool selfReference = false, const Data& keyObject = kPlainKey) {
     // Objects: 0 the top dictionary, 1 its key "k", 2.. the arrays, each holding the next.
     const std::uint64_t count = 2 + static_cast<std::uint64_t>(levels - 1);
     Data out = bytesOf("bplist00");
@@ -48,8 +51,7 @@ Data deepBinary(int levels, bool selfReference = false) {
     putBigEndian(out, 1, 4);
     putBigEndian(out, selfReference ? 0 : (levels > 1 ? 2 : 1), 4);
     offsets.push_back(out.size());
-    out.push_back(0x51);
-    out.push_back('k');
+    out.insert(out.end(), keyObject.begin(), keyObject.end());
     for (std::uint64_t object = 2; object < count; ++object) {
         offsets.push_back(out.size());
         if (object + 1 < count) {
@@ -112,6 +114,12 @@ TEST(PlistReadFailure, EachFileGivesTheRightResult) {
         {"top-level string", [] { return bytesOf(kHeader + "<string>x</string></plist>"); }, ReadFailure::NotADictionary},
         {"truncated binary", [] { auto b = binaryFromLibplist(); b.resize(b.size() / 2); return b; }, ReadFailure::Malformed},
         {"binary that contains itself", [] { return deepBinary(2, true); }, ReadFailure::Malformed},
+        // libplist's binary reader passes such keys on; its key accessor then aborts on a
+        // UTF-16 one and cuts an ASCII one short.
+        {"binary UTF-16 key with a zero character", [] { return deepBinary(2, false, {0x62, 0, 'k', 0, 0}); }, ReadFailure::Malformed},
+        {"binary ASCII key with a zero character", [] { return deepBinary(2, false, {0x52, 'k', 0}); }, ReadFailure::Malformed},
+        {"binary key that is a number", [] { return deepBinary(2, false, {0x10, 7}); }, ReadFailure::Malformed},
+        {"binary UTF-16 key", [] { return deepBinary(2, false, {0x61, 0x00, 0xE9}); }, std::nullopt},
         {"XML one level too deep", [] { return bytesOf(deepXml(kMaxNesting + 1)); }, ReadFailure::Malformed},
         {"binary one level too deep", [] { return deepBinary(kMaxNesting + 1); }, ReadFailure::Malformed},
         // Depths at which libplist itself would run out of stack.

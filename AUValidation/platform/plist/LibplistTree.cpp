@@ -37,11 +37,16 @@ std::optional<Value> convertDictionary(plist_t node, int level, int maxLevels) {
     plist_dict_new_iter(node, &rawIterator);
     std::unique_ptr<void, FreeIterator> iterator(rawIterator);
     for (;;) {
-        char* rawKey = nullptr;
+        // The key is fetched apart: libplist's binary reader lets a non-string key through,
+        // and asking the iterator for it would then abort.
         plist_t item = nullptr;
-        plist_dict_next_item(node, rawIterator, &rawKey, &item);
-        std::unique_ptr<char, FreeIterator> key(rawKey);
+        plist_dict_next_item(node, rawIterator, nullptr, &item);
         if (!item) break;
+        plist_t keyNode = plist_dict_item_get_key(item);
+        if (!keyNode || plist_get_node_type(keyNode) != PLIST_KEY) return std::nullopt;
+        char* rawKey = nullptr;
+        plist_get_key_val(keyNode, &rawKey);
+        std::unique_ptr<char, FreeIterator> key(rawKey);
         auto value = convert(item, level + 1, maxLevels);
         if (!value || !key) return std::nullopt;
         result->set(key.get(), std::move(*value));

@@ -100,8 +100,29 @@ public:
 
     struct Contents {
         bool container = false;
-        std::vector<std::uint64_t> children;  // keys and values, for a dictionary
+        std::vector<std::uint64_t> children;  // for a dictionary its keys, then its values
+        std::size_t keys = 0;
     };
+
+    // Only string keys free of zero characters are let through: libplist aborts on a UTF-16
+    // key holding one and silently cuts an ASCII key short at it.
+    bool isPlainKey(std::uint64_t object) const {
+        auto offset = readBigEndian(mBytes, mEnd, mTable + object * mOffsetWidth, mOffsetWidth);
+        if (!offset || *offset >= mEnd) return false;
+        std::size_t at = *offset;
+        const std::uint8_t marker = mBytes[at++];
+        const int kind = marker >> 4;
+        if (kind != 0x5 && kind != 0x6) return false;
+        auto length = lengthAfterMarker(marker, at);
+        if (!length) return false;
+        const std::size_t unit = kind == 0x6 ? 2 : 1;
+        if (*length > (mEnd - at) / unit) return false;
+        for (std::uint64_t i = 0; i < *length; ++i) {
+            const std::size_t first = at + i * unit;
+            if (mBytes[first] == 0 && (unit == 1 || mBytes[first + 1] == 0)) return false;
+        }
+        return true;
+    }
 
     // What an object refers to; nothing when the object cannot be read.
     std::optional<Contents> contents(std::uint64_t object) const {
@@ -113,18 +134,11 @@ public:
         const bool isArrayOrSet = kind == 0xA || kind == 0xC;
         if (!isArrayOrSet && kind != 0xD) return Contents{};
 
-        std::uint64_t items = marker & 0x0F;
-        if (items == 0x0F) {
-            if (at >= mEnd || (mBytes[at] >> 4) != 0x1) return std::nullopt;
-            const std::size_t width = std::size_t{1} << (mBytes[at] & 0x0F);
-            auto longCount = readBigEndian(mBytes, mEnd, at + 1, width);
-            if (!longCount) return std::nullopt;
-            items = *longCount;
-            at += 1 + width;
-        }
-        const std::uint64_t refs = isArrayOrSet ? items : items * 2;
-        if (items > mEnd || at > mEnd || (mEnd - at) / mRefWidth < refs) return std::nullopt;
-        Contents result{true, {}};
+        auto items = lengthAfterMarker(marker, at);
+        if (!items) return std::nullopt;
+        const std::uint64_t refs = isArrayOrSet ? *items : *items * 2;
+        if (*items > mEnd || at > mEnd || (mEnd - at) / mRefWidth < refs) return std::nullopt;
+        Contents result{true, {}, isArrayOrSet ? 0 : static_cast<std::size_t>(*items)};
         result.children.reserve(refs);
         for (std::uint64_t i = 0; i < refs; ++i) {
             auto ref = readBigEndian(mBytes, mEnd, at + i * mRefWidth, mRefWidth);
@@ -135,6 +149,17 @@ public:
     }
 
 private:
+    // An object's count sits in the marker's low half, or in an integer object after it when
+    // that half is all ones; at moves past what was read.
+    std::optional<std::uint64_t> lengthAfterMarker(std::uint8_t marker, std::size_t& at) const {
+        if ((marker & 0x0F) != 0x0F) return marker & 0x0F;
+        if (at >= mEnd || (mBytes[at] >> 4) != 0x1) return std::nullopt;
+        const std::size_t width = std::size_t{1} << (mBytes[at] & 0x0F);
+        auto length = readBigEndian(mBytes, mEnd, at + 1, width);
+        if (length) at += 1 + width;
+        return length;
+    }
+
     BinaryObjects(const std::uint8_t* bytes, std::size_t end) : mBytes(bytes), mEnd(end) {}
     const std::uint8_t* mBytes;
     std::size_t mEnd;  // where the trailer begins
@@ -144,7 +169,7 @@ private:
 
 }  // namespace
 
-bool binaryNestingWithin(const std::uint8_t* bytes, std::size_t size, int maxLevels) {
+bool binaryObjectsSafe(const std::uint8_t* bytes, std::size_t size, int maxLevels) {
     auto objects = BinaryObjects::open(bytes, size);
     if (!objects) return false;
 
@@ -169,6 +194,8 @@ bool binaryNestingWithin(const std::uint8_t* bytes, std::size_t size, int maxLev
             height[object] = 0;
             return true;
         }
+        for (std::size_t i = 0; i < contents->keys; ++i)
+            if (!objects->isPlainKey(contents->children[i])) return false;
         height[object] = kOnPath;
         path.push_back(Frame{object, std::move(contents->children)});
         return path.size() <= static_cast<std::size_t>(maxLevels);

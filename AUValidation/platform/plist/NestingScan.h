@@ -1,6 +1,7 @@
 #pragma once
-// Cheap checks of how deeply a property list nests, run before the bytes reach libplist,
-// whose binary reader and whose tree release both recurse once per level.
+// Cheap checks run before the bytes reach libplist: how deeply a property list nests (its
+// binary reader and its tree release both recurse once per level), and, for binary files,
+// the shape of what it would otherwise abort on.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +13,8 @@ namespace plist::detail {
 bool xmlNestingWithin(const std::uint8_t* bytes, std::size_t size, int maxLevels);
 
 // The same for a binary property list; also false when its object table cannot be followed
-// (out-of-range offsets or references, or an object that contains itself).
-bool binaryNestingWithin(const std::uint8_t* bytes, std::size_t size, int maxLevels);
+// (out-of-range offsets or references, or an object that contains itself), or when a
+// dictionary key is not a string or holds a zero character, which libplist cannot handle.
+bool binaryObjectsSafe(const std::uint8_t* bytes, std::size_t size, int maxLevels);
 
 }  // namespace plist::detail

@@ -37,7 +37,7 @@ ReadResult parseDictionary(const Data& bytes) {
 
     // The same test libplist uses to choose its reader.
     const bool binary = startsWith(begin, size, kBinaryMagic, std::strlen(kBinaryMagic));
-    const bool shallow = binary ? detail::binaryNestingWithin(begin, size, kMaxNesting)
+    const bool shallow = binary ? detail::binaryObjectsSafe(begin, size, kMaxNesting)
                                 : detail::xmlNestingWithin(begin, size, kMaxNesting);
     if (!shallow) return failed(ReadFailure::Malformed);
 

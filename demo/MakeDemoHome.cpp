@@ -15,7 +15,9 @@
 
 namespace {
 
-enum class Install { InfoPlist, Resource, ResourceDisagreeing, Missing };
+// How an entry's component is installed: declared in its Info.plist and its thng resource
+// (the usual case), in the Info.plist alone, with a thng version that disagrees, or not at all.
+enum class Install { Both, InfoPlistOnly, ResourceDisagreeing, Missing };
 
 struct DemoEntry {
     const char* name;
@@ -31,31 +33,31 @@ struct DemoEntry {
 
 // Every result code, several makers, names beyond ASCII, and a few components that are gone.
 const DemoEntry kEntries[] = {
-    {"Room Reverb", "Acme Audio", "aufx", "rmrv", "Acme", 2, true, 0x00010400, Install::InfoPlist},
-    {"Plate Reverb", "Acme Audio", "aufx", "plrv", "Acme", 2, true, 0x00010203, Install::Resource},
-    {"Tape Delay", "Acme Audio", "aufx", "tpdl", "Acme", 1, true, 0x00020000, Install::InfoPlist},
-    {"Bus Compressor", "Acme Audio", "aufx", "bcmp", "Acme", -1, false, 0x00010000, Install::InfoPlist},
+    {"Room Reverb", "Acme Audio", "aufx", "rmrv", "Acme", 2, true, 0x00010400, Install::Both},
+    {"Plate Reverb", "Acme Audio", "aufx", "plrv", "Acme", 2, true, 0x00010203, Install::Both},
+    {"Tape Delay", "Acme Audio", "aufx", "tpdl", "Acme", 1, true, 0x00020000, Install::InfoPlistOnly},
+    {"Bus Compressor", "Acme Audio", "aufx", "bcmp", "Acme", -1, false, 0x00010000, Install::Both},
     {"Vintage EQ", "Acme Audio", "aufx", "veq1", "Acme", 0, true, 0x00030100, Install::ResourceDisagreeing},
-    {"Klangfärber", "Björk Labs", "aufx", "klfb", "Bjrk", 2, true, 0x00000905, Install::InfoPlist},
-    {"Ørsted Filter", "Björk Labs", "aufx", "orfl", "Bjrk", -2, false, 0x00010001, Install::InfoPlist},
-    {"Smørrebrød Synth", "Björk Labs", "aumu", "smbr", "Bjrk", 2, true, 0x00020202, Install::Resource},
-    {"Glacier Pad", "Björk Labs", "aumu", "glpd", "Bjrk", std::nullopt, true, 0, Install::InfoPlist},
-    {"Grand Piano", "Crescendo", "aumu", "gpno", "Cres", 2, true, 0x00040000, Install::Resource},
-    {"Electric Piano", "Crescendo", "aumu", "epno", "Cres", 2, true, 0x00030200, Install::InfoPlist},
-    {"Strings Ensemble", "Crescendo", "aumu", "strg", "Cres", -3, false, 0x00010100, Install::InfoPlist},
+    {"Klangfärber", "Björk Labs", "aufx", "klfb", "Bjrk", 2, true, 0x00000905, Install::Both},
+    {"Ørsted Filter", "Björk Labs", "aufx", "orfl", "Bjrk", -2, false, 0x00010001, Install::Both},
+    {"Smørrebrød Synth", "Björk Labs", "aumu", "smbr", "Bjrk", 2, true, 0x00020202, Install::Both},
+    {"Glacier Pad", "Björk Labs", "aumu", "glpd", "Bjrk", std::nullopt, true, 0, Install::Both},
+    {"Grand Piano", "Crescendo", "aumu", "gpno", "Cres", 2, true, 0x00040000, Install::Both},
+    {"Electric Piano", "Crescendo", "aumu", "epno", "Cres", 2, true, 0x00030200, Install::Both},
+    {"Strings Ensemble", "Crescendo", "aumu", "strg", "Cres", -3, false, 0x00010100, Install::Both},
     {"Choir Ahh", "Crescendo", "aumu", "chor", "Cres", 2, true, 0x00010000, Install::Missing},
-    {"Tremolo", "Dynamo", "aufx", "trem", "Dyna", 2, true, 0x00000100, Install::InfoPlist},
-    {"Chorus", "Dynamo", "aufx", "chrs", "Dyna", 2, true, 0x00000201, Install::InfoPlist},
+    {"Tremolo", "Dynamo", "aufx", "trem", "Dyna", 2, true, 0x00000100, Install::Both},
+    {"Chorus", "Dynamo", "aufx", "chrs", "Dyna", 2, true, 0x00000201, Install::InfoPlistOnly},
     {"Phaser", "Dynamo", "aufx", "phsr", "Dyna", -1, false, 0x00000300, Install::Missing},
-    {"Flanger", "Dynamo", "aufx", "flng", "Dyna", 1, true, 0x00000400, Install::InfoPlist},
-    {"Bitcrusher", "Dynamo", "aufx", "bitc", "Dyna", 2, true, 0x00010000, Install::Resource},
-    {"Limiter", "dynamo", "aufx", "lmtr", "Dyna", 2, true, 0x00020100, Install::InfoPlist},
-    {"Slap Echo", "Echoes & Co", "aufx", "slap", "Echo", 2, true, 0x00010000, Install::InfoPlist},
-    {"Ping-Pong <Stereo>", "Echoes & Co", "aufx", "ppng", "Echo", 0, true, 0x00010000, Install::InfoPlist},
+    {"Flanger", "Dynamo", "aufx", "flng", "Dyna", 1, true, 0x00000400, Install::Both},
+    {"Bitcrusher", "Dynamo", "aufx", "bitc", "Dyna", 2, true, 0x00010000, Install::Both},
+    {"Limiter", "dynamo", "aufx", "lmtr", "Dyna", 2, true, 0x00020100, Install::Both},
+    {"Slap Echo", "Echoes & Co", "aufx", "slap", "Echo", 2, true, 0x00010000, Install::Both},
+    {"Ping-Pong <Stereo>", "Echoes & Co", "aufx", "ppng", "Echo", 0, true, 0x00010000, Install::Both},
     {"Granular Cloud", "Echoes & Co", "aufx", "gran", "Echo", -2, false, 0x00000001, Install::Missing},
-    {"Vocoder", "Echoes & Co", "aumf", "vocd", "Echo", 2, true, 0x00010500, Install::InfoPlist},
-    {"MIDI Arpeggiator", "Echoes & Co", "aumi", "arpg", "Echo", 2, true, 0x00010000, Install::InfoPlist},
-    {"Kalto Synth", "Orvex", "aumu", "vbrx", "tqvk", 2, true, 0x00070100, Install::InfoPlist},
+    {"Vocoder", "Echoes & Co", "aumf", "vocd", "Echo", 2, true, 0x00010500, Install::Both},
+    {"MIDI Arpeggiator", "Echoes & Co", "aumi", "arpg", "Echo", 2, true, 0x00010000, Install::Both},
+    {"Kalto Synth", "Orvex", "aumu", "vbrx", "tqvk", 2, true, 0x00070100, Install::Both},
     {"Example Gain", "Exmp", "aufx", "gain", "Exmp", std::nullopt, true, 0x00010200, Install::Missing},
     {"Example Null Factory", "Exmp", "aufx", "null", "Exmp", 2, true, 0x00010000, Install::Missing},
     {"Example Crash", "Exmp", "aufx", "crsh", "Exmp", 2, true, 0x00010000, Install::Missing},
@@ -107,7 +109,7 @@ registry::BundleSpec bundleFor(const DemoEntry& entry)
     component.name = std::string(entry.maker) + ": " + entry.name;
     component.factoryFunction = "DemoEffectFactory";
     bundle.audioComponents.push_back(component);
-    if (entry.install == Install::Resource || entry.install == Install::ResourceDisagreeing) {
+    if (entry.install != Install::InfoPlistOnly) {
         registry::ThngSpec thng;
         thng.type = code(entry.type);
         thng.subType = code(entry.subtype);
@@ -168,7 +170,7 @@ int main(int argc, char** argv)
         if (std::string(entry.name) == "Vocoder") {
             auto children = plist::Array::make();
             children->append(cacheEntry({"Vocoder Carrier", "Echoes & Co", "aumf", "vocc", "Echo", 2, true, 0x00010500,
-                                         Install::InfoPlist}));
+                                         Install::Both}));
             dictionary->set("children", children);
         }
         table->append(dictionary);

@@ -72,11 +72,8 @@ OSType code(const char* text)
 
 plist::Data descriptionBytes(const DemoEntry& entry)
 {
-    plist::Data bytes;
-    for (const OSType word : {code(entry.type), code(entry.subtype), code(entry.manufacturer), OSType(0), OSType(0)})
-        for (int shift = 24; shift >= 0; shift -= 8)
-            bytes.push_back(static_cast<std::uint8_t>(word >> shift));
-    return bytes;
+    const auto bytes = componentDescriptionBytes({code(entry.type), code(entry.subtype), code(entry.manufacturer), 0, 0});
+    return plist::Data(bytes.begin(), bytes.end());
 }
 
 plist::DictionaryRef cacheEntry(const DemoEntry& entry)

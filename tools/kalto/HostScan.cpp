@@ -20,13 +20,8 @@ namespace {
 
 plist::Data descriptionBytes(const ComponentDescription& description)
 {
-    plist::Data bytes;
-    for (const std::uint32_t word : {description.componentType, description.componentSubType,
-                                     description.componentManufacturer, description.componentFlags,
-                                     description.componentFlagsMask})
-        for (int shift = 24; shift >= 0; shift -= 8)
-            bytes.push_back(static_cast<std::uint8_t>(word >> shift));
-    return bytes;
+    const auto bytes = componentDescriptionBytes(description);
+    return plist::Data(bytes.begin(), bytes.end());
 }
 
 // Registered names read "Maker: Name"; without the separator the maker is the code.

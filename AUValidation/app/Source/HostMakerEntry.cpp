@@ -16,18 +16,14 @@ constexpr std::uint32_t fourCharCode(const char (&code)[5])
 constexpr std::uint32_t kHostSubType = fourCharCode("vbrx");
 constexpr std::uint32_t kHostManufacturer = fourCharCode("tqvk");
 
-std::uint32_t bigEndianWord(const plist::Data& bytes, std::size_t offset)
-{
-    return (std::uint32_t(bytes[offset]) << 24) | (std::uint32_t(bytes[offset + 1]) << 16)
-         | (std::uint32_t(bytes[offset + 2]) << 8) | std::uint32_t(bytes[offset + 3]);
-}
-
 bool isHostMakerEntry(const plist::Value& element)
 {
     const auto dictionary = element.asDictionary();
     const plist::Data* bytes = dictionary ? entry::compDescBytes(*dictionary) : nullptr;
-    return bytes != nullptr && bytes->size() >= 12 && bigEndianWord(*bytes, 4) == kHostSubType
-        && bigEndianWord(*bytes, 8) == kHostManufacturer;
+    if (bytes == nullptr || bytes->size() < 12)
+        return false;
+    const ComponentDescription description = componentDescriptionFromBytes(bytes->data(), bytes->size());
+    return description.componentSubType == kHostSubType && description.componentManufacturer == kHostManufacturer;
 }
 
 }  // namespace

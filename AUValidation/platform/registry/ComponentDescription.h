@@ -1,6 +1,7 @@
 #pragma once
 // The description of a component, and the platform's status and reference types.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -18,6 +19,9 @@ struct ComponentDescription {
 // Reads the five big-endian 32-bit fields of a 20-byte stored description. Bytes past
 // byteCount count as zero, so a short value is never read past its end.
 ComponentDescription componentDescriptionFromBytes(const std::uint8_t* bytes, std::size_t byteCount);
+
+// The 20 stored bytes of a description, each field most significant byte first.
+std::array<std::uint8_t, 20> componentDescriptionBytes(const ComponentDescription& description);
 
 // A registered component; null is no component.
 struct ComponentRecord;

@@ -30,19 +30,19 @@ struct EntrySpec {
     std::optional<std::int64_t> vers;
 };
 
-inline plist::DictionaryRef makeEntry(const EntrySpec& spec)
+inline plist::DictionaryRef makeEntry(const EntrySpec& described)
 {
     auto entry = plist::Dictionary::make();
-    if (spec.desc)
-        entry->set("CompDesc", plist::Value::data(*spec.desc));
-    entry->set("AUName", plist::Value::string(spec.name));
-    entry->set("ManuName", plist::Value::string(spec.maker));
-    if (spec.compatible)
-        entry->set("Compatible", plist::Value::integer(*spec.compatible));
-    if (spec.enable)
-        entry->set("Enable", *spec.enable);
-    if (spec.vers)
-        entry->set("Vers", plist::Value::integer(*spec.vers));
+    if (described.desc)
+        entry->set("CompDesc", plist::Value::data(*described.desc));
+    entry->set("AUName", plist::Value::string(described.name));
+    entry->set("ManuName", plist::Value::string(described.maker));
+    if (described.compatible)
+        entry->set("Compatible", plist::Value::integer(*described.compatible));
+    if (described.enable)
+        entry->set("Enable", *described.enable);
+    if (described.vers)
+        entry->set("Vers", plist::Value::integer(*described.vers));
     return entry;
 }
 

@@ -5,17 +5,17 @@ namespace {
 
 constexpr std::int32_t kUntouched = 0x5A5A;
 
-registry::ThngSpec sized(registry::ThngSpec spec, std::size_t size)
+registry::ThngSpec sized(registry::ThngSpec described, std::size_t size)
 {
-    spec.size = size;
-    return spec;
+    described.size = size;
+    return described;
 }
 
-registry::ThngSpec flagged(registry::ThngSpec spec, std::uint32_t flags)
+registry::ThngSpec flagged(registry::ThngSpec described, std::uint32_t flags)
 {
-    spec.flags = flags;
-    spec.flagsMask = 0xFFFFFFFF;
-    return spec;
+    described.flags = flags;
+    described.flagsMask = 0xFFFFFFFF;
+    return described;
 }
 
 struct VersionCase {

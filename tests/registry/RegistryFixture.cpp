@@ -27,12 +27,12 @@ registry::AudioComponentSpec entry(const char (&type)[5], const char (&subtype)[
 registry::ThngSpec thng(const char (&type)[5], const char (&subtype)[5],
                         const char (&manufacturer)[5], std::int32_t version)
 {
-    registry::ThngSpec spec;
-    spec.type = code(type);
-    spec.subType = code(subtype);
-    spec.manufacturer = code(manufacturer);
-    spec.version = version;
-    return spec;
+    registry::ThngSpec described;
+    described.type = code(type);
+    described.subType = code(subtype);
+    described.manufacturer = code(manufacturer);
+    described.version = version;
+    return described;
 }
 
 void RegistryFixture::SetUp()

@@ -41,8 +41,8 @@ protected:
     registry::BundleSpec bundleSpec(const std::string& name, const std::string& subtype,
                                     const std::string& factory) const
     {
-        registry::BundleSpec spec;
-        spec.name = name;
+        registry::BundleSpec described;
+        described.name = name;
         registry::AudioComponentSpec entry;
         entry.type = "aufx";
         entry.subtype = subtype;
@@ -50,20 +50,20 @@ protected:
         entry.version = 0x10000;
         entry.name = "Test: " + name;
         entry.factoryFunction = factory;
-        spec.audioComponents.push_back(entry);
+        described.audioComponents.push_back(entry);
         registry::ThngSpec thng;
         registry::fourCharCode("aufx", &thng.type);
         registry::fourCharCode(subtype, &thng.subType);
         registry::fourCharCode("Test", &thng.manufacturer);
         thng.version = 0x10000;
-        spec.thngs.push_back(thng);
-        return spec;
+        described.thngs.push_back(thng);
+        return described;
     }
 
-    void install(const registry::BundleSpec& spec, const std::string& library) const
+    void install(const registry::BundleSpec& described, const std::string& library) const
     {
-        ASSERT_TRUE(registry::writeComponentBundle(components.string(), spec));
-        const fs::path executable = components / (spec.name + ".component") / "Contents/Pelto" / spec.name;
+        ASSERT_TRUE(registry::writeComponentBundle(components.string(), described));
+        const fs::path executable = components / (described.name + ".component") / "Contents/Pelto" / described.name;
         if (library.empty()) return;
         if (library == "-")
             fs::remove(executable);

@@ -40,14 +40,14 @@ int main(int argc, char** argv)
     }
     thng.version = static_cast<std::int32_t>(entry.version);
 
-    registry::BundleSpec spec;
-    spec.name = bundleName;
-    spec.audioComponents.push_back(entry);
-    spec.thngs.push_back(thng);
+    registry::BundleSpec described;
+    described.name = bundleName;
+    described.audioComponents.push_back(entry);
+    described.thngs.push_back(thng);
 
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (!registry::writeComponentBundle(folder, spec)) {
+    if (!registry::writeComponentBundle(folder, described)) {
         std::fprintf(stderr, "auv_make_component_bundle: cannot write %s.component in %s\n",
                      bundleName.c_str(), folder.c_str());
         return 1;

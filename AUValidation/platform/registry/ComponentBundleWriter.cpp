@@ -48,15 +48,15 @@ plist::DictionaryRef infoPlist(const BundleSpec& bundle, const std::string& exec
     info->set("CFBundleIdentifier", plist::Value::string("com.example." + bundle.name));
     info->set("CFBundlePackageType", plist::Value::string("BNDL"));
     plist::ArrayRef components = plist::Array::make();
-    for (const AudioComponentSpec& spec : bundle.audioComponents) {
+    for (const AudioComponentSpec& described : bundle.audioComponents) {
         plist::DictionaryRef entry = plist::Dictionary::make();
-        entry->set("type", plist::Value::string(spec.type));
-        entry->set("subtype", plist::Value::string(spec.subtype));
-        entry->set("manufacturer", plist::Value::string(spec.manufacturer));
-        entry->set("version", plist::Value::integer(spec.version));
-        entry->set("name", plist::Value::string(spec.name));
-        if (!spec.factoryFunction.empty()) {
-            entry->set("factoryFunction", plist::Value::string(spec.factoryFunction));
+        entry->set("type", plist::Value::string(described.type));
+        entry->set("subtype", plist::Value::string(described.subtype));
+        entry->set("manufacturer", plist::Value::string(described.manufacturer));
+        entry->set("version", plist::Value::integer(described.version));
+        entry->set("name", plist::Value::string(described.name));
+        if (!described.factoryFunction.empty()) {
+            entry->set("factoryFunction", plist::Value::string(described.factoryFunction));
         }
         components->append(plist::Value(entry));
     }

@@ -125,18 +125,18 @@ ResourceFile::Loaded ResourceFile::load(ResType type, std::int16_t index) const
 Bytes writeResourceFile(const std::vector<ResourceSpec>& resources)
 {
     std::vector<ResType> typeOrder;
-    for (const ResourceSpec& spec : resources) {
-        if (std::find(typeOrder.begin(), typeOrder.end(), spec.type) == typeOrder.end()) {
-            typeOrder.push_back(spec.type);
+    for (const ResourceSpec& described : resources) {
+        if (std::find(typeOrder.begin(), typeOrder.end(), described.type) == typeOrder.end()) {
+            typeOrder.push_back(described.type);
         }
     }
 
     Bytes data;
     std::vector<std::uint32_t> dataOffsets;
-    for (const ResourceSpec& spec : resources) {
+    for (const ResourceSpec& described : resources) {
         dataOffsets.push_back(static_cast<std::uint32_t>(data.size()));
-        appendBig(data, static_cast<std::uint32_t>(spec.data.size()), 4);
-        data.insert(data.end(), spec.data.begin(), spec.data.end());
+        appendBig(data, static_cast<std::uint32_t>(described.data.size()), 4);
+        data.insert(data.end(), described.data.begin(), described.data.end());
     }
 
     const std::uint32_t typeListOffset = static_cast<std::uint32_t>(kMapFixedSize);

@@ -53,22 +53,25 @@ int sortByExists(const plist::Dictionary& a, const plist::Dictionary& b, void*)
     return static_cast<int>(isInstalled(a)) - static_cast<int>(isInstalled(b));
 }
 
-int sortByCompatibility(const plist::Dictionary& a, const plist::Dictionary& b, void* context)
+// Not installed first, then by the number that key reads, then by maker and name.
+template <typename NumberOf>
+static int byExistsThenNumber(const plist::Dictionary& a, const plist::Dictionary& b, void* context, NumberOf numberOf)
 {
     if (const int byExists = sortByExists(a, b, context))
         return byExists;
-    if (const int byCode = compareNumbers(entry::resultCode(a), entry::resultCode(b)))
-        return byCode;
+    if (const int byNumber = compareNumbers(numberOf(a), numberOf(b)))
+        return byNumber;
     return sortByManufacturer(a, b, context);
+}
+
+int sortByCompatibility(const plist::Dictionary& a, const plist::Dictionary& b, void* context)
+{
+    return byExistsThenNumber(a, b, context, entry::resultCode);
 }
 
 int sortByEnabled(const plist::Dictionary& a, const plist::Dictionary& b, void* context)
 {
-    if (const int byExists = sortByExists(a, b, context))
-        return byExists;
-    if (const int byEnable = compareNumbers(entry::enableValue(a), entry::enableValue(b)))
-        return byEnable;
-    return sortByManufacturer(a, b, context);
+    return byExistsThenNumber(a, b, context, entry::enableValue);
 }
 
 std::vector<plist::Value> sortedElements(const plist::Array& array, EntryComparator comparator)

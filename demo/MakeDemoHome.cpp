@@ -72,7 +72,8 @@ OSType code(const char* text)
 
 plist::Data descriptionBytes(const DemoEntry& entry)
 {
-    const auto bytes = componentDescriptionBytes({code(entry.type), code(entry.subtype), code(entry.manufacturer), 0, 0});
+    const auto bytes
+        = componentDescriptionBytes({code(entry.type), code(entry.subtype), code(entry.manufacturer), 0, 0});
     return plist::Data(bytes.begin(), bytes.end());
 }
 
@@ -124,8 +125,8 @@ bool writeDemoBundle(const std::filesystem::path& componentsFolder, const regist
         return false;
     const auto executable = componentsFolder / (bundle.name + ".component") / "Contents/Pelto" / bundle.name;
     std::error_code error;
-    std::filesystem::copy_file(AUV_DEMO_EFFECT_LIBRARY, executable,
-                               std::filesystem::copy_options::overwrite_existing, error);
+    std::filesystem::copy_file(
+        AUV_DEMO_EFFECT_LIBRARY, executable, std::filesystem::copy_options::overwrite_existing, error);
     return !error;
 }
 
@@ -134,8 +135,8 @@ bool copyExampleComponents(const std::filesystem::path& componentsFolder)
     std::error_code error;
     for (const auto& item : std::filesystem::directory_iterator(AUV_EXAMPLE_COMPONENTS_DIR, error)) {
         std::filesystem::copy(item.path(), componentsFolder / item.path().filename(),
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
-                              error);
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+            error);
         if (error)
             return false;
     }
@@ -166,8 +167,8 @@ int main(int argc, char** argv)
         auto dictionary = cacheEntry(entry);
         if (std::string(entry.name) == "Vocoder") {
             auto children = plist::Array::make();
-            children->append(cacheEntry({"Vocoder Carrier", "Echoes & Co", "aumf", "vocc", "Echo", 2, true, 0x00010500,
-                                         Install::Both}));
+            children->append(cacheEntry({"Vocoder Carrier", "Echoes & Co", "aumf", "vocc", "Echo", 2, true,
+                0x00010500, Install::Both}));
             dictionary->set("children", children);
         }
         table->append(dictionary);
@@ -186,8 +187,8 @@ int main(int argc, char** argv)
     cacheDictionary->set(cache::kAudioUnitTableKey, table);
     cacheDictionary->set("LastScan", plist::Value::date({820000000, 0}));
     const std::string cachePath = (cacheFolder / "com.orvex.KaltoAudioUnits.plist").string();
-    cache::writeCacheAndChecksum(cacheDictionary.get(), cachePath,
-                                 (cacheFolder / ".com.orvex.KaltoAudioUnitsCS").string());
+    cache::writeCacheAndChecksum(
+        cacheDictionary.get(), cachePath, (cacheFolder / ".com.orvex.KaltoAudioUnitsCS").string());
     if (!cache::verifyCache(cachePath, (cacheFolder / ".com.orvex.KaltoAudioUnitsCS").string())) {
         std::fputs("make-demo-home: the cache and its checksum were not written\n", stderr);
         return 1;

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "Bundle.h"
 #include "BoundedText.h"
+#include "Bundle.h"
 #include "FileSystemPath.h"
 #include "Paths.h"
 
@@ -31,11 +31,10 @@ bool isDecimalDigit(char inChar)
 
 CAUValidation::CAUValidation(LogFunc logFuncPtr, bool fastAndQuiet)
     : CAUValidation(logFuncPtr, fastAndQuiet, mainResourcesFolder())
-{
-}
+{ }
 
-CAUValidation::CAUValidation(LogFunc logFuncPtr, bool fastAndQuiet,
-                             const std::optional<std::string>& inResourcesFolder)
+CAUValidation::CAUValidation(
+    LogFunc logFuncPtr, bool fastAndQuiet, const std::optional<std::string>& inResourcesFolder)
     : mFastAndQuiet(fastAndQuiet), mVersion(-1), mLogFuncPtr(logFuncPtr)
 {
     std::memset(mTesmoString, 0, sizeof mTesmoString);
@@ -43,14 +42,13 @@ CAUValidation::CAUValidation(LogFunc logFuncPtr, bool fastAndQuiet,
     if (inResourcesFolder && GetTesmoFromURL(*inResourcesFolder, mTesmoString, kTesmoStringSize))
         mVersion = GetTesmoVersion(mTesmoString);
 
-    Log("\nVAL: Built-in version of tesmo is 0x%06X (%s)\n", static_cast<unsigned>(mVersion),
-        mTesmoString);
+    Log("\nVAL: Built-in version of tesmo is 0x%06X (%s)\n", static_cast<unsigned>(mVersion), mTesmoString);
     if (mVersion < 0)
         Log("\nVAL_ERROR: tesmo not found!\n");
 }
 
-bool CAUValidation::GetTesmoFromURL(const std::string& inPathUrl, char* outTesmoString,
-                                    std::int32_t inPathMaxSize) const
+bool CAUValidation::GetTesmoFromURL(
+    const std::string& inPathUrl, char* outTesmoString, std::int32_t inPathMaxSize) const
 {
     std::memset(outTesmoString, 0, static_cast<std::size_t>(inPathMaxSize));
 
@@ -118,8 +116,7 @@ std::int32_t CAUValidation::GetTesmoVersion(const char* inTesmoString) const
         return 0;
     }
     if (lMainVers > 10 || lSubVers > 20 || lRevVers > 40) {
-        Log("\nVAL_ERROR: Version number(s) are too large (%i.%i.%i)\n", lMainVers, lSubVers,
-            lRevVers);
+        Log("\nVAL_ERROR: Version number(s) are too large (%i.%i.%i)\n", lMainVers, lSubVers, lRevVers);
         return 0;
     }
     return (lMainVers << 16) + (lSubVers << 8) + lRevVers;

@@ -25,8 +25,7 @@ public:
     CAUValidation(LogFunc logFuncPtr, bool fastAndQuiet);
     // Looks for the tool in the given resources folder; none means the application has no
     // bundle, and the tool counts as not located.
-    CAUValidation(LogFunc logFuncPtr, bool fastAndQuiet,
-                  const std::optional<std::string>& inResourcesFolder);
+    CAUValidation(LogFunc logFuncPtr, bool fastAndQuiet, const std::optional<std::string>& inResourcesFolder);
 
     CAUValidation(const CAUValidation&) = delete;
     CAUValidation& operator=(const CAUValidation&) = delete;
@@ -46,13 +45,13 @@ private:
     static constexpr std::uint32_t kPathSize = 1024;
 
     // The platform's folder URL is modelled as a path text.
-    bool GetTesmoFromURL(const std::string& inPathUrl, char* outTesmoString,
-                         std::int32_t inPathMaxSize) const;
+    bool GetTesmoFromURL(
+        const std::string& inPathUrl, char* outTesmoString, std::int32_t inPathMaxSize) const;
     std::int32_t GetTesmoVersion(const char* inTesmoString) const;
     static std::int32_t FindNextInteger(const char*& ioBrowser);
 
-    std::int32_t Execute(const char* inCommandString, char* outResultString,
-                         std::uint32_t inResultSize) const;
+    std::int32_t Execute(
+        const char* inCommandString, char* outResultString, std::uint32_t inResultSize) const;
     void Log(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 
     char mTesmoString[kTesmoStringSize];

@@ -10,8 +10,8 @@ constexpr std::size_t kVersionOffset = 44;
 std::uint32_t bigEndianWord(const char* at)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(at);
-    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
-           (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
+    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8)
+        | std::uint32_t{bytes[3]};
 }
 
 // The version of the record when its codes are those of desc.
@@ -22,9 +22,8 @@ bool readMatchingVersion(Handle resource, const ComponentDescription& desc, std:
     if (record == nullptr || GetHandleSize(resource) < kMinimumRecordSize) {
         return false;
     }
-    if (bigEndianWord(record) != desc.componentType ||
-        bigEndianWord(record + 4) != desc.componentSubType ||
-        bigEndianWord(record + 8) != desc.componentManufacturer) {
+    if (bigEndianWord(record) != desc.componentType || bigEndianWord(record + 4) != desc.componentSubType
+        || bigEndianWord(record + 8) != desc.componentManufacturer) {
         return false;
     }
     *outVersion = static_cast<std::int32_t>(bigEndianWord(record + kVersionOffset));

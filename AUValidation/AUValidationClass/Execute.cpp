@@ -17,8 +17,8 @@ constexpr int kPipeSize = 1 << 20;
 
 }  // namespace
 
-std::int32_t CAUValidation::Execute(const char* inCommandString, char* outResultString,
-                                    std::uint32_t inResultSize) const
+std::int32_t CAUValidation::Execute(
+    const char* inCommandString, char* outResultString, std::uint32_t inResultSize) const
 {
     std::memset(outResultString, 0, inResultSize);
 

@@ -5,8 +5,7 @@
 
 OutputClipper::OutputClipper(char* outBuffer, std::uint32_t inBufferSize)
     : mBuffer(outBuffer), mBufferSize(inBufferSize), mHeadFree(inBufferSize > 0 ? inBufferSize - 1 : 0)
-{
-}
+{ }
 
 void OutputClipper::append(const unsigned char* inBytes, std::size_t inCount)
 {

@@ -92,7 +92,8 @@ void BM_Execute100MB(benchmark::State& state)
     const std::string command = "cat '" + scratch().bigFile + "'";
     static char output[32768];
     for (auto _ : state)
-        benchmark::DoNotOptimize(CAUValidationTestAccess::execute(runner, command.c_str(), output, sizeof output));
+        benchmark::DoNotOptimize(
+            CAUValidationTestAccess::execute(runner, command.c_str(), output, sizeof output));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBigOutputSize));
 }
 
@@ -115,9 +116,24 @@ void BM_CatThroughPipeToDevNull(benchmark::State& state)
 
 BENCHMARK(BM_ValidateAU)->UseRealTime()->MinTime(0.5)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ShellDirect)->UseRealTime()->MinTime(0.5)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Execute100MB)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Cat100MBToDevNull)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_CatThroughPipeToDevNull)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Execute100MB)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Cat100MBToDevNull)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_CatThroughPipeToDevNull)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 // Keeps each benchmark's median real time per iteration for the comparison.
 class RecordingReporter : public benchmark::ConsoleReporter {
@@ -160,10 +176,10 @@ int main(int argc, char** argv)
     const double pipedCat = find("BM_CatThroughPipeToDevNull");
     if (validate > 0 && shell > 0)
         std::printf("ValidateAU overhead against sh -c: %+.1f %% (target: at most +10 %%)\n",
-                    (validate / shell - 1.0) * 100.0);
+            (validate / shell - 1.0) * 100.0);
     if (execute > 0 && cat > 0)
-        std::printf("Execute of 100 MB against cat to /dev/null: %.2fx (target: at most 2x)\n",
-                    execute / cat);
+        std::printf(
+            "Execute of 100 MB against cat to /dev/null: %.2fx (target: at most 2x)\n", execute / cat);
     if (execute > 0 && pipedCat > 0)
         std::printf("Execute of 100 MB against cat | cat to /dev/null: %.2fx\n", execute / pipedCat);
     benchmark::Shutdown();

@@ -14,8 +14,8 @@ protected:
         const std::pair<const char*, std::optional<std::int64_t>> results[] = {
             {"R2", 2}, {"R1", 1}, {"R0", 0}, {"Rnone", std::nullopt}, {"Rm1", -1}, {"Rm2", -2}, {"Rm3", -3}};
         for (const auto& [name, code] : results)
-            entries.push_back(makeEntry({name, "Acme", compDesc("aufx", "ampl", "acme"), code,
-                                         plist::Value::boolean(true)}));
+            entries.push_back(makeEntry(
+                {name, "Acme", compDesc("aufx", "ampl", "acme"), code, plist::Value::boolean(true)}));
         auto cacheDictionary = makeCache(entries);
         cacheDictionary->set("HostPrefs", plist::Value::integer(42));
         home.writeCache(*cacheDictionary);
@@ -25,7 +25,10 @@ protected:
     }
 
     QString launchMark() const { return QString::fromStdString(home.path() + "/host-launched"); }
-    bool hostWasLaunched() const { return QTest::qWaitFor([this] { return QFile::exists(launchMark()); }, 5000); }
+    bool hostWasLaunched() const
+    {
+        return QTest::qWaitFor([this] { return QFile::exists(launchMark()); }, 5000);
+    }
     bool cacheUntouched() const { return plist::readFileBytes(home.cachePath()) == mOriginalCache; }
     bool enabled(const plist::Dictionary& entry) const { return *entry.find("Enable")->asBoolean(); }
 

@@ -8,8 +8,8 @@
 
 #include "PlistValue.h"
 
-inline plist::Data compDesc(const std::string& type, const std::string& subtype, const std::string& manufacturer,
-                            std::uint32_t flags = 0, std::uint32_t mask = 0)
+inline plist::Data compDesc(const std::string& type, const std::string& subtype,
+    const std::string& manufacturer, std::uint32_t flags = 0, std::uint32_t mask = 0)
 {
     plist::Data bytes;
     for (const std::string* code : {&type, &subtype, &manufacturer})

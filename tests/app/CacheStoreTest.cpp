@@ -16,7 +16,10 @@ cache::Digest md5Of(const std::string& bytes)
     return digest;
 }
 
-plist::Data bytesOf(const cache::Digest& digest) { return plist::Data(digest.begin(), digest.end()); }
+plist::Data bytesOf(const cache::Digest& digest)
+{
+    return plist::Data(digest.begin(), digest.end());
+}
 
 void writeRaw(const std::string& path, const std::string& bytes)
 {

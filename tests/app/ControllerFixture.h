@@ -46,18 +46,23 @@ protected:
     }
 
     MyTableController& controller() { return *mController; }
-    template <typename T>
-    T& outlet(const char* name)
+    template <typename T> T& outlet(const char* name)
     {
         auto* object = dynamic_cast<T*>(mNib->objectNamed(name));
         EXPECT_NE(object, nullptr) << name;
         return *object;
     }
     toolkit::OutlineView& view() { return outlet<toolkit::OutlineView>("outlineView"); }
-    toolkit::TableColumn& column(const char* identifier) { return *view().tableColumnWithIdentifier(identifier); }
+    toolkit::TableColumn& column(const char* identifier)
+    {
+        return *view().tableColumnWithIdentifier(identifier);
+    }
 
     std::int32_t rowCount() { return controller().outlineViewNumberOfChildrenOfItem(view(), nullptr); }
-    toolkit::Item row(std::int32_t index) { return controller().outlineViewChildOfItem(view(), index, nullptr); }
+    toolkit::Item row(std::int32_t index)
+    {
+        return controller().outlineViewChildOfItem(view(), index, nullptr);
+    }
     plist::Dictionary& entryAt(std::int32_t index) { return entryOfItem(row(index)); }
     toolkit::ObjectValue cell(const char* identifier, toolkit::Item item)
     {
@@ -71,7 +76,8 @@ protected:
     {
         std::vector<std::string> names;
         for (std::int32_t i = 0; i < rowCount(); ++i) {
-            const std::string* name = entryAt(i).find("AUName") ? entryAt(i).find("AUName")->asString() : nullptr;
+            const std::string* name
+                = entryAt(i).find("AUName") ? entryAt(i).find("AUName")->asString() : nullptr;
             names.push_back(name ? *name : "?");
         }
         return names;

@@ -30,15 +30,22 @@ TEST_F(DataSourceTest, CellValuesAndEnabledStatesFollowInstallationAndResult)
         bool enabled;
     } cases[] = {
         // installed, no result: everything enabled, label of code 0
-        {0, "checkbox", V(true), true}, {0, "name", V(std::string("Comp")), true},
-        {0, "manu", V(std::string("Acme")), true}, {0, "comp", label("eTesmoError"), true},
-        {0, "vers", label("Not Available"), true}, {0, "rescan", V(true), true},
+        {0, "checkbox", V(true), true},
+        {0, "name", V(std::string("Comp")), true},
+        {0, "manu", V(std::string("Acme")), true},
+        {0, "comp", label("eTesmoError"), true},
+        {0, "vers", label("Not Available"), true},
+        {0, "rescan", V(true), true},
         // installed, failed: text cells disabled, buttons enabled
-        {1, "checkbox", V(true), true}, {1, "name", V(std::string("Limit")), false},
-        {1, "comp", label("eTesmoFailed"), false}, {1, "rescan", V(true), true},
+        {1, "checkbox", V(true), true},
+        {1, "name", V(std::string("Limit")), false},
+        {1, "comp", label("eTesmoFailed"), false},
+        {1, "rescan", V(true), true},
         // not installed though ticked and passed: unticked, active box, no Rescan
-        {2, "checkbox", V(false), true}, {2, "name", V(std::string("Gate")), false},
-        {2, "comp", label("NotInstalled"), false}, {2, "rescan", V(false), false},
+        {2, "checkbox", V(false), true},
+        {2, "name", V(std::string("Gate")), false},
+        {2, "comp", label("NotInstalled"), false},
+        {2, "rescan", V(false), false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(cell(c.column, row(c.row)), c.value) << "row " << c.row << " " << c.column;
@@ -52,9 +59,9 @@ TEST_F(DataSourceTest, EnableStateVersionTextAndLabels)
     const struct {
         std::optional<plist::Value> enable;
         bool ticked;
-    } enables[] = {{std::nullopt, true}, {plist::Value::boolean(true), true},
-                   {plist::Value::boolean(false), false}, {plist::Value::integer(1), false},
-                   {plist::Value::string("YES"), false}};
+    } enables[]
+        = {{std::nullopt, true}, {plist::Value::boolean(true), true}, {plist::Value::boolean(false), false},
+            {plist::Value::integer(1), false}, {plist::Value::string("YES"), false}};
     for (const auto& e : enables) {
         comp.remove("Enable");
         if (e.enable)
@@ -66,8 +73,8 @@ TEST_F(DataSourceTest, EnableStateVersionTextAndLabels)
     const struct {
         std::int64_t vers;
         std::string text;
-    } versions[] = {{0, notAvailable}, {0x00010203, "1.2.3"}, {0x07010203, "1.2.3"},
-                    {0x7F000000, "0.0.0"}, {-1, "255.255.255"}};
+    } versions[] = {{0, notAvailable}, {0x00010203, "1.2.3"}, {0x07010203, "1.2.3"}, {0x7F000000, "0.0.0"},
+        {-1, "255.255.255"}};
     for (const auto& v : versions) {
         comp.set("Vers", plist::Value::integer(v.vers));
         EXPECT_EQ(cell("vers", row(0)), toolkit::ObjectValue(v.text)) << v.vers;
@@ -77,7 +84,7 @@ TEST_F(DataSourceTest, EnableStateVersionTextAndLabels)
         std::int32_t code;
         const char* key;
     } labels[] = {{-3, "eKaltoCrashed"}, {-2, "eTesmoCrashed"}, {-1, "eTesmoFailed"}, {0, "eTesmoError"},
-                  {1, "eTesmoSuccessFull"}, {2, "eTesmoSuccessFull"}, {3, ""}, {-4, ""}};
+        {1, "eTesmoSuccessFull"}, {2, "eTesmoSuccessFull"}, {3, ""}, {-4, ""}};
     for (const auto& l : labels)
         EXPECT_EQ(controller().numberToValidationResult(l.code), toolkit::localizedString(l.key)) << l.code;
     EXPECT_EQ(controller().numberToValidationResult(3), "");

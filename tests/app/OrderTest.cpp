@@ -6,8 +6,8 @@
 
 namespace {
 
-plist::DictionaryRef named(const std::string& name, const std::string& maker,
-                           std::optional<plist::Value> description = std::nullopt)
+plist::DictionaryRef named(
+    const std::string& name, const std::string& maker, std::optional<plist::Value> description = std::nullopt)
 {
     auto entry = makeEntry({name, maker});
     if (description)
@@ -29,10 +29,11 @@ TEST(NameOrder, ComparesNamesIgnoringCaseThenMakerThenDescription)
         {"names differ in case only", named("reverb", "Zeta"), named("Reverb", "Acme"), +1, +1},
         {"makers differ in case only", named("Alpha", "acme"), named("Beta", "ACME"), -1, -1},
         {"description breaks the tie", named("Echo", "Acme", s("b")), named("ECHO", "acme", s("a")), +1, +1},
-        {"description compares case-sensitively", named("Echo", "Acme", s("B")), named("Echo", "Acme", s("a")), -1, -1},
+        {"description compares case-sensitively", named("Echo", "Acme", s("B")),
+            named("Echo", "Acme", s("a")), -1, -1},
         {"no description on either side", named("Echo", "Acme"), named("echo", "ACME"), 0, 0},
         {"numbers as descriptions", named("Echo", "Acme", plist::Value::integer(10)),
-         named("Echo", "Acme", plist::Value::real(9.5)), +1, +1},
+            named("Echo", "Acme", plist::Value::real(9.5)), +1, +1},
         {"non-ASCII names fold case", named("Ärger", "X"), named("ärger", "X"), 0, 0},
     };
     for (const auto& c : cases) {

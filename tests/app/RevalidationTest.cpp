@@ -12,7 +12,8 @@ protected:
         ::unsetenv("FAKE_TESMO_NOTE");
         home.installComponentWithResource("Chorus", "aufx", "chor", "acme", 0x00020304);
         home.installComponent("Plain", "aufx", "plan", "acme");
-        auto chorus = makeEntry({"Chorus", "Acme", compDesc("aufx", "chor", "acme"), -1, plist::Value::boolean(false), 7});
+        auto chorus = makeEntry(
+            {"Chorus", "Acme", compDesc("aufx", "chor", "acme"), -1, plist::Value::boolean(false), 7});
         chorus->set("IOList", plist::Value::string("stereo"));
         home.writeCache(*makeCache({
             chorus,
@@ -69,7 +70,8 @@ TEST_F(RevalidationTest, ResultCodesAndTheirLogLines)
     }
     ::setenv("FAKE_TESMO_RESULT", "fail", 1);
     edit("rescan", row(0), true);
-    EXPECT_NE(logShown().find("100% of %s checks failed"), std::string::npos) << "output is text, not a format";
+    EXPECT_NE(logShown().find("100% of %s checks failed"), std::string::npos)
+        << "output is text, not a format";
 }
 
 TEST_F(RevalidationTest, RescanLeavesTheTickAloneAndAnUnreadableVersionIsLogged)
@@ -122,8 +124,8 @@ TEST_F(RevalidationTest, OtherColumnsAndEntriesWithoutADescription)
     EXPECT_FALSE(logWindowShown());
     QMessageBox* sheet = openSheet();
     ASSERT_NE(sheet, nullptr);
-    EXPECT_NE(sheet->text().toStdString() + sheet->informativeText().toStdString(),
-              std::string()) << "the sheet says what went wrong";
+    EXPECT_NE(sheet->text().toStdString() + sheet->informativeText().toStdString(), std::string())
+        << "the sheet says what went wrong";
 }
 
 TEST_F(RevalidationTest, ACutShortDescriptionDescribesNothing)

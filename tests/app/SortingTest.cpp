@@ -15,7 +15,8 @@ protected:
         auto children = plist::Array::make();
         for (const char* name : {"z", "a"})
             children->append(makeEntry({name, "Kid"}));
-        auto amp = makeEntry({"Amp", "Zeta", compDesc("aufx", "ampl", "acme"), 2, plist::Value::boolean(true)});
+        auto amp
+            = makeEntry({"Amp", "Zeta", compDesc("aufx", "ampl", "acme"), 2, plist::Value::boolean(true)});
         amp->set("children", children);
         home.writeCache(*makeCache({
             amp,
@@ -23,7 +24,8 @@ protected:
             makeEntry({"Crush", "beta", compDesc("aufx", "crsh", "beta"), -2, plist::Value::boolean(false)}),
             makeEntry({"Drive", "Acme", compDesc("aufx", "driv", "acme")}),
             makeEntry({"Echo", "Acme", compDesc("aufx", "echo", "gone"), 2}),
-            makeEntry({"Flange", "Omega", compDesc("aufx", "flng", "gone"), -1, plist::Value::boolean(false)}),
+            makeEntry(
+                {"Flange", "Omega", compDesc("aufx", "flng", "gone"), -1, plist::Value::boolean(false)}),
         }));
         home.writeMatchingChecksum();
         startController();
@@ -89,8 +91,8 @@ TEST_F(SortingTest, AClickOnTheRealHeaderSortsAndSelectsTheColumn)
     QHeaderView* header = tree->header();
     const int section = header->logicalIndex(view().columnWithIdentifier("name"));
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                      QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
-                             header->height() / 2));
+        QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+            header->height() / 2));
     EXPECT_EQ(tableNames(), (std::vector<std::string>{"Amp", "bass", "Crush", "Drive", "Echo", "Flange"}));
     EXPECT_EQ(view().selectedColumn(), view().columnWithIdentifier("name"));
 }

@@ -44,7 +44,10 @@ public:
         const auto digest = cache::cacheDigest(cachePath());
         plist::writeFileBytesAtomically(checksumPath(), plist::Data(digest->begin(), digest->end()));
     }
-    void writeChecksumBytes(const plist::Data& bytes) const { plist::writeFileBytesAtomically(checksumPath(), bytes); }
+    void writeChecksumBytes(const plist::Data& bytes) const
+    {
+        plist::writeFileBytesAtomically(checksumPath(), bytes);
+    }
 
     plist::DictionaryRef cacheOnDisk() const { return plist::readDictionaryFile(cachePath()).dictionary; }
     bool cacheFileExists() const { return QFile::exists(QString::fromStdString(cachePath())); }
@@ -52,7 +55,7 @@ public:
 
     // Registers a component with the given codes and version through an Info.plist entry.
     void installComponent(const std::string& bundleName, const std::string& type, const std::string& subtype,
-                          const std::string& manufacturer, std::int64_t version = 0x010203) const
+        const std::string& manufacturer, std::int64_t version = 0x010203) const
     {
         registry::BundleSpec bundle;
         bundle.name = bundleName;
@@ -68,8 +71,7 @@ public:
     }
     // Registers a component through a thng resource that declares the version.
     void installComponentWithResource(const std::string& bundleName, const std::string& type,
-                                      const std::string& subtype, const std::string& manufacturer,
-                                      std::int32_t version) const
+        const std::string& subtype, const std::string& manufacturer, std::int32_t version) const
     {
         registry::BundleSpec bundle;
         bundle.name = bundleName;

@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFile>
 
-#include "HostScan.h"
 #include "../app/CacheBuilder.h"
 #include "../app/TestHome.h"
+#include "HostScan.h"
 
 namespace {
 

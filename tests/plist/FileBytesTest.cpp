@@ -7,11 +7,13 @@
 
 using namespace plist;
 
-TEST(FileBytes, RoundTripsEveryByteExactly) {
+TEST(FileBytes, RoundTripsEveryByteExactly)
+{
     QTemporaryDir dir;
     const auto path = QDir(dir.path()).filePath("bytes").toStdString();
     Data bytes;
-    for (int b = 255; b >= 0; --b) bytes.push_back(static_cast<std::uint8_t>(b));
+    for (int b = 255; b >= 0; --b)
+        bytes.push_back(static_cast<std::uint8_t>(b));
     bytes.push_back('\r');
     bytes.push_back('\n');
     ASSERT_TRUE(writeFileBytesAtomically(path, bytes));
@@ -21,7 +23,8 @@ TEST(FileBytes, RoundTripsEveryByteExactly) {
     EXPECT_EQ(readFileBytes(path), Data{});
 }
 
-TEST(FileBytes, MissingFileOrFolderGivesNothing) {
+TEST(FileBytes, MissingFileOrFolderGivesNothing)
+{
     QTemporaryDir dir;
     const QString missingFolder = QDir(dir.path()).filePath("missing");
     EXPECT_FALSE(readFileBytes((missingFolder + "/file").toStdString()));

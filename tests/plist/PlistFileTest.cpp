@@ -12,20 +12,26 @@ using namespace plist;
 
 namespace {
 
-std::string pathIn(const QTemporaryDir& dir, const char* name) {
+std::string pathIn(const QTemporaryDir& dir, const char* name)
+{
     return QDir(dir.path()).filePath(name).toStdString();
 }
 
-Data everyByte() {
+Data everyByte()
+{
     Data bytes;
-    for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<std::uint8_t>(b));
+    for (int b = 0; b < 256; ++b)
+        bytes.push_back(static_cast<std::uint8_t>(b));
     return bytes;
 }
 
 // Every type the host may write, at several levels, with the awkward values of each.
-DictionaryRef richFixture() {
+DictionaryRef richFixture()
+{
     auto entry = Dictionary::make();
-    entry->set("CompDesc", Value::data({'a', 'u', 'f', 'x', 'd', 'e', 'm', 'o', 'O', 'r', 'v', 'x', 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
+    entry->set("CompDesc",
+        Value::data({'a', 'u', 'f', 'x', 'd', 'e', 'm', 'o', 'O', 'r', 'v', 'x', 0, 0, 0, 0, 0xFF, 0xFF, 0xFF,
+            0xFF}));
     entry->set("AUName", Value::string("Ünïcødé 音 & <tag> \"q\" 'a' 😀"));
     entry->set("ManuName", Value::string("  surrounded by spaces\t\n"));
     entry->set("description", Value::string(""));
@@ -76,14 +82,16 @@ DictionaryRef richFixture() {
     return root;
 }
 
-std::string fileText(const std::string& path) {
+std::string fileText(const std::string& path)
+{
     auto bytes = readFileBytes(path);
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
 }  // namespace
 
-TEST(PlistFile, EveryTypeSurvivesSaveAndLoadAndResavesIdentically) {
+TEST(PlistFile, EveryTypeSurvivesSaveAndLoadAndResavesIdentically)
+{
     QTemporaryDir dir;
     const auto first = pathIn(dir, "first.plist");
     const auto second = pathIn(dir, "second.plist");
@@ -105,7 +113,8 @@ TEST(PlistFile, EveryTypeSurvivesSaveAndLoadAndResavesIdentically) {
     EXPECT_EQ(fileText(first), fileText(second));
 }
 
-TEST(PlistFile, WritesTheHostLayoutWithSignedIntegers) {
+TEST(PlistFile, WritesTheHostLayoutWithSignedIntegers)
+{
     QTemporaryDir dir;
     const auto path = pathIn(dir, "cache.plist");
     auto root = Dictionary::make();
@@ -114,26 +123,29 @@ TEST(PlistFile, WritesTheHostLayoutWithSignedIntegers) {
     root->set("Enable", Value::boolean(true));
     ASSERT_TRUE(writeXmlFile(*root, path));
     EXPECT_EQ(fileText(path),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-              "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-              "<plist version=\"1.0\">\n"
-              "<dict>\n"
-              "\t<key>Compatible</key>\n"
-              "\t<integer>-2</integer>\n"
-              "\t<key>low</key>\n"
-              "\t<integer>-9223372036854775808</integer>\n"
-              "\t<key>Enable</key>\n"
-              "\t<true/>\n"
-              "</dict>\n"
-              "</plist>\n");
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n"
+        "<dict>\n"
+        "\t<key>Compatible</key>\n"
+        "\t<integer>-2</integer>\n"
+        "\t<key>low</key>\n"
+        "\t<integer>-9223372036854775808</integer>\n"
+        "\t<key>Enable</key>\n"
+        "\t<true/>\n"
+        "</dict>\n"
+        "</plist>\n");
 }
 
-TEST(PlistFile, ManyKeysLoadInFileOrder) {
+TEST(PlistFile, ManyKeysLoadInFileOrder)
+{
     QTemporaryDir dir;
     const auto path = pathIn(dir, "wide.plist");
     auto root = Dictionary::make();
     constexpr int kKeys = 20000;
-    for (int i = kKeys; i > 0; --i) root->set("k" + std::to_string(i), Value::integer(i));
+    for (int i = kKeys; i > 0; --i)
+        root->set("k" + std::to_string(i), Value::integer(i));
     ASSERT_TRUE(writeXmlFile(*root, path));
     const ReadResult loaded = readDictionaryFile(path);
     ASSERT_TRUE(loaded.dictionary);
@@ -142,7 +154,8 @@ TEST(PlistFile, ManyKeysLoadInFileOrder) {
     EXPECT_EQ(loaded.dictionary->find("k7")->asInteger(), 7);
 }
 
-TEST(PlistFile, WriteIntoMissingFolderFailsAndCreatesNothing) {
+TEST(PlistFile, WriteIntoMissingFolderFailsAndCreatesNothing)
+{
     QTemporaryDir dir;
     const QString missing = QDir(dir.path()).filePath("Library/Caches");
     const auto path = (missing + "/cache.plist").toStdString();
@@ -153,7 +166,8 @@ TEST(PlistFile, WriteIntoMissingFolderFailsAndCreatesNothing) {
     EXPECT_FALSE(QDir(QDir(dir.path()).filePath("Library")).exists());
 }
 
-TEST(PlistFile, WriteReplacesExistingFileAndLeavesNoTemporaryFile) {
+TEST(PlistFile, WriteReplacesExistingFileAndLeavesNoTemporaryFile)
+{
     QTemporaryDir dir;
     const auto path = pathIn(dir, "cache.plist");
     auto root = Dictionary::make();
@@ -165,7 +179,8 @@ TEST(PlistFile, WriteReplacesExistingFileAndLeavesNoTemporaryFile) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"cache.plist"});
 }
 
-TEST(PlistFile, WriteRefusesNestingBeyondTheLimit) {
+TEST(PlistFile, WriteRefusesNestingBeyondTheLimit)
+{
     QTemporaryDir dir;
     const auto path = pathIn(dir, "deep.plist");
     auto root = Dictionary::make();

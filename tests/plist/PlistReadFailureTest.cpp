@@ -16,24 +16,32 @@ using namespace plist;
 
 namespace {
 
-const std::string kHeader =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-    "<plist version=\"1.0\">\n";
+const std::string kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                            "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                            "<plist version=\"1.0\">\n";
 const std::string kSmall = kHeader + "<dict>\n\t<key>AudioUnitTable</key>\n\t<array/>\n</dict>\n</plist>\n";
 
-Data bytesOf(const std::string& text) { return Data(text.begin(), text.end()); }
+Data bytesOf(const std::string& text)
+{
+    return Data(text.begin(), text.end());
+}
 
 // A top dictionary holding a chain of arrays: `levels` containers in all.
-std::string deepXml(int levels) {
+std::string deepXml(int levels)
+{
     std::string text = kHeader + "<dict><key>k</key>";
-    for (int i = 1; i < levels; ++i) text += "<array>";
-    for (int i = 1; i < levels; ++i) text += "</array>";
+    for (int i = 1; i < levels; ++i)
+        text += "<array>";
+    for (int i = 1; i < levels; ++i)
+        text += "</array>";
     return text + "</dict></plist>";
 }
 
-void putBigEndian(Data& out, std::uint64_t value, int width) {
-    for (int shift = (width - 1) * 8; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+void putBigEndian(Data& out, std::uint64_t value, int width)
+{
+    for (int shift = (width - 1) * 8; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
 const Data kPlainKey{0x51, 'k'};
@@ -41,7 +49,8 @@ const Data kPlainKey{0x51, 'k'};
 // The binary form of deepXml(levels), written by hand since libplist's writer cannot go deep;
 // when selfReference is set the top dictionary's value is the dictionary itself. keyObject is
 // the encoded key.
-Data deepBinary(int levels, bool selfReference = false, const Data& keyObject = kPlainKey) {
+Data deepBinary(int levels, bool selfReference = false, const Data& keyObject = kPlainKey)
+{
     // Objects: 0 the top dictionary, 1 its key "k", 2.. the arrays, each holding the next.
     const std::uint64_t count = 2 + static_cast<std::uint64_t>(levels - 1);
     Data out = bytesOf("bplist00");
@@ -62,7 +71,8 @@ Data deepBinary(int levels, bool selfReference = false, const Data& keyObject = 
         }
     }
     const std::uint64_t table = out.size();
-    for (auto offset : offsets) putBigEndian(out, offset, 4);
+    for (auto offset : offsets)
+        putBigEndian(out, offset, 4);
     out.insert(out.end(), 6, 0);
     out.push_back(4);
     out.push_back(4);
@@ -72,7 +82,8 @@ Data deepBinary(int levels, bool selfReference = false, const Data& keyObject = 
     return out;
 }
 
-Data binaryFromLibplist() {
+Data binaryFromLibplist()
+{
     plist_t root = plist_new_dict();
     plist_dict_set_item(root, "name", plist_new_string("binary"));
     plist_dict_set_item(root, "id", plist_new_uid(9));
@@ -86,7 +97,8 @@ Data binaryFromLibplist() {
     return bytes;
 }
 
-Data withByteOrderMark(const std::string& text) {
+Data withByteOrderMark(const std::string& text)
+{
     Data bytes{0xEF, 0xBB, 0xBF};
     bytes.insert(bytes.end(), text.begin(), text.end());
     return bytes;
@@ -94,14 +106,15 @@ Data withByteOrderMark(const std::string& text) {
 
 struct Row {
     const char* what;
-    std::function<Data()> contents;      // unset: no file is written
+    std::function<Data()> contents;  // unset: no file is written
     std::optional<ReadFailure> failure;  // unset: the file loads
     bool unreadable = false;
 };
 
 }  // namespace
 
-TEST(PlistReadFailure, EachFileGivesTheRightResult) {
+TEST(PlistReadFailure, EachFileGivesTheRightResult)
+{
     const std::string truncated = kSmall.substr(0, kSmall.size() - 20);
     const Row rows[] = {
         {"missing", nullptr, ReadFailure::Absent},
@@ -109,17 +122,45 @@ TEST(PlistReadFailure, EachFileGivesTheRightResult) {
         {"empty", [] { return Data{}; }, ReadFailure::Malformed},
         {"garbage", [] { return bytesOf("this is not a property list \x01\xff"); }, ReadFailure::Malformed},
         {"truncated XML", [&] { return bytesOf(truncated); }, ReadFailure::Malformed},
-        {"byte-order mark only", [] { return Data{0xEF, 0xBB, 0xBF}; }, ReadFailure::Malformed},
-        {"top-level array", [] { return bytesOf(kHeader + "<array><dict/></array></plist>"); }, ReadFailure::NotADictionary},
-        {"top-level string", [] { return bytesOf(kHeader + "<string>x</string></plist>"); }, ReadFailure::NotADictionary},
-        {"truncated binary", [] { auto b = binaryFromLibplist(); b.resize(b.size() / 2); return b; }, ReadFailure::Malformed},
+        {"byte-order mark only",
+            [] {
+                return Data{0xEF, 0xBB, 0xBF};
+            },
+            ReadFailure::Malformed},
+        {"top-level array", [] { return bytesOf(kHeader + "<array><dict/></array></plist>"); },
+            ReadFailure::NotADictionary},
+        {"top-level string", [] { return bytesOf(kHeader + "<string>x</string></plist>"); },
+            ReadFailure::NotADictionary},
+        {"truncated binary",
+            [] {
+                auto b = binaryFromLibplist();
+                b.resize(b.size() / 2);
+                return b;
+            },
+            ReadFailure::Malformed},
         {"binary that contains itself", [] { return deepBinary(2, true); }, ReadFailure::Malformed},
         // libplist's binary reader passes such keys on; its key accessor then aborts on a
         // UTF-16 one and cuts an ASCII one short.
-        {"binary UTF-16 key with a zero character", [] { return deepBinary(2, false, {0x62, 0, 'k', 0, 0}); }, ReadFailure::Malformed},
-        {"binary ASCII key with a zero character", [] { return deepBinary(2, false, {0x52, 'k', 0}); }, ReadFailure::Malformed},
-        {"binary key that is a number", [] { return deepBinary(2, false, {0x10, 7}); }, ReadFailure::Malformed},
-        {"binary UTF-16 key", [] { return deepBinary(2, false, {0x61, 0x00, 0xE9}); }, std::nullopt},
+        {"binary UTF-16 key with a zero character",
+            [] {
+                return deepBinary(2, false, {0x62, 0, 'k', 0, 0});
+            },
+            ReadFailure::Malformed},
+        {"binary ASCII key with a zero character",
+            [] {
+                return deepBinary(2, false, {0x52, 'k', 0});
+            },
+            ReadFailure::Malformed},
+        {"binary key that is a number",
+            [] {
+                return deepBinary(2, false, {0x10, 7});
+            },
+            ReadFailure::Malformed},
+        {"binary UTF-16 key",
+            [] {
+                return deepBinary(2, false, {0x61, 0x00, 0xE9});
+            },
+            std::nullopt},
         {"XML one level too deep", [] { return bytesOf(deepXml(kMaxNesting + 1)); }, ReadFailure::Malformed},
         {"binary one level too deep", [] { return deepBinary(kMaxNesting + 1); }, ReadFailure::Malformed},
         // Depths at which libplist itself would run out of stack.
@@ -131,15 +172,20 @@ TEST(PlistReadFailure, EachFileGivesTheRightResult) {
         {"XML at the nesting limit", [] { return bytesOf(deepXml(kMaxNesting)); }, std::nullopt},
         {"binary at the nesting limit", [] { return deepBinary(kMaxNesting); }, std::nullopt},
         {"tag-like text in comments and data",
-         [] { return bytesOf(kHeader + "<!-- <array><array> --><dict><key>k</key><string><![CDATA[<dict><dict>]]></string></dict></plist>"); },
-         std::nullopt},
+            [] {
+                return bytesOf(kHeader
+                    + "<!-- <array><array> "
+                      "--><dict><key>k</key><string><![CDATA[<dict><dict>]]></string></dict></plist>");
+            },
+            std::nullopt},
     };
 
     QTemporaryDir dir;
     int index = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        if (row.unreadable && geteuid() == 0) continue;  // root reads through chmod 000
+        if (row.unreadable && geteuid() == 0)
+            continue;  // root reads through chmod 000
         const auto path = QDir(dir.path()).filePath(QString("case%1.plist").arg(index++)).toStdString();
         if (row.contents) {
             const Data bytes = row.contents();
@@ -158,7 +204,8 @@ TEST(PlistReadFailure, EachFileGivesTheRightResult) {
     }
 }
 
-TEST(PlistReadFailure, BinaryFileLoadsEveryValue) {
+TEST(PlistReadFailure, BinaryFileLoadsEveryValue)
+{
     const ReadResult read = parseDictionary(binaryFromLibplist());
     ASSERT_TRUE(read.dictionary);
     EXPECT_EQ(*read.dictionary->find("name")->asString(), "binary");

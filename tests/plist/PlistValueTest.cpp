@@ -8,21 +8,26 @@ using namespace plist;
 
 namespace {
 
-DictionaryRef dictionaryOf(std::initializer_list<std::pair<const char*, Value>> entries) {
+DictionaryRef dictionaryOf(std::initializer_list<std::pair<const char*, Value>> entries)
+{
     auto dictionary = Dictionary::make();
-    for (const auto& [key, value] : entries) dictionary->set(key, value);
+    for (const auto& [key, value] : entries)
+        dictionary->set(key, value);
     return dictionary;
 }
 
-ArrayRef arrayOf(std::initializer_list<Value> items) {
+ArrayRef arrayOf(std::initializer_list<Value> items)
+{
     auto array = Array::make();
-    for (const auto& item : items) array->append(item);
+    for (const auto& item : items)
+        array->append(item);
     return array;
 }
 
 }  // namespace
 
-TEST(PlistValue, AccessorsGiveNothingForOtherTypes) {
+TEST(PlistValue, AccessorsGiveNothingForOtherTypes)
+{
     const Value number = Value::integer(5);
     EXPECT_EQ(number.type(), Type::Integer);
     EXPECT_EQ(number.asInteger(), 5);
@@ -40,7 +45,8 @@ TEST(PlistValue, AccessorsGiveNothingForOtherTypes) {
     EXPECT_EQ(Value::date(Date{7, 8}).asDate(), (Date{7, 8}));
 }
 
-TEST(PlistValue, EqualityIsDeepAndTyped) {
+TEST(PlistValue, EqualityIsDeepAndTyped)
+{
     struct Case {
         const char* what;
         Value a, b;
@@ -55,19 +61,19 @@ TEST(PlistValue, EqualityIsDeepAndTyped) {
         {"string is not data", Value::string("ab"), Value::data({'a', 'b'}), false},
         {"dates", Value::date({1, 2}), Value::date({1, 3}), false},
         {"key order ignored", Value(dictionaryOf({{"a", Value::integer(1)}, {"b", Value::string("x")}})),
-         Value(dictionaryOf({{"b", Value::string("x")}, {"a", Value::integer(1)}})), true},
+            Value(dictionaryOf({{"b", Value::string("x")}, {"a", Value::integer(1)}})), true},
         {"missing key", Value(dictionaryOf({{"a", Value::integer(1)}})),
-         Value(dictionaryOf({{"a", Value::integer(1)}, {"b", Value::integer(1)}})), false},
+            Value(dictionaryOf({{"a", Value::integer(1)}, {"b", Value::integer(1)}})), false},
         {"same keys other value", Value(dictionaryOf({{"a", Value::integer(1)}})),
-         Value(dictionaryOf({{"a", Value::integer(2)}})), false},
+            Value(dictionaryOf({{"a", Value::integer(2)}})), false},
         {"array order matters", Value(arrayOf({Value::integer(1), Value::integer(2)})),
-         Value(arrayOf({Value::integer(2), Value::integer(1)})), false},
+            Value(arrayOf({Value::integer(2), Value::integer(1)})), false},
         {"nested containers compare by contents",
-         Value(arrayOf({Value(dictionaryOf({{"k", Value(arrayOf({Value::boolean(false)}))}}))})),
-         Value(arrayOf({Value(dictionaryOf({{"k", Value(arrayOf({Value::boolean(false)}))}}))})), true},
+            Value(arrayOf({Value(dictionaryOf({{"k", Value(arrayOf({Value::boolean(false)}))}}))})),
+            Value(arrayOf({Value(dictionaryOf({{"k", Value(arrayOf({Value::boolean(false)}))}}))})), true},
         {"nested difference found",
-         Value(arrayOf({Value(dictionaryOf({{"k", Value(arrayOf({Value::boolean(false)}))}}))})),
-         Value(arrayOf({Value(dictionaryOf({{"k", Value(arrayOf({Value::boolean(true)}))}}))})), false},
+            Value(arrayOf({Value(dictionaryOf({{"k", Value(arrayOf({Value::boolean(false)}))}}))})),
+            Value(arrayOf({Value(dictionaryOf({{"k", Value(arrayOf({Value::boolean(true)}))}}))})), false},
         {"empty dictionary is not empty array", Value(Dictionary::make()), Value(Array::make()), false},
     };
     for (const auto& c : cases) {
@@ -76,8 +82,10 @@ TEST(PlistValue, EqualityIsDeepAndTyped) {
     }
 }
 
-TEST(PlistDictionary, SetReplacesInPlaceAndKeepsOrder) {
-    auto dictionary = dictionaryOf({{"b", Value::integer(1)}, {"a", Value::integer(2)}, {"c", Value::integer(3)}});
+TEST(PlistDictionary, SetReplacesInPlaceAndKeepsOrder)
+{
+    auto dictionary
+        = dictionaryOf({{"b", Value::integer(1)}, {"a", Value::integer(2)}, {"c", Value::integer(3)}});
     dictionary->set("a", Value::string("new"));
     ASSERT_EQ(dictionary->size(), 3u);
     EXPECT_EQ(dictionary->entries()[0].first, "b");
@@ -94,12 +102,16 @@ TEST(PlistDictionary, SetReplacesInPlaceAndKeepsOrder) {
 
 // Large dictionaries are searched through an index; removing keys shifts positions, and the
 // index must follow, also when the dictionary shrinks back below the indexed size.
-TEST(PlistDictionary, LargeDictionaryStaysConsistentThroughEdits) {
+TEST(PlistDictionary, LargeDictionaryStaysConsistentThroughEdits)
+{
     auto dictionary = Dictionary::make();
     constexpr int kKeys = 100;
-    for (int i = 0; i < kKeys; ++i) dictionary->set("key" + std::to_string(i), Value::integer(i));
-    for (int i = 0; i < kKeys; i += 2) ASSERT_TRUE(dictionary->remove("key" + std::to_string(i)));
-    for (int i = 1; i < kKeys; i += 2) dictionary->set("key" + std::to_string(i), Value::integer(-i));
+    for (int i = 0; i < kKeys; ++i)
+        dictionary->set("key" + std::to_string(i), Value::integer(i));
+    for (int i = 0; i < kKeys; i += 2)
+        ASSERT_TRUE(dictionary->remove("key" + std::to_string(i)));
+    for (int i = 1; i < kKeys; i += 2)
+        dictionary->set("key" + std::to_string(i), Value::integer(-i));
     ASSERT_EQ(dictionary->size(), static_cast<std::size_t>(kKeys / 2));
     for (int i = 0; i < kKeys; ++i) {
         const Value* found = dictionary->find("key" + std::to_string(i));
@@ -111,14 +123,16 @@ TEST(PlistDictionary, LargeDictionaryStaysConsistentThroughEdits) {
         }
     }
     EXPECT_EQ(dictionary->entries().front().first, "key1");
-    while (dictionary->size() > 3) dictionary->remove(dictionary->entries().front().first);
+    while (dictionary->size() > 3)
+        dictionary->remove(dictionary->entries().front().first);
     EXPECT_EQ(dictionary->find("key99")->asInteger(), -99);
     dictionary->set("key1", Value::integer(1));
     EXPECT_EQ(dictionary->size(), 4u);
     EXPECT_EQ(dictionary->entries().back().first, "key1");
 }
 
-TEST(PlistArray, EditsInPlace) {
+TEST(PlistArray, EditsInPlace)
+{
     auto array = arrayOf({Value::integer(1), Value::integer(2), Value::integer(3)});
     array->removeAt(1);
     array->removeAt(7);  // out of range: nothing happens

@@ -27,8 +27,7 @@ TEST_F(RegistryFixture, InstalledWhenTheRegistryFindsTheStoredDescription)
         bool installed;
     };
     const std::vector<Case> cases = {
-        {"no CompDesc", std::nullopt, false},
-        {"not data", plist::Value::string("aufxflagAcme"), false},
+        {"no CompDesc", std::nullopt, false}, {"not data", plist::Value::string("aufxflagAcme"), false},
         {"registered", plist::Value::data(compDesc({t, s, m, 0, 0})), true},
         {"unknown", plist::Value::data(compDesc({t, code("nope"), m, 0, 0})), false},
         {"flags that the mask requires", plist::Value::data(compDesc({t, s, m, 0x4, 0x4})), true},

@@ -12,20 +12,20 @@ OSType code(const char (&text)[5])
     return value;
 }
 
-ComponentDescription describe(const char (&type)[5], const char (&subtype)[5],
-                              const char (&manufacturer)[5], std::uint32_t flags, std::uint32_t mask)
+ComponentDescription describe(const char (&type)[5], const char (&subtype)[5], const char (&manufacturer)[5],
+    std::uint32_t flags, std::uint32_t mask)
 {
     return {code(type), code(subtype), code(manufacturer), flags, mask};
 }
 
-registry::AudioComponentSpec entry(const char (&type)[5], const char (&subtype)[5],
-                                   const char (&manufacturer)[5], std::int64_t version)
+registry::AudioComponentSpec entry(
+    const char (&type)[5], const char (&subtype)[5], const char (&manufacturer)[5], std::int64_t version)
 {
     return {type, subtype, manufacturer, version, std::string(subtype) + " by " + manufacturer, ""};
 }
 
-registry::ThngSpec thng(const char (&type)[5], const char (&subtype)[5],
-                        const char (&manufacturer)[5], std::int32_t version)
+registry::ThngSpec thng(
+    const char (&type)[5], const char (&subtype)[5], const char (&manufacturer)[5], std::int32_t version)
 {
     registry::ThngSpec described;
     described.type = code(type);

@@ -41,7 +41,8 @@ TEST_F(RegistryFixture, BundleRegistersInfoPlistEntriesAndThngsOncePerCodes)
     EXPECT_EQ(origin->audioComponent->factoryFunction, "DelayFactory");
 
     ComponentDescription info{1, 2, 3, 4, 5};
-    ASSERT_EQ(GetComponentInfo(find(describe("aufx", "echo", "Acme")), &info, nullptr, nullptr, nullptr), noErr);
+    ASSERT_EQ(
+        GetComponentInfo(find(describe("aufx", "echo", "Acme")), &info, nullptr, nullptr, nullptr), noErr);
     EXPECT_EQ(info.componentType, code("aufx"));
     EXPECT_EQ(info.componentFlags, 0x11u);
     EXPECT_EQ(info.componentFlagsMask, 0u);
@@ -143,7 +144,8 @@ TEST_F(RegistryFixture, MalformedSourcesRegisterNothingAndTheScanGoesOn)
 {
     write({"ABadPlist", "", {}, {thng("aufx", "bad1", "Acme")}, {}, {}, std::string("<plist><dict>")});
     write({"BBadRsrc", "", {entry("aufx", "good", "Beta")}, {}, {}, rsrc::Bytes(40, 0xFF), {}});
-    write({"CBadEntries", "", {entry("aufx", "ok!!", "Acme"), {"aufxx", "x", "", 0, "", ""}}, {}, {}, {}, {}});
+    write(
+        {"CBadEntries", "", {entry("aufx", "ok!!", "Acme"), {"aufxx", "x", "", 0, "", ""}}, {}, {}, {}, {}});
     write({"DFine", "", {}, {thng("aufx", "fine", "Acme")}, {}, {}, {}});
     const std::string loose = userFolder + "/NotABundle.component";
     std::ofstream(loose) << "a file, not a folder";
@@ -161,7 +163,8 @@ TEST_F(RegistryFixture, BundleFilledInAfterItAppearedIsReadAtTheNextFolderChange
     EXPECT_EQ(registry::registeredComponentCount(), 0u);
     const std::string staging = root + "/staging";
     std::filesystem::create_directories(staging);
-    ASSERT_TRUE(registry::writeComponentBundle(staging, {"Late", "", {entry("aufx", "late", "Acme")}, {}, {}, {}, {}}));
+    ASSERT_TRUE(registry::writeComponentBundle(
+        staging, {"Late", "", {entry("aufx", "late", "Acme")}, {}, {}, {}, {}}));
     std::filesystem::rename(staging + "/Late.component/Contents", userFolder + "/Late.component/Contents");
     write({"Other", "", {entry("aufx", "othr", "Acme")}, {}, {}, {}, {}});
     EXPECT_NE(find(describe("aufx", "late", "Acme")), nullptr);

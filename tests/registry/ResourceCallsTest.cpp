@@ -7,7 +7,8 @@ constexpr ResType kStr = 0x53545220;
 
 TEST_F(RegistryFixture, ResourceCallsActOnTheCurrentFileAlone)
 {
-    registry::BundleSpec bundle{"Rsrc", "", {entry("aufx", "rsrc", "Acme")}, {thng("aufx", "rsrc", "Acme", 7)}, {}, {}, {}};
+    registry::BundleSpec bundle{
+        "Rsrc", "", {entry("aufx", "rsrc", "Acme")}, {thng("aufx", "rsrc", "Acme", 7)}, {}, {}, {}};
     bundle.otherResources = {{kStr, 1, {'h', 'i'}}, {kStr, 2, {}}};
     write(bundle);
     write({"Plain", "", {entry("aufx", "plan", "Acme")}, {}, {}, {}, {}});

@@ -27,16 +27,14 @@ void put(Bytes& file, std::size_t offset, std::uint32_t value, std::size_t width
 
 std::uint32_t get(const Bytes& file, std::size_t offset)
 {
-    return (std::uint32_t{file[offset]} << 24) | (std::uint32_t{file[offset + 1]} << 16) |
-           (std::uint32_t{file[offset + 2]} << 8) | file[offset + 3];
+    return (std::uint32_t{file[offset]} << 24) | (std::uint32_t{file[offset + 1]} << 16)
+        | (std::uint32_t{file[offset + 2]} << 8) | file[offset + 3];
 }
 
 TEST(ResourceFile, WrittenFileReadsBackInOrderByType)
 {
     const Bytes file = rsrc::writeResourceFile({{kThng, 128, bytesOf("first")},
-                                                {kStr, 1, bytesOf("a string")},
-                                                {kThng, 5, bytesOf("")},
-                                                {kThng, -3, bytesOf("third")}});
+        {kStr, 1, bytesOf("a string")}, {kThng, 5, bytesOf("")}, {kThng, -3, bytesOf("third")}});
     const ResourceFile::Parsed parsed = ResourceFile::parse(file);
     ASSERT_EQ(parsed.status, noErr);
     ASSERT_TRUE(parsed.file);

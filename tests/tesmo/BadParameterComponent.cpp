@@ -9,8 +9,8 @@ constexpr PluginInstance kInstance = {kPluginABIVersion, "Bad Parameter", 1, kPa
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const PluginInstance*
-BadParameterFactory(const ComponentDescription*)
+extern "C" __attribute__((visibility("default"))) const PluginInstance* BadParameterFactory(
+    const ComponentDescription*)
 {
     return &kInstance;
 }

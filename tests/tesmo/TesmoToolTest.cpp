@@ -38,8 +38,8 @@ protected:
 
     // One bundle whose Info.plist entry and thng resource declare the given codes and version;
     // its executable is the given library, or the writer's placeholder when library is empty.
-    registry::BundleSpec bundleSpec(const std::string& name, const std::string& subtype,
-                                    const std::string& factory) const
+    registry::BundleSpec bundleSpec(
+        const std::string& name, const std::string& subtype, const std::string& factory) const
     {
         registry::BundleSpec described;
         described.name = name;
@@ -63,8 +63,10 @@ protected:
     void install(const registry::BundleSpec& described, const std::string& library) const
     {
         ASSERT_TRUE(registry::writeComponentBundle(components.string(), described));
-        const fs::path executable = components / (described.name + ".component") / "Contents/Pelto" / described.name;
-        if (library.empty()) return;
+        const fs::path executable
+            = components / (described.name + ".component") / "Contents/Pelto" / described.name;
+        if (library.empty())
+            return;
         if (library == "-")
             fs::remove(executable);
         else
@@ -79,7 +81,8 @@ std::vector<std::string> lines(const std::string& text)
 {
     std::vector<std::string> result;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) result.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        result.push_back(line);
     return result;
 }
 
@@ -95,7 +98,8 @@ TEST_F(TesmoTool, VersionQueryPrintsThreeNumbersWithinTheRunnersLimits)
     const ToolRun result = run({"-vers"});
     EXPECT_TRUE(result.exitedWith(0));
     std::smatch match;
-    ASSERT_TRUE(std::regex_match(result.output, match, std::regex("tesmo version (\\d+)\\.(\\d+)\\.(\\d+)\n")))
+    ASSERT_TRUE(
+        std::regex_match(result.output, match, std::regex("tesmo version (\\d+)\\.(\\d+)\\.(\\d+)\n")))
         << result.output;
     EXPECT_LE(std::stoi(match[1]), 10);
     EXPECT_LE(std::stoi(match[2]), 20);
@@ -105,22 +109,18 @@ TEST_F(TesmoTool, VersionQueryPrintsThreeNumbersWithinTheRunnersLimits)
 TEST_F(TesmoTool, MalformedCommandLinesExitWithOneAndReportNothing)
 {
     const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"-vers", "extra"},
-        {"-version"},
-        {"-v", "aufx", "gain"},
-        {"-v", "aufx", "gain", "Exmp", "-x"},
-        {"-v", "aufx", "gain", "Exmp", "-q", "extra"},
-        {"-q", "aufx", "gain", "Exmp", "-v"},
-        {"-v", "auf", "gain", "Exmp", "-qp"},       // three characters
-        {"-v", "aufxx", "gain", "Exmp", "-qp"},     // five
+        {}, {"-vers", "extra"}, {"-version"}, {"-v", "aufx", "gain"}, {"-v", "aufx", "gain", "Exmp", "-x"},
+        {"-v", "aufx", "gain", "Exmp", "-q", "extra"}, {"-q", "aufx", "gain", "Exmp", "-v"},
+        {"-v", "auf", "gain", "Exmp", "-qp"},  // three characters
+        {"-v", "aufxx", "gain", "Exmp", "-qp"},  // five
         {"-v", "6175667g", "gain", "Exmp", "-qp"},  // not hexadecimal
         {"-v", "6175667a", "gain", "Exmp", "-qp"},  // lowercase hexadecimal
-        {"-v", "au\tx", "gain", "Exmp", "-qp"},     // unprintable character
+        {"-v", "au\tx", "gain", "Exmp", "-qp"},  // unprintable character
     };
     for (const auto& arguments : cases) {
         std::string shown;
-        for (const auto& argument : arguments) shown += "[" + argument + "] ";
+        for (const auto& argument : arguments)
+            shown += "[" + argument + "] ";
         const ToolRun result = run(arguments);
         EXPECT_TRUE(result.exitedWith(kMalformed)) << shown << "status " << result.waitStatus;
         EXPECT_EQ(result.output, "") << shown;
@@ -132,9 +132,9 @@ TEST_F(TesmoTool, ExampleComponentsPassFailAndCrash)
     const ToolRun passing = run({"-v", "aufx", "gain", "Exmp", "-qp"});
     EXPECT_TRUE(passing.exitedWith(0)) << passing.output;
     for (const char* step : {"registration", "Info.plist", "executable", "Info.plist entry", "thng resource",
-                             "versions agree", "load executable", "factory function", "instance",
-                             "parameters", "presets"})
-        EXPECT_TRUE(contains(passing.output, std::string("  PASS  ") + step + ":")) << step << "\n" << passing.output;
+             "versions agree", "load executable", "factory function", "instance", "parameters", "presets"})
+        EXPECT_TRUE(contains(passing.output, std::string("  PASS  ") + step + ":")) << step << "\n"
+                                                                                    << passing.output;
     EXPECT_TRUE(contains(passing.output, "* * PASS * *"));
     EXPECT_FALSE(contains(passing.output, "FAIL"));
 
@@ -146,7 +146,8 @@ TEST_F(TesmoTool, ExampleComponentsPassFailAndCrash)
     const ToolRun crashing = run({"-v", "aufx", "crsh", "Exmp", "-qp"});
     EXPECT_TRUE(crashing.endedBySignal()) << "status " << crashing.waitStatus << "\n" << crashing.output;
     // What was checked before the crash is on record.
-    EXPECT_TRUE(contains(crashing.output, "  PASS  factory function: ExampleCrashFactory found")) << crashing.output;
+    EXPECT_TRUE(contains(crashing.output, "  PASS  factory function: ExampleCrashFactory found"))
+        << crashing.output;
 }
 
 TEST_F(TesmoTool, CodesMayBeGivenInHexadecimal)
@@ -156,7 +157,8 @@ TEST_F(TesmoTool, CodesMayBeGivenInHexadecimal)
 
     const ToolRun unprintable = run({"-v", "00000001", "gain", "Exmp", "-qp"});
     EXPECT_TRUE(unprintable.exitedWith(kFailed));
-    EXPECT_TRUE(contains(unprintable.output, "FAIL  registration: no component '00000001' 'gain' 'Exmp' is registered"))
+    EXPECT_TRUE(contains(
+        unprintable.output, "FAIL  registration: no component '00000001' 'gain' 'Exmp' is registered"))
         << unprintable.output;
 }
 
@@ -187,9 +189,13 @@ TEST_F(TesmoTool, BrokenBundlesFailAtTheirStep)
         {"nosy", "FAIL  factory function: NoSuchFactory is not exported"},
         {"nofk", "FAIL  factory function: the Info.plist entry names no factoryFunction"},
         {"badp", "FAIL  parameters: parameter 0: default outside its range"},
-        {"dis1", "FAIL  thng resource: no thng resource for 'aufx' 'dis1' 'Test'; the file has 'aufx' 'dis2' 'Test'"},
+        {"dis1",
+            "FAIL  thng resource: no thng resource for 'aufx' 'dis1' 'Test'; the file has 'aufx' 'dis2' "
+            "'Test'"},
         {"dis2", "FAIL  Info.plist entry: no AudioComponents entry for 'aufx' 'dis2' 'Test'"},
-        {"oldr", "FAIL  versions agree: Info.plist says 0x00010000 (1.0.0), thng resource says 0x0000FF00 (0.255.0)"},
+        {"oldr",
+            "FAIL  versions agree: Info.plist says 0x00010000 (1.0.0), thng resource says 0x0000FF00 "
+            "(0.255.0)"},
     };
     for (const auto& c : cases) {
         const ToolRun result = run({"-v", "aufx", c.subtype, "Test", "-qp"});
@@ -217,5 +223,6 @@ TEST_F(TesmoTool, DetailOptionsChooseWhatIsReported)
 
     const ToolRun quietFail = run({"-v", "aufx", "null", "Exmp", "-q"});
     EXPECT_TRUE(quietFail.exitedWith(kFailed));
-    ASSERT_EQ(lines(quietFail.output), std::vector<std::string>{"  FAIL  instance: the factory returned no instance"});
+    ASSERT_EQ(lines(quietFail.output),
+        std::vector<std::string>{"  FAIL  instance: the factory returned no instance"});
 }

@@ -15,29 +15,36 @@ bool ToolRun::exitedWith(int code) const
     return WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == code;
 }
 
-bool ToolRun::endedBySignal() const { return WIFSIGNALED(waitStatus); }
+bool ToolRun::endedBySignal() const
+{
+    return WIFSIGNALED(waitStatus);
+}
 
-ToolRun runTool(const std::string& program, const std::vector<std::string>& arguments,
-                const std::string& home)
+ToolRun runTool(
+    const std::string& program, const std::vector<std::string>& arguments, const std::string& home)
 {
     // Everything the child needs is prepared before fork: only async-signal-safe calls after.
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
-        if (std::strncmp(*entry, "HOME=", 5) != 0) environment.emplace_back(*entry);
+        if (std::strncmp(*entry, "HOME=", 5) != 0)
+            environment.emplace_back(*entry);
     }
     environment.push_back("HOME=" + home);
     std::vector<char*> envp;
-    for (auto& entry : environment) envp.push_back(entry.data());
+    for (auto& entry : environment)
+        envp.push_back(entry.data());
     envp.push_back(nullptr);
     std::vector<std::string> argvStrings{program};
     argvStrings.insert(argvStrings.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    for (auto& argument : argvStrings) argv.push_back(argument.data());
+    for (auto& argument : argvStrings)
+        argv.push_back(argument.data());
     argv.push_back(nullptr);
 
     ToolRun run;
     int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return run;
+    if (pipe(pipeEnds) != 0)
+        return run;
     const pid_t child = fork();
     if (child < 0) {
         close(pipeEnds[0]);
@@ -64,7 +71,6 @@ ToolRun runTool(const std::string& program, const std::vector<std::string>& argu
             break;
     }
     close(pipeEnds[0]);
-    while (waitpid(child, &run.waitStatus, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(child, &run.waitStatus, 0) < 0 && errno == EINTR) { }
     return run;
 }

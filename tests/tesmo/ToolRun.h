@@ -13,5 +13,5 @@ struct ToolRun {
     bool endedBySignal() const;
 };
 
-ToolRun runTool(const std::string& program, const std::vector<std::string>& arguments,
-                const std::string& home);
+ToolRun runTool(
+    const std::string& program, const std::vector<std::string>& arguments, const std::string& home);

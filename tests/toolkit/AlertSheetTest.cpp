@@ -44,7 +44,8 @@ protected:
     QMessageBox* openBox() const
     {
         for (QMessageBox* box : doc->findChildren<QMessageBox*>()) {
-            if (box->isVisible()) return box;
+            if (box->isVisible())
+                return box;
         }
         return nullptr;
     }
@@ -52,7 +53,8 @@ protected:
     static QAbstractButton* buttonTitled(QMessageBox* box, const QString& title)
     {
         for (QAbstractButton* b : box->buttons()) {
-            if (b->text() == title) return b;
+            if (b->text() == title)
+                return b;
         }
         return nullptr;
     }

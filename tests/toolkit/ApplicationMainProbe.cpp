@@ -36,7 +36,8 @@ public:
 
 int main(int argc, char** argv)
 {
-    if (argc > 1) toolkit::setApplicationBundlePath(argv[1]);
+    if (argc > 1)
+        toolkit::setApplicationBundlePath(argv[1]);
     const int status = toolkit::applicationMain(argc, argv, [] { return std::make_unique<ProbeOwner>(); });
     std::printf("status %d\n", status);
     return status;

@@ -23,7 +23,8 @@ ProbeRun runProbe(const QString& bundlePath)
     probe.setProcessEnvironment(env);
     probe.start(QStringLiteral(AUV_PROBE_PATH), {bundlePath});
     ProbeRun run;
-    if (!probe.waitForFinished(20000)) return run;
+    if (!probe.waitForFinished(20000))
+        return run;
     run.exitCode = probe.exitCode();
     run.lines = QString::fromUtf8(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     return run;
@@ -41,7 +42,8 @@ TEST(ToolkitApplicationMain, LoadsTheBundlesLayoutsAndTableThenRunsUntilTerminat
     for (const char* name : {"MainMenu.ui", "ValidationLog.ui", "WaitWindow.ui"}) {
         ASSERT_TRUE(QFile::copy(QStringLiteral(AUV_LAYOUT_DIR "/") + name, resources + "/" + name));
     }
-    ASSERT_TRUE(QFile::copy(QStringLiteral(AUV_TEST_QM_DIR "/Localizable_en.qm"), resources + "/Localizable_en.qm"));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(AUV_TEST_QM_DIR "/Localizable_en.qm"), resources + "/Localizable_en.qm"));
 
     const ProbeRun run = runProbe(bundle);
     EXPECT_EQ(run.exitCode, 0);

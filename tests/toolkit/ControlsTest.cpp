@@ -46,7 +46,8 @@ static bool allTextIn(const QTextDocument& doc, const QString& family)
 {
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
-            if (it.fragment().charFormat().font().family() != family) return false;
+            if (it.fragment().charFormat().font().family() != family)
+                return false;
         }
     }
     return true;
@@ -72,8 +73,8 @@ TEST(ToolkitTextView, ReplacesAllTextAndSetsTheFontOfAllOfIt)
         EXPECT_EQ(editor->font().family(), family);
         EXPECT_DOUBLE_EQ(editor->font().pointSizeF(), 9);
         const QTextDocument* doc = qobject_cast<QPlainTextEdit*>(editor)
-                                       ? static_cast<QPlainTextEdit*>(editor)->document()
-                                       : static_cast<QTextEdit*>(editor)->document();
+            ? static_cast<QPlainTextEdit*>(editor)->document()
+            : static_cast<QTextEdit*>(editor)->document();
         EXPECT_TRUE(allTextIn(*doc, family));
     }
 }
@@ -82,7 +83,8 @@ TEST(ToolkitFonts, ByFamilyNameOrNothing)
 {
     EXPECT_FALSE(fontWithName("No Such Family Anywhere", 12).has_value());
     const QStringList families = QFontDatabase::families();
-    if (families.isEmpty()) GTEST_SKIP() << "no fonts installed";
+    if (families.isEmpty())
+        GTEST_SKIP() << "no fonts installed";
     const auto font = fontWithName(families.first().toLower().toStdString(), 12);
     ASSERT_TRUE(font.has_value());
     EXPECT_EQ(font->name, families.first().toStdString());

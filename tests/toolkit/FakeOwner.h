@@ -45,8 +45,7 @@ public:
     int awakeCount = 0;
     int terminateNotices = 0;
 
-    template <typename T>
-    T* outlet(const std::string& name) const
+    template <typename T> T* outlet(const std::string& name) const
     {
         const auto found = outlets.find(name);
         return found == outlets.end() ? nullptr : dynamic_cast<T*>(found->second);
@@ -65,13 +64,16 @@ public:
     void awakeFromNib() override
     {
         ++awakeCount;
-        for (const auto& [name, object] : outlets) outletsAtAwake.push_back(name);
+        for (const auto& [name, object] : outlets)
+            outletsAtAwake.push_back(name);
     }
 
-    toolkit::Item outlineViewChildOfItem(toolkit::OutlineView&, std::int32_t index, toolkit::Item item) override
+    toolkit::Item outlineViewChildOfItem(
+        toolkit::OutlineView&, std::int32_t index, toolkit::Item item) override
     {
         const std::vector<FakeEntry>& list = childrenOf(item);
-        if (index < 0 || static_cast<size_t>(index) >= list.size()) return nullptr;
+        if (index < 0 || static_cast<size_t>(index) >= list.size())
+            return nullptr;
         return &list[static_cast<size_t>(index)];
     }
     bool outlineViewIsItemExpandable(toolkit::OutlineView&, toolkit::Item item) override
@@ -82,24 +84,30 @@ public:
     {
         return static_cast<std::int32_t>(childrenOf(item).size());
     }
-    toolkit::ObjectValue outlineViewObjectValueForTableColumnByItem(toolkit::OutlineView&, toolkit::TableColumn& column,
-                                                                    toolkit::Item item) override
+    toolkit::ObjectValue outlineViewObjectValueForTableColumnByItem(
+        toolkit::OutlineView&, toolkit::TableColumn& column, toolkit::Item item) override
     {
         const FakeEntry& entry = *static_cast<const FakeEntry*>(item);
         const std::string& id = column.identifier();
-        if (id == "checkbox") column.dataCell().setEnabled(true);
-        else if (id == "rescan") column.dataCell().setEnabled(entry.installed);
-        else column.dataCell().setEnabled(entry.installed && !entry.failed);
-        if (id == "name") return entry.name;
-        if (id == "manu") return std::string("maker of ") + entry.name;
+        if (id == "checkbox")
+            column.dataCell().setEnabled(true);
+        else if (id == "rescan")
+            column.dataCell().setEnabled(entry.installed);
+        else
+            column.dataCell().setEnabled(entry.installed && !entry.failed);
+        if (id == "name")
+            return entry.name;
+        if (id == "manu")
+            return std::string("maker of ") + entry.name;
         return entry.installed && entry.enabled;
     }
-    void outlineViewSetObjectValueForTableColumnByItem(toolkit::OutlineView&, const toolkit::ObjectValue& value,
-                                                       toolkit::TableColumn& column, toolkit::Item item) override
+    void outlineViewSetObjectValueForTableColumnByItem(toolkit::OutlineView&,
+        const toolkit::ObjectValue& value, toolkit::TableColumn& column, toolkit::Item item) override
     {
         auto& entry = *const_cast<FakeEntry*>(static_cast<const FakeEntry*>(item));
         setValues.push_back({column.identifier(), entry.name, value});
-        if (column.identifier() == "checkbox" && std::holds_alternative<bool>(value)) entry.enabled = std::get<bool>(value);
+        if (column.identifier() == "checkbox" && std::holds_alternative<bool>(value))
+            entry.enabled = std::get<bool>(value);
     }
 
     void outlineViewDidClickTableColumn(toolkit::OutlineView& view, toolkit::TableColumn& column) override

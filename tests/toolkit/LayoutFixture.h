@@ -55,7 +55,8 @@ protected:
     {
         const int column = view->columnWithIdentifier(identifier);
         const int logical = tree->header()->logicalIndex(column);
-        if (childRow < 0) return model->index(row, logical);
+        if (childRow < 0)
+            return model->index(row, logical);
         return model->index(childRow, logical, model->index(row, 0));
     }
 

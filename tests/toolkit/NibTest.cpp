@@ -7,8 +7,8 @@
 
 #include <chrono>
 #include <fstream>
-#include <thread>
 #include <functional>
+#include <thread>
 
 #include "Application.h"
 #include "Controls.h"
@@ -45,23 +45,29 @@ TEST_F(ToolkitLayoutTest, EveryOutletIsBoundByNameWithItsKindBeforeAwake)
 TEST_F(ToolkitLayoutTest, ColumnsComeFromTheTreeViewsProperties)
 {
     const std::vector<std::pair<std::string, std::string>> expected{
-        {"name", "Name"}, {"manu", "Manufacturer"}, {"checkbox", "On"},
-        {"vers", "Version"}, {"rescan", ""}, {"comp", "Validation"},
+        {"name", "Name"},
+        {"manu", "Manufacturer"},
+        {"checkbox", "On"},
+        {"vers", "Version"},
+        {"rescan", ""},
+        {"comp", "Validation"},
     };
     ASSERT_EQ(view->numberOfColumns(), static_cast<int>(expected.size()));
     for (int i = 0; i < view->numberOfColumns(); ++i) {
         EXPECT_EQ(view->tableColumnAt(i)->identifier(), expected[static_cast<size_t>(i)].first);
         EXPECT_EQ(view->tableColumnAt(i)->title(), expected[static_cast<size_t>(i)].second);
         EXPECT_EQ(model->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(),
-                  expected[static_cast<size_t>(i)].second);
+            expected[static_cast<size_t>(i)].second);
     }
 }
 
 TEST_F(ToolkitLayoutTest, ButtonsSendTheirActionsWithThemselvesAsSender)
 {
     const std::vector<std::pair<std::string, std::string>> expected{
-        {"okButton", "ok:"}, {"cancelButton", "cancel:"},
-        {"deselectFailedAUsButton", "deselectFailedAUs:"}, {"rescanAllButton", "rescanAll:"},
+        {"okButton", "ok:"},
+        {"cancelButton", "cancel:"},
+        {"deselectFailedAUsButton", "deselectFailedAUs:"},
+        {"rescanAllButton", "rescanAll:"},
     };
     for (const auto& [name, action] : expected) {
         SCOPED_TRACE(name);
@@ -143,8 +149,9 @@ TEST(ToolkitNib, OtherWidgetKindsAndBrokenFiles)
 
     const std::string broken = dir.filePath("Broken.ui").toStdString();
     std::ofstream(broken) << "<ui version=\"4.0\"><widget class=";
-    for (const std::vector<std::string>& files : {std::vector<std::string>{path, dir.filePath("Missing.ui").toStdString()},
-                                                  std::vector<std::string>{broken}}) {
+    for (const std::vector<std::string>& files :
+        {std::vector<std::string>{path, dir.filePath("Missing.ui").toStdString()},
+            std::vector<std::string>{broken}}) {
         FakeOwner other;
         EXPECT_EQ(loadNib(files, other), nullptr);
         EXPECT_EQ(other.awakeCount, 0);

@@ -13,7 +13,8 @@ namespace {
 QStringList gModelFailures;
 void recordFailures(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
-    if (type != QtDebugMsg && type != QtInfoMsg) gModelFailures << message;
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        gModelFailures << message;
 }
 
 class ToolkitOutlineViewTest : public ToolkitLayoutTest {
@@ -71,9 +72,13 @@ TEST_F(ToolkitOutlineViewTest, TreeComesFromTheDataSourceAndReloadAsksAgain)
 
 TEST_F(ToolkitOutlineViewTest, EachRowShowsTheEnabledStateItsValueRequestLeft)
 {
-    struct Case { int row; const char* column; bool enabled; };
+    struct Case {
+        int row;
+        const char* column;
+        bool enabled;
+    };
     const Case cases[] = {
-        {0, "name", true}, {0, "checkbox", true}, {0, "rescan", true},   // installed
+        {0, "name", true}, {0, "checkbox", true}, {0, "rescan", true},  // installed
         {1, "name", false}, {1, "comp", false}, {1, "checkbox", true}, {1, "rescan", true},  // failed
         {2, "name", false}, {2, "checkbox", true}, {2, "rescan", false},  // not installed
     };
@@ -169,6 +174,6 @@ TEST_F(ToolkitOutlineViewTest, ColumnsAreFoundMovedAndSelectedByPosition)
     view->moveColumn(2, 0);
     EXPECT_EQ(view->tableColumnAt(0)->identifier(), "manu");
     EXPECT_EQ(view->selectedColumn(), 0);  // the selection follows the column
-    view->moveColumn(0, 9);            // out of range: nothing moves
+    view->moveColumn(0, 9);  // out of range: nothing moves
     EXPECT_EQ(view->tableColumnAt(0)->identifier(), "manu");
 }

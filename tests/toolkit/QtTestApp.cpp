@@ -20,7 +20,7 @@ private:
     std::unique_ptr<QApplication> mApp;
 };
 
-[[maybe_unused]] const auto* const registered =
-    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
+[[maybe_unused]] const auto* const registered
+    = ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
 
 }  // namespace

@@ -17,6 +17,7 @@ void printMessage(const char* inMessage)
 int main()
 {
     const CAUValidation runner(&printMessage, false);
-    std::printf("\nresult %d\n", static_cast<int>(runner.ValidateAU({0x61756678, 0x64656c79, 0x41637465, 0, 0})));
+    std::printf(
+        "\nresult %d\n", static_cast<int>(runner.ValidateAU({0x61756678, 0x64656c79, 0x41637465, 0, 0})));
     return 0;
 }

@@ -10,8 +10,8 @@ struct CAUValidationTestAccess {
     static const char* tesmoString(const CAUValidation& inRunner) { return inRunner.mTesmoString; }
     static std::int32_t version(const CAUValidation& inRunner) { return inRunner.mVersion; }
 
-    static bool getTesmoFromURL(const CAUValidation& inRunner, const std::string& inUrl,
-                                char* outTesmoString, std::int32_t inSize)
+    static bool getTesmoFromURL(
+        const CAUValidation& inRunner, const std::string& inUrl, char* outTesmoString, std::int32_t inSize)
     {
         return inRunner.GetTesmoFromURL(inUrl, outTesmoString, inSize);
     }
@@ -21,8 +21,8 @@ struct CAUValidationTestAccess {
         return CAUValidation::FindNextInteger(ioBrowser);
     }
 
-    static std::int32_t execute(const CAUValidation& inRunner, const char* inCommand, char* outResult,
-                                std::uint32_t inSize)
+    static std::int32_t execute(
+        const CAUValidation& inRunner, const char* inCommand, char* outResult, std::uint32_t inSize)
     {
         return inRunner.Execute(inCommand, outResult, inSize);
     }

@@ -46,10 +46,10 @@ TEST_F(ConstructionTest, ToolNotLocatedLogsWhyAndNeverRuns)
     const std::string notFound = "\nVAL_ERROR: tesmo not found!\n";
     const Case cases[] = {
         {"absent", resources.path(),
-         {"\nVAL_ERROR: file not found at URL!\n", versionLine("FFFFFFFF", ""), notFound}},
+            {"\nVAL_ERROR: file not found at URL!\n", versionLine("FFFFFFFF", ""), notFound}},
         {"no bundle", std::nullopt, {versionLine("FFFFFFFF", ""), notFound}},
         {"empty url", std::string(),
-         {"\nVAL_ERROR: can't add executable to path\n", versionLine("FFFFFFFF", ""), notFound}},
+            {"\nVAL_ERROR: can't add executable to path\n", versionLine("FFFFFFFF", ""), notFound}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,7 +78,7 @@ TEST_F(ConstructionTest, VersionOutputTable)
         {"1.2.3", 0, 0, "000000", "\nVAL_ERROR:Version output was invalid (1.2.3)\n"},
         {"1.2\\n", 0, 0, "000000", "\nVAL_ERROR:Version output was invalid (1.2\n)\n"},
         {"12345678901.0.0\\n", 0, 0, "000000",
-         "\nVAL_ERROR: Version number(s) are too large (2147483647.0.0)\n"},
+            "\nVAL_ERROR: Version number(s) are too large (2147483647.0.0)\n"},
         {"10.21.0\\n", 0, 0, "000000", "\nVAL_ERROR: Version number(s) are too large (10.21.0)\n"},
         {"11.0.0\\n", 0, 0, "000000", "\nVAL_ERROR: Version number(s) are too large (11.0.0)\n"},
         {"1.2.3\\n", 1, -1, "FFFFFFFF", "\nVAL_ERROR: error 256 from shell!"},
@@ -100,8 +100,8 @@ TEST_F(ConstructionTest, VersionOutputTable)
         EXPECT_EQ(Access::version(runner), c.version);
 
         // An unusable version still validates; a failed query never does.
-        const auto expectedResult =
-            c.version < 0 ? CAUValidation::eTesmoNoneOrError : CAUValidation::eTesmoSuccessFull;
+        const auto expectedResult
+            = c.version < 0 ? CAUValidation::eTesmoNoneOrError : CAUValidation::eTesmoSuccessFull;
         EXPECT_EQ(runner.ValidateAU(kEffect), expectedResult);
     }
 }
@@ -149,7 +149,7 @@ TEST_F(ConstructionTest, QuotedPathThatDoesNotFitCountsAsNotLocated)
         {"last place used exactly", length + 3 + 3, false, "'" + upToQuote + "\\''" + afterQuote + "'"},
         {"cut at the quote", quoteAt + 7, false, "'" + upToQuote + "'"},
         {"one more place than the cut", quoteAt + 8, false,
-         "'" + upToQuote + "\\''" + afterQuote.front() + "'"},
+            "'" + upToQuote + "\\''" + afterQuote.front() + "'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,8 +213,9 @@ TEST_F(ConstructionTest, TwoArgumentRunnerFindsTheToolInItsOwnBundle)
         std::string output;
     };
     const Case cases[] = {
-        {probe, versionLine("010203", shellQuoted(toolPath)) + toolPath +
-                    "\n-v\naufx\ndely\nActe\n-qp\n\nresult -1\n"},
+        {probe,
+            versionLine("010203", shellQuoted(toolPath)) + toolPath
+                + "\n-v\naufx\ndely\nActe\n-qp\n\nresult -1\n"},
         {loose, versionLine("FFFFFFFF", "") + "\nVAL_ERROR: tesmo not found!\n\nresult 0\n"},
     };
     for (const Case& c : cases) {

@@ -30,7 +30,7 @@ std::string expectedBuffer(const std::string& inOutput, std::uint32_t inCapacity
 {
     std::string kept;
     std::copy_if(inOutput.begin(), inOutput.end(), std::back_inserter(kept),
-                 [](char c) { return static_cast<unsigned char>(c) != 0xFF; });
+        [](char c) { return static_cast<unsigned char>(c) != 0xFF; });
     std::string buffer(inCapacity, '\0');
     const std::size_t room = inCapacity - 1;
     if (kept.size() < room) {
@@ -50,7 +50,7 @@ std::string expectedBuffer(const std::string& inOutput, std::uint32_t inCapacity
 
 class ExecuteTest : public ::testing::Test {
 protected:
-    ExecuteTest() : mRunner(&CollectedLog::collect, false, std::nullopt) {}
+    ExecuteTest() : mRunner(&CollectedLog::collect, false, std::nullopt) { }
     void SetUp() override { CollectedLog::messages.clear(); }
 
     // Runs cat on a file holding inOutput; returns the whole buffer of capacity inCapacity.
@@ -71,9 +71,8 @@ protected:
 TEST_F(ExecuteTest, BufferLayoutAroundTheCapacity)
 {
     for (const std::uint32_t capacity : {300u, 32768u}) {
-        for (const std::size_t length : {std::size_t{0}, capacity - 2ul, capacity - 1ul, std::size_t{capacity},
-                                         capacity - 1ul + 199, capacity - 1ul + 200,
-                                         capacity * 33ul + 7}) {
+        for (const std::size_t length : {std::size_t{0}, capacity - 2ul, capacity - 1ul,
+                 std::size_t{capacity}, capacity - 1ul + 199, capacity - 1ul + 200, capacity * 33ul + 7}) {
             SCOPED_TRACE("capacity " + std::to_string(capacity) + " length " + std::to_string(length));
             const std::string output = pattern(length);
             EXPECT_EQ(capture(output, capacity), expectedBuffer(output, capacity));

@@ -20,8 +20,8 @@ std::string CollectedLog::joined()
 TempFolder::TempFolder(const std::string& inName)
 {
     const char* scratch = std::getenv("TMPDIR");
-    std::string pattern = std::string(scratch != nullptr && *scratch != '\0' ? scratch : "/tmp") +
-                          "/auv-validation-XXXXXX";
+    std::string pattern
+        = std::string(scratch != nullptr && *scratch != '\0' ? scratch : "/tmp") + "/auv-validation-XXXXXX";
     mPath = ::mkdtemp(pattern.data());
     if (!inName.empty()) {
         mPath += "/" + inName;
@@ -59,17 +59,21 @@ bool exists(const std::string& inPath)
 }
 
 void writeFakeTool(const std::string& inResourcesFolder, const std::string& inVersionOutput,
-                   int inVersionExit, const std::string& inBody)
+    int inVersionExit, const std::string& inBody)
 {
     std::string quotedVersion;
     for (const char c : inVersionOutput)
         quotedVersion += c == '\'' ? std::string("'\\''") : std::string(1, c);
     const std::string script = "#!/bin/sh\n"
                                "if [ \"$1\" = -vers ]; then\n"
-                               "  printf '" + quotedVersion + "'\n"
-                               "  exit " + std::to_string(inVersionExit) + "\n"
-                               "fi\n"
-                               "printf '%s\\n' \"$0\" \"$@\"\n" +
-                               inBody + "\n";
+                               "  printf '"
+        + quotedVersion
+        + "'\n"
+          "  exit "
+        + std::to_string(inVersionExit)
+        + "\n"
+          "fi\n"
+          "printf '%s\\n' \"$0\" \"$@\"\n"
+        + inBody + "\n";
     writeFile(inResourcesFolder + "/Tesmo.app/Contents/Pelto/tesmo", script, true);
 }

@@ -29,7 +29,7 @@ bool exists(const std::string& inPath);
 // -vers it prints inVersionOutput (printf format) and exits with inVersionExit; otherwise it
 // prints its own path and arguments one per line, then runs inBody.
 void writeFakeTool(const std::string& inResourcesFolder, const std::string& inVersionOutput,
-                   int inVersionExit = 0, const std::string& inBody = "exit 0");
+    int inVersionExit = 0, const std::string& inBody = "exit 0");
 
 // The messages the runner logged through collectLog, in order.
 struct CollectedLog {

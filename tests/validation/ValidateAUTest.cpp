@@ -1,8 +1,8 @@
 // Validation runs: the command line the tool receives, and the status mapping.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -35,8 +35,8 @@ protected:
     std::unique_ptr<CAUValidation> runnerWith(const std::string& inBody, bool inFastAndQuiet = false)
     {
         writeFakeTool(mResources.path(), "1.2.3\\n", 0, inBody);
-        auto runner = std::make_unique<CAUValidation>(&CollectedLog::collect, inFastAndQuiet,
-                                                      mResources.path());
+        auto runner
+            = std::make_unique<CAUValidation>(&CollectedLog::collect, inFastAndQuiet, mResources.path());
         CollectedLog::messages.clear();
         return runner;
     }
@@ -77,18 +77,18 @@ TEST_F(ValidateAUTest, NoPipeFromTheShellCountsAsNotValidated)
         // With every descriptor taken no pipe can be opened.
         const rlimit limit{32, 32};
         ::setrlimit(RLIMIT_NOFILE, &limit);
-        while (::open("/dev/null", O_RDONLY) >= 0) {
-        }
+        while (::open("/dev/null", O_RDONLY) >= 0) { }
         char output[16];
         std::memset(output, 'X', sizeof output);
         CollectedLog::messages.clear();
-        const bool executeFailed =
-            CAUValidationTestAccess::execute(*runner, "true", output, sizeof output) == 127 &&
-            output[0] == '\0' && CollectedLog::messages == Messages{"\nVAL_ERROR: no stream from shell!"};
+        const bool executeFailed
+            = CAUValidationTestAccess::execute(*runner, "true", output, sizeof output) == 127
+            && output[0] == '\0' && CollectedLog::messages == Messages{"\nVAL_ERROR: no stream from shell!"};
         CollectedLog::messages.clear();
         const auto result = runner->ValidateAU({});
         const Messages expected{"\nVAL_ERROR: no stream from shell!", "", kShellFailed};
-        return executeFailed && result == CAUValidation::eTesmoNoneOrError && CollectedLog::messages == expected;
+        return executeFailed && result == CAUValidation::eTesmoNoneOrError
+            && CollectedLog::messages == expected;
     };
     EXPECT_EXIT(std::_Exit(runWithoutDescriptors() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
@@ -102,7 +102,7 @@ TEST_F(ValidateAUTest, ToolReceivesPathCodesAndLastOption)
     };
     const Case cases[] = {
         {{fourCharCode("aufx"), fourCharCode("dely"), fourCharCode("Acte"), 7, 9}, false,
-         "-v\naufx\ndely\nActe\n-qp\n"},
+            "-v\naufx\ndely\nActe\n-qp\n"},
         {{1, 0x7F414243, fourCharCode("  ~ ")}, true, "-v\n00000001\n7F414243\n  ~ \n-q\n"},
         {{0xC3A96162, 0x61620A63, 0}, false, "-v\nC3A96162\n61620A63\n00000000\n-qp\n"},
     };
@@ -129,7 +129,7 @@ TEST_F(ValidateAUTest, CodesCannotRunCommandsOfTheirOwn)
         std::memcpy(text, code, 4);
         const auto runner = runnerWith("exit 0");
         EXPECT_EQ(runner->ValidateAU({fourCharCode(text), fourCharCode(text), fourCharCode(text)}),
-                  CAUValidation::eTesmoSuccessFull);
+            CAUValidation::eTesmoSuccessFull);
         const std::string arguments = "-v\n" + std::string(text) + "\n" + text + "\n" + text + "\n-qp\n";
         EXPECT_EQ(CollectedLog::messages, Messages{toolPath() + "\n" + arguments});
     }
@@ -164,9 +164,14 @@ TEST(OSTypeToChar, PrintableBytesOrEightHexDigits)
         const char* text;
     };
     const Case cases[] = {
-        {0x61756678, "aufx"}, {0x20207E20, "  ~ "}, {1, "00000001"},
-        {0x1F414243, "1F414243"}, {0x41427F43, "41427F43"}, {0x414243FF, "414243FF"},
-        {0x80000000, "80000000"}, {0, "00000000"},
+        {0x61756678, "aufx"},
+        {0x20207E20, "  ~ "},
+        {1, "00000001"},
+        {0x1F414243, "1F414243"},
+        {0x41427F43, "41427F43"},
+        {0x414243FF, "414243FF"},
+        {0x80000000, "80000000"},
+        {0, "00000000"},
     };
     for (const Case& c : cases) {
         char text[9];

@@ -6,8 +6,8 @@
 
 #include "PluginABI.h"
 
-extern "C" __attribute__((visibility("default"))) const PluginInstance*
-ExampleCrashFactory(const ComponentDescription*)
+extern "C" __attribute__((visibility("default"))) const PluginInstance* ExampleCrashFactory(
+    const ComponentDescription*)
 {
     std::abort();
 }

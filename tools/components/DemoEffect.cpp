@@ -11,12 +11,18 @@ constexpr PluginPreset kPresets[] = {
     {0, "Default"},
 };
 constexpr PluginInstance kInstance = {
-    kPluginABIVersion, "Demo Effect", 1, kParameters, 1, kPresets,
+    kPluginABIVersion,
+    "Demo Effect",
+    1,
+    kParameters,
+    1,
+    kPresets,
 };
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const PluginInstance* DemoEffectFactory(const ComponentDescription* inDesc)
+extern "C" __attribute__((visibility("default"))) const PluginInstance* DemoEffectFactory(
+    const ComponentDescription* inDesc)
 {
     return inDesc != nullptr ? &kInstance : nullptr;
 }

@@ -16,7 +16,8 @@ int main(int argc, char** argv)
 {
     if (argc != 10) {
         std::fputs("usage: auv_make_component_bundle FOLDER BUNDLE_NAME LIBRARY TYPE SUBTYPE "
-                   "MANUFACTURER VERSION NAME FACTORY\n", stderr);
+                   "MANUFACTURER VERSION NAME FACTORY\n",
+            stderr);
         return 1;
     }
     const std::string folder = argv[1];
@@ -32,9 +33,9 @@ int main(int argc, char** argv)
     entry.factoryFunction = argv[9];
 
     registry::ThngSpec thng;
-    if (!registry::fourCharCode(entry.type, &thng.type) ||
-        !registry::fourCharCode(entry.subtype, &thng.subType) ||
-        !registry::fourCharCode(entry.manufacturer, &thng.manufacturer)) {
+    if (!registry::fourCharCode(entry.type, &thng.type)
+        || !registry::fourCharCode(entry.subtype, &thng.subType)
+        || !registry::fourCharCode(entry.manufacturer, &thng.manufacturer)) {
         std::fputs("auv_make_component_bundle: codes must be four characters\n", stderr);
         return 1;
     }
@@ -49,15 +50,15 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(folder, error);
     if (!registry::writeComponentBundle(folder, described)) {
         std::fprintf(stderr, "auv_make_component_bundle: cannot write %s.component in %s\n",
-                     bundleName.c_str(), folder.c_str());
+            bundleName.c_str(), folder.c_str());
         return 1;
     }
-    const auto executable =
-        std::filesystem::path(folder) / (bundleName + ".component") / "Contents" / "Pelto" / bundleName;
+    const auto executable
+        = std::filesystem::path(folder) / (bundleName + ".component") / "Contents" / "Pelto" / bundleName;
     std::filesystem::copy_file(library, executable, std::filesystem::copy_options::overwrite_existing, error);
     if (error) {
         std::fprintf(stderr, "auv_make_component_bundle: cannot copy %s: %s\n", library.c_str(),
-                     error.message().c_str());
+            error.message().c_str());
         return 1;
     }
     return 0;

@@ -2,8 +2,8 @@
 
 #include "PluginABI.h"
 
-extern "C" __attribute__((visibility("default"))) const PluginInstance*
-ExampleNullFactory(const ComponentDescription*)
+extern "C" __attribute__((visibility("default"))) const PluginInstance* ExampleNullFactory(
+    const ComponentDescription*)
 {
     return nullptr;
 }

@@ -16,23 +16,27 @@ constexpr PluginPreset kPresets[] = {
 };
 
 constexpr PluginInstance kInstance = {
-    kPluginABIVersion, "Example Gain", 2, kParameters, 2, kPresets,
+    kPluginABIVersion,
+    "Example Gain",
+    2,
+    kParameters,
+    2,
+    kPresets,
 };
 
 constexpr OSType fourCC(const char (&text)[5])
 {
-    return (OSType(std::uint8_t(text[0])) << 24) | (OSType(std::uint8_t(text[1])) << 16) |
-           (OSType(std::uint8_t(text[2])) << 8) | OSType(std::uint8_t(text[3]));
+    return (OSType(std::uint8_t(text[0])) << 24) | (OSType(std::uint8_t(text[1])) << 16)
+        | (OSType(std::uint8_t(text[2])) << 8) | OSType(std::uint8_t(text[3]));
 }
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const PluginInstance*
-ExampleGainFactory(const ComponentDescription* inDesc)
+extern "C" __attribute__((visibility("default"))) const PluginInstance* ExampleGainFactory(
+    const ComponentDescription* inDesc)
 {
-    if (inDesc == nullptr || inDesc->componentType != fourCC("aufx") ||
-        inDesc->componentSubType != fourCC("gain") ||
-        inDesc->componentManufacturer != fourCC("Exmp"))
+    if (inDesc == nullptr || inDesc->componentType != fourCC("aufx")
+        || inDesc->componentSubType != fourCC("gain") || inDesc->componentManufacturer != fourCC("Exmp"))
         return nullptr;
     return &kInstance;
 }

@@ -54,7 +54,7 @@ int validateWithTool(const std::string& tesmoPath, const ComponentDescription& d
     std::string validate = "-v";
     std::string quiet = "-q";
     std::array<char*, 7> argv = {const_cast<char*>(tesmoPath.c_str()), validate.data(), type.data(),
-                                 subtype.data(), manufacturer.data(), quiet.data(), nullptr};
+        subtype.data(), manufacturer.data(), quiet.data(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -64,8 +64,7 @@ int validateWithTool(const std::string& tesmoPath, const ComponentDescription& d
     if (spawned != 0)
         return 0;
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) { }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
         return 2;
     if (WIFEXITED(status) && WEXITSTATUS(status) == 255)

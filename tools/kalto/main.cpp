@@ -10,9 +10,11 @@ int main()
 {
     std::string tesmo;
     if (const auto ownBundle = bundle::mainBundlePath())
-        tesmo = *ownBundle + "/Contents/Tools/AUValidation.app/Contents/Resources/Tesmo.app/Contents/Pelto/tesmo";
+        tesmo = *ownBundle
+            + "/Contents/Tools/AUValidation.app/Contents/Resources/Tesmo.app/Contents/Pelto/tesmo";
     if (!bundle::fileExists(tesmo))
-        std::fprintf(stderr, "Kalto: the built-in validation tool is missing; components count as not validated\n");
+        std::fprintf(
+            stderr, "Kalto: the built-in validation tool is missing; components count as not validated\n");
     const int written = kalto::rescanIfWiped(tesmo);
     if (written < 0)
         std::printf("Kalto: started; the component cache is up to date\n");

@@ -8,13 +8,16 @@ namespace tesmo {
 
 std::optional<Request> parseCommandLine(int argc, const char* const* argv)
 {
-    if (argc == 2 && std::string_view(argv[1]) == "-vers") return VersionRequest{};
-    if ((argc != 5 && argc != 6) || std::string_view(argv[1]) != "-v") return std::nullopt;
+    if (argc == 2 && std::string_view(argv[1]) == "-vers")
+        return VersionRequest{};
+    if ((argc != 5 && argc != 6) || std::string_view(argv[1]) != "-v")
+        return std::nullopt;
 
     const auto type = parseFourCharCode(argv[2]);
     const auto subType = parseFourCharCode(argv[3]);
     const auto manufacturer = parseFourCharCode(argv[4]);
-    if (!type || !subType || !manufacturer) return std::nullopt;
+    if (!type || !subType || !manufacturer)
+        return std::nullopt;
 
     ValidateRequest request;
     request.description.componentType = *type;

@@ -11,12 +11,12 @@
 namespace tesmo {
 
 enum class Detail {
-    Full,          // every step, with parameter and preset information
+    Full,  // every step, with parameter and preset information
     NoParameters,  // -qp: every step, without parameter and preset information
     ProblemsOnly,  // -q: failures only
 };
 
-struct VersionRequest {};
+struct VersionRequest { };
 
 struct ValidateRequest {
     ComponentDescription description;  // type, subtype and manufacturer; no flags

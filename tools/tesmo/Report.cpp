@@ -10,12 +10,14 @@ void Report::line(const std::string& text)
 
 void Report::heading(const std::string& text)
 {
-    if (mDetail != Detail::ProblemsOnly) line(text);
+    if (mDetail != Detail::ProblemsOnly)
+        line(text);
 }
 
 void Report::passed(const std::string& step, const std::string& detail)
 {
-    if (mDetail != Detail::ProblemsOnly) line("  PASS  " + step + ": " + detail);
+    if (mDetail != Detail::ProblemsOnly)
+        line("  PASS  " + step + ": " + detail);
 }
 
 void Report::failed(const std::string& step, const std::string& reason)
@@ -26,12 +28,14 @@ void Report::failed(const std::string& step, const std::string& reason)
 
 void Report::parameterInfo(const std::string& text)
 {
-    if (mDetail == Detail::Full) line("        " + text);
+    if (mDetail == Detail::Full)
+        line("        " + text);
 }
 
 void Report::verdict()
 {
-    if (mDetail == Detail::ProblemsOnly) return;
+    if (mDetail == Detail::ProblemsOnly)
+        return;
     if (anyFailed())
         line("* * FAIL * *  " + std::to_string(mFailures) + " check(s) failed");
     else

@@ -11,13 +11,13 @@ namespace tesmo {
 
 class Report {
 public:
-    Report(std::FILE* out, Detail detail) : mOut(out), mDetail(detail) {}
+    Report(std::FILE* out, Detail detail) : mOut(out), mDetail(detail) { }
 
-    void heading(const std::string& text);           // not with -q
+    void heading(const std::string& text);  // not with -q
     void passed(const std::string& step, const std::string& detail);  // not with -q
     void failed(const std::string& step, const std::string& reason);  // always
-    void parameterInfo(const std::string& text);     // only with the full report
-    void verdict();                                  // the closing line; not with -q
+    void parameterInfo(const std::string& text);  // only with the full report
+    void verdict();  // the closing line; not with -q
 
     bool anyFailed() const { return mFailures > 0; }
 

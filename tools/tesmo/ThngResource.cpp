@@ -15,7 +15,8 @@ std::optional<ThngRecord> readRecord(Handle handle, std::int16_t index)
 {
     HLock(handle);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(*handle);
-    if (bytes == nullptr || GetHandleSize(handle) < kMinRecordSize) return std::nullopt;
+    if (bytes == nullptr || GetHandleSize(handle) < kMinRecordSize)
+        return std::nullopt;
     ThngRecord record;
     record.index = index;
     record.type = rsrc::readBig(bytes, 4);

@@ -19,8 +19,8 @@ namespace {
 
 std::string codesText(OSType type, OSType subType, OSType manufacturer)
 {
-    return "'" + fourCharCodeText(type) + "' '" + fourCharCodeText(subType) + "' '" +
-           fourCharCodeText(manufacturer) + "'";
+    return "'" + fourCharCodeText(type) + "' '" + fourCharCodeText(subType) + "' '"
+        + fourCharCodeText(manufacturer) + "'";
 }
 
 std::string codesText(const ComponentDescription& desc)
@@ -32,22 +32,20 @@ std::string versionText(std::int64_t version)
 {
     char text[64];
     std::snprintf(text, sizeof text, "0x%08llX (%lld.%lld.%lld)",
-                  static_cast<unsigned long long>(version & 0xFFFFFFFF),
-                  static_cast<long long>((version >> 16) & 0xFF),
-                  static_cast<long long>((version >> 8) & 0xFF),
-                  static_cast<long long>(version & 0xFF));
+        static_cast<unsigned long long>(version & 0xFFFFFFFF), static_cast<long long>((version >> 16) & 0xFF),
+        static_cast<long long>((version >> 8) & 0xFF), static_cast<long long>(version & 0xFF));
     return text;
 }
 
 bool sameCodes(const ThngRecord& record, const ComponentDescription& desc)
 {
-    return record.type == desc.componentType && record.subType == desc.componentSubType &&
-           record.manufacturer == desc.componentManufacturer;
+    return record.type == desc.componentType && record.subType == desc.componentSubType
+        && record.manufacturer == desc.componentManufacturer;
 }
 
 // Registration: the registry knows the component. Gives its origin for the later steps.
-std::optional<registry::ComponentOrigin> checkRegistration(const ComponentDescription& wanted,
-                                                           Component& outComponent, Report& report)
+std::optional<registry::ComponentOrigin> checkRegistration(
+    const ComponentDescription& wanted, Component& outComponent, Report& report)
 {
     ComponentDescription looking = wanted;
     looking.componentFlags = 0;
@@ -61,7 +59,7 @@ std::optional<registry::ComponentOrigin> checkRegistration(const ComponentDescri
     if (const OSErr status = GetComponentInfo(outComponent, &registered, nullptr, nullptr, nullptr);
         status != noErr) {
         report.failed("registration",
-                      "the registry cannot describe the component (error " + std::to_string(status) + ")");
+            "the registry cannot describe the component (error " + std::to_string(status) + ")");
         return std::nullopt;
     }
     auto origin = registry::originOf(outComponent);
@@ -79,9 +77,9 @@ bool checkBundle(const registry::ComponentOrigin& origin, Report& report)
     const std::string infoPlist = bundle::appendPathComponent(origin.bundlePath, "Contents/Info.plist");
     const auto read = plist::readDictionaryFile(infoPlist);
     if (!read.dictionary) {
-        report.failed("Info.plist", infoPlist + (bundle::fileExists(infoPlist)
-                                                     ? " is not a property-list dictionary"
-                                                     : " is missing"));
+        report.failed("Info.plist",
+            infoPlist
+                + (bundle::fileExists(infoPlist) ? " is not a property-list dictionary" : " is missing"));
         return false;
     }
     report.passed("Info.plist", infoPlist);
@@ -99,19 +97,16 @@ bool checkBundle(const registry::ComponentOrigin& origin, Report& report)
 
 // Info.plist entry and thng resource: both exist for these codes and declare the same version.
 // A mismatch does not stop the loading checks.
-const registry::AudioComponentEntry* checkDeclarations(Component component,
-                                                       const registry::ComponentOrigin& origin,
-                                                       Report& report)
+const registry::AudioComponentEntry* checkDeclarations(
+    Component component, const registry::ComponentOrigin& origin, Report& report)
 {
     const auto& entry = origin.audioComponent;
     if (entry) {
-        report.passed("Info.plist entry", "\"" + entry->name + "\" version " + versionText(entry->version) +
-                                              ", factory " + (entry->factoryFunction.empty()
-                                                                   ? std::string("(none)")
-                                                                   : entry->factoryFunction));
+        report.passed("Info.plist entry",
+            "\"" + entry->name + "\" version " + versionText(entry->version) + ", factory "
+                + (entry->factoryFunction.empty() ? std::string("(none)") : entry->factoryFunction));
     } else {
-        report.failed("Info.plist entry",
-                      "no AudioComponents entry for " + codesText(origin.description));
+        report.failed("Info.plist entry", "no AudioComponents entry for " + codesText(origin.description));
     }
 
     const ThngScan scan = scanThngResources(component);
@@ -138,20 +133,22 @@ const registry::AudioComponentEntry* checkDeclarations(Component component,
         report.failed("thng resource", reason);
         return entry ? &*entry : nullptr;
     }
-    report.passed("thng resource", "#" + std::to_string(match->index) + " version " + versionText(match->version));
+    report.passed(
+        "thng resource", "#" + std::to_string(match->index) + " version " + versionText(match->version));
 
     if (entry) {
         if (entry->version != match->version)
-            report.failed("versions agree", "Info.plist says " + versionText(entry->version) +
-                                                ", thng resource says " + versionText(match->version));
+            report.failed("versions agree",
+                "Info.plist says " + versionText(entry->version) + ", thng resource says "
+                    + versionText(match->version));
         else
             report.passed("versions agree", versionText(match->version));
     }
     return entry ? &*entry : nullptr;
 }
 
-PluginFactoryFunction loadFactory(const std::string& executablePath, const std::string& factoryName,
-                                  Report& report)
+PluginFactoryFunction loadFactory(
+    const std::string& executablePath, const std::string& factoryName, Report& report)
 {
     report.flush();  // a library's initialisers may already crash
     void* library = dlopen(executablePath.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -178,49 +175,57 @@ PluginFactoryFunction loadFactory(const std::string& executablePath, const std::
 // A count without its array is a fault of its own; nothing more can be read then.
 bool arrayGiven(std::uint32_t count, const void* items, const char* step, Report& report)
 {
-    if (count == 0 || items != nullptr) return true;
+    if (count == 0 || items != nullptr)
+        return true;
     report.failed(step, std::to_string(count) + " announced, none given");
     return false;
 }
 
 void checkParameters(const PluginInstance& instance, Report& report)
 {
-    if (!arrayGiven(instance.parameterCount, instance.parameters, "parameters", report)) return;
+    if (!arrayGiven(instance.parameterCount, instance.parameters, "parameters", report))
+        return;
     int faults = 0;
     for (std::uint32_t i = 0; i < instance.parameterCount; ++i) {
         const PluginParameter& p = instance.parameters[i];
         char line[256];
         std::snprintf(line, sizeof line, "parameter %u \"%s\": %g to %g, default %g", i,
-                      p.name != nullptr ? p.name : "", p.minValue, p.maxValue, p.defaultValue);
+            p.name != nullptr ? p.name : "", p.minValue, p.maxValue, p.defaultValue);
         report.parameterInfo(line);
-        const bool finite = std::isfinite(p.minValue) && std::isfinite(p.maxValue) && std::isfinite(p.defaultValue);
+        const bool finite
+            = std::isfinite(p.minValue) && std::isfinite(p.maxValue) && std::isfinite(p.defaultValue);
         if (p.name == nullptr || p.name[0] == '\0') {
             report.failed("parameters", "parameter " + std::to_string(i) + " has no name");
             ++faults;
         }
-        if (!finite || p.minValue > p.maxValue || p.defaultValue < p.minValue || p.defaultValue > p.maxValue) {
-            report.failed("parameters", std::string("parameter ") + std::to_string(i) +
-                                            ": default outside its range or range not finite");
+        if (!finite || p.minValue > p.maxValue || p.defaultValue < p.minValue
+            || p.defaultValue > p.maxValue) {
+            report.failed("parameters",
+                std::string("parameter ") + std::to_string(i)
+                    + ": default outside its range or range not finite");
             ++faults;
         }
     }
-    if (faults == 0) report.passed("parameters", std::to_string(instance.parameterCount) + " well formed");
+    if (faults == 0)
+        report.passed("parameters", std::to_string(instance.parameterCount) + " well formed");
 }
 
 void checkPresets(const PluginInstance& instance, Report& report)
 {
-    if (!arrayGiven(instance.presetCount, instance.presets, "presets", report)) return;
+    if (!arrayGiven(instance.presetCount, instance.presets, "presets", report))
+        return;
     int faults = 0;
     for (std::uint32_t i = 0; i < instance.presetCount; ++i) {
         const PluginPreset& preset = instance.presets[i];
-        report.parameterInfo("preset " + std::to_string(preset.number) + " \"" +
-                             (preset.name != nullptr ? preset.name : "") + "\"");
+        report.parameterInfo("preset " + std::to_string(preset.number) + " \""
+            + (preset.name != nullptr ? preset.name : "") + "\"");
         if (preset.name == nullptr || preset.name[0] == '\0') {
             report.failed("presets", "preset " + std::to_string(preset.number) + " has no name");
             ++faults;
         }
     }
-    if (faults == 0) report.passed("presets", std::to_string(instance.presetCount) + " well formed");
+    if (faults == 0)
+        report.passed("presets", std::to_string(instance.presetCount) + " well formed");
 }
 
 void checkInstance(PluginFactoryFunction factory, const ComponentDescription& desc, Report& report)
@@ -232,8 +237,9 @@ void checkInstance(PluginFactoryFunction factory, const ComponentDescription& de
         return;
     }
     if (instance->abiVersion != kPluginABIVersion) {
-        report.failed("instance", "interface version " + std::to_string(instance->abiVersion) +
-                                      ", expected " + std::to_string(kPluginABIVersion));
+        report.failed("instance",
+            "interface version " + std::to_string(instance->abiVersion) + ", expected "
+                + std::to_string(kPluginABIVersion));
         return;
     }
     report.passed("instance", std::string("\"") + (instance->name != nullptr ? instance->name : "") + "\"");

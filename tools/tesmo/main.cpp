@@ -24,7 +24,7 @@ void printUsage()
                "  codes: four printable characters, or eight uppercase hexadecimal digits\n"
                "  -q   report problems only\n"
                "  -qp  leave out parameter and preset information\n",
-               stderr);
+        stderr);
 }
 
 }  // namespace
@@ -37,8 +37,8 @@ int main(int argc, char** argv)
         return kExitMalformed;
     }
     if (std::holds_alternative<tesmo::VersionRequest>(*request)) {
-        std::printf("tesmo version %d.%d.%d\n", tesmo::kVersionMajor, tesmo::kVersionMinor,
-                    tesmo::kVersionRevision);
+        std::printf(
+            "tesmo version %d.%d.%d\n", tesmo::kVersionMajor, tesmo::kVersionMinor, tesmo::kVersionRevision);
         return kExitPassed;
     }
     const auto& validate = std::get<tesmo::ValidateRequest>(*request);

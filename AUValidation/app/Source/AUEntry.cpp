@@ -73,6 +73,9 @@ const plist::Dictionary& asEntry(const plist::Value& element)
     return placeholder();
 }
 
-bool isPlaceholder(const plist::Dictionary& auEntry) { return &auEntry == &placeholder(); }
+bool isPlaceholder(const plist::Dictionary& auEntry)
+{
+    return &auEntry == &placeholder();
+}
 
 }  // namespace entry

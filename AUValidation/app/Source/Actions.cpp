@@ -8,7 +8,7 @@
 #include "Paths.h"
 #include "PlistFile.h"
 
-void MyTableController::applicationWillTerminate(toolkit::Object*) {}
+void MyTableController::applicationWillTerminate(toolkit::Object*) { }
 
 void MyTableController::quit(Sender)
 {
@@ -27,7 +27,8 @@ void MyTableController::quit(Sender)
     toolkit::beginAlertSheet(sheet, window);
 }
 
-void MyTableController::sheetDidEndReallyQuitReturnCodeContextInfo(toolkit::Window*, std::int32_t returnCode, void*)
+void MyTableController::sheetDidEndReallyQuitReturnCodeContextInfo(
+    toolkit::Window*, std::int32_t returnCode, void*)
 {
     if (returnCode == toolkit::kAlertDefaultReturn) {
         save(nullptr);
@@ -44,7 +45,10 @@ void MyTableController::ok(Sender)
     launchKaltoAndQuit(nullptr);
 }
 
-void MyTableController::cancel(Sender) { launchKaltoAndQuit(nullptr); }
+void MyTableController::cancel(Sender)
+{
+    launchKaltoAndQuit(nullptr);
+}
 
 // The host's executable, from the information file of the bundle that contains ours; nothing
 // when any piece is missing.

@@ -10,10 +10,19 @@
 
 namespace cache {
 
-std::string cacheFilePath() { return bundle::expandTilde(kCacheFile); }
-std::string checksumFilePath() { return bundle::expandTilde(kChecksumFile); }
+std::string cacheFilePath()
+{
+    return bundle::expandTilde(kCacheFile);
+}
+std::string checksumFilePath()
+{
+    return bundle::expandTilde(kChecksumFile);
+}
 
-std::string_view salt() { return KALTO_CACHE_SALT; }
+std::string_view salt()
+{
+    return KALTO_CACHE_SALT;
+}
 
 std::optional<Digest> cacheDigest(const std::string& cachePath)
 {
@@ -44,8 +53,8 @@ bool verifyCache(const std::string& cachePath, const std::string& checksumPath)
         && std::equal(digest->begin(), digest->end(), stored->begin());
 }
 
-void writeCacheAndChecksum(const plist::Dictionary* cacheDictionary, const std::string& cachePath,
-                           const std::string& checksumPath)
+void writeCacheAndChecksum(
+    const plist::Dictionary* cacheDictionary, const std::string& cachePath, const std::string& checksumPath)
 {
     if (cacheDictionary != nullptr)
         plist::writeXmlFile(*cacheDictionary, cachePath);

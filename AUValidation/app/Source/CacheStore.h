@@ -39,7 +39,7 @@ bool verifyCache(const std::string& cachePath, const std::string& checksumPath);
 // Writes the cache (when there is one) as an XML property list, then the checksum of the file
 // as it now stands on disk (when there is a digest). Both writes are atomic; a failed write
 // leaves the file it was meant to replace as it was.
-void writeCacheAndChecksum(const plist::Dictionary* cacheDictionary, const std::string& cachePath,
-                           const std::string& checksumPath);
+void writeCacheAndChecksum(
+    const plist::Dictionary* cacheDictionary, const std::string& cachePath, const std::string& checksumPath);
 
 }  // namespace cache

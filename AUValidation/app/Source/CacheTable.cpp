@@ -19,7 +19,10 @@ plist::ArrayRef childArrayOf(toolkit::Item item)
     return entry::children(entryOfItem(item));
 }
 
-toolkit::Item itemOf(const plist::Value& element) { return &entry::asEntry(element); }
+toolkit::Item itemOf(const plist::Value& element)
+{
+    return &entry::asEntry(element);
+}
 
 plist::Dictionary& entryOfItem(toolkit::Item item)
 {

@@ -9,15 +9,18 @@
 
 namespace {
 
-int compareNumbers(std::int64_t a, std::int64_t b) { return (b < a) - (a < b); }
+int compareNumbers(std::int64_t a, std::int64_t b)
+{
+    return (b < a) - (a < b);
+}
 
 // A missing name counts as the empty text, so entries without one come first.
 int compareTextKey(const plist::Dictionary& a, const plist::Dictionary& b, const char* key)
 {
     const std::string* ta = entry::text(a, key);
     const std::string* tb = entry::text(b, key);
-    return toolkit::compareTextIgnoringCase(ta != nullptr ? *ta : std::string_view(),
-                                            tb != nullptr ? *tb : std::string_view());
+    return toolkit::compareTextIgnoringCase(
+        ta != nullptr ? *ta : std::string_view(), tb != nullptr ? *tb : std::string_view());
 }
 
 // An entry without a description goes before one that has it.
@@ -55,7 +58,8 @@ int sortByExists(const plist::Dictionary& a, const plist::Dictionary& b, void*)
 
 // Not installed first, then by the number that key reads, then by maker and name.
 template <typename NumberOf>
-static int byExistsThenNumber(const plist::Dictionary& a, const plist::Dictionary& b, void* context, NumberOf numberOf)
+static int byExistsThenNumber(
+    const plist::Dictionary& a, const plist::Dictionary& b, void* context, NumberOf numberOf)
 {
     if (const int byExists = sortByExists(a, b, context))
         return byExists;
@@ -79,8 +83,9 @@ std::vector<plist::Value> sortedElements(const plist::Array& array, EntryCompara
     std::vector<plist::Value> elements = array.items();
     // A stable merge sort also stays within bounds should an order change while it runs
     // (a component installed or removed during a sort).
-    std::stable_sort(elements.begin(), elements.end(), [comparator](const plist::Value& a, const plist::Value& b) {
-        return comparator(entry::asEntry(a), entry::asEntry(b), nullptr) < 0;
-    });
+    std::stable_sort(
+        elements.begin(), elements.end(), [comparator](const plist::Value& a, const plist::Value& b) {
+            return comparator(entry::asEntry(a), entry::asEntry(b), nullptr) < 0;
+        });
     return elements;
 }

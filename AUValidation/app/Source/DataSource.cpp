@@ -7,7 +7,8 @@
 #include "IsInstalled.h"
 #include "MyTableController.h"
 
-toolkit::Item MyTableController::outlineViewChildOfItem(toolkit::OutlineView&, std::int32_t index, toolkit::Item item)
+toolkit::Item MyTableController::outlineViewChildOfItem(
+    toolkit::OutlineView&, std::int32_t index, toolkit::Item item)
 {
     const plist::ArrayRef elements = childArrayOf(item);
     if (!elements || static_cast<std::uint32_t>(index) >= elements->size())
@@ -31,13 +32,24 @@ std::string MyTableController::numberToValidationResult(std::int32_t code)
 {
     const char* key = "";
     switch (code) {
-    case -3: key = "eKaltoCrashed"; break;
-    case -2: key = "eTesmoCrashed"; break;
-    case -1: key = "eTesmoFailed"; break;
-    case 0: key = "eTesmoError"; break;
-    case 1: // success with warnings has no label of its own
-    case 2: key = "eTesmoSuccessFull"; break;
-    default: break;
+    case -3:
+        key = "eKaltoCrashed";
+        break;
+    case -2:
+        key = "eTesmoCrashed";
+        break;
+    case -1:
+        key = "eTesmoFailed";
+        break;
+    case 0:
+        key = "eTesmoError";
+        break;
+    case 1:  // success with warnings has no label of its own
+    case 2:
+        key = "eTesmoSuccessFull";
+        break;
+    default:
+        break;
     }
     std::string label;
     label.reserve(128);
@@ -56,9 +68,8 @@ static std::string versionText(const plist::Dictionary& auEntry)
     return text;
 }
 
-toolkit::ObjectValue MyTableController::outlineViewObjectValueForTableColumnByItem(toolkit::OutlineView&,
-                                                                                   toolkit::TableColumn& column,
-                                                                                   toolkit::Item item)
+toolkit::ObjectValue MyTableController::outlineViewObjectValueForTableColumnByItem(
+    toolkit::OutlineView&, toolkit::TableColumn& column, toolkit::Item item)
 {
     const plist::Dictionary& auEntry = entryOfItem(item);
     const bool installed = isInstalled(auEntry);

@@ -10,7 +10,7 @@
 inline constexpr std::size_t kLogBufferSize = 100100;  // holds at most 100099 characters
 
 extern plist::DictionaryRef xmlData;  // the loaded component cache, or none
-extern bool settingsChanged;          // unsaved changes to the cache
+extern bool settingsChanged;  // unsaved changes to the cache
 extern char logBuffer[kLogBufferSize];
 
 // Appends msg to logBuffer as far as it fits; the rest is dropped silently.

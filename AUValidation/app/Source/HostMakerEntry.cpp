@@ -10,7 +10,7 @@ namespace {
 constexpr std::uint32_t fourCharCode(const char (&code)[5])
 {
     return (std::uint32_t(std::uint8_t(code[0])) << 24) | (std::uint32_t(std::uint8_t(code[1])) << 16)
-         | (std::uint32_t(std::uint8_t(code[2])) << 8) | std::uint32_t(std::uint8_t(code[3]));
+        | (std::uint32_t(std::uint8_t(code[2])) << 8) | std::uint32_t(std::uint8_t(code[3]));
 }
 
 constexpr std::uint32_t kHostSubType = fourCharCode("vbrx");
@@ -23,7 +23,8 @@ bool isHostMakerEntry(const plist::Value& element)
     if (bytes == nullptr || bytes->size() < 12)
         return false;
     const ComponentDescription description = componentDescriptionFromBytes(bytes->data(), bytes->size());
-    return description.componentSubType == kHostSubType && description.componentManufacturer == kHostManufacturer;
+    return description.componentSubType == kHostSubType
+        && description.componentManufacturer == kHostManufacturer;
 }
 
 }  // namespace

@@ -12,8 +12,7 @@
 
 namespace {
 
-template <typename Outlet>
-bool bindOutlet(Outlet*& field, toolkit::Object* object)
+template <typename Outlet> bool bindOutlet(Outlet*& field, toolkit::Object* object)
 {
     field = dynamic_cast<Outlet*>(object);
     return field != nullptr;
@@ -23,29 +22,47 @@ bool bindOutlet(Outlet*& field, toolkit::Object* object)
 
 bool MyTableController::connectOutlet(std::string_view name, toolkit::Object* object)
 {
-    if (name == "outlineView") return bindOutlet(outlineView, object);
-    if (name == "okButton") return bindOutlet(okButton, object);
-    if (name == "deselectFailedAUsButton") return bindOutlet(deselectFailedAUsButton, object);
-    if (name == "cancelButton") return bindOutlet(cancelButton, object);
-    if (name == "rescanAllButton") return bindOutlet(rescanAllButton, object);
-    if (name == "window") return bindOutlet(window, object);
-    if (name == "waitWindow") return bindOutlet(waitWindow, object);
-    if (name == "progressBar") return bindOutlet(progressBar, object);
-    if (name == "textField") return bindOutlet(textField, object);
-    if (name == "textWindow") return bindOutlet(textWindow, object);
+    if (name == "outlineView")
+        return bindOutlet(outlineView, object);
+    if (name == "okButton")
+        return bindOutlet(okButton, object);
+    if (name == "deselectFailedAUsButton")
+        return bindOutlet(deselectFailedAUsButton, object);
+    if (name == "cancelButton")
+        return bindOutlet(cancelButton, object);
+    if (name == "rescanAllButton")
+        return bindOutlet(rescanAllButton, object);
+    if (name == "window")
+        return bindOutlet(window, object);
+    if (name == "waitWindow")
+        return bindOutlet(waitWindow, object);
+    if (name == "progressBar")
+        return bindOutlet(progressBar, object);
+    if (name == "textField")
+        return bindOutlet(textField, object);
+    if (name == "textWindow")
+        return bindOutlet(textWindow, object);
     return false;
 }
 
 bool MyTableController::performAction(std::string_view action, toolkit::Object* sender)
 {
-    if (action == "ok:") ok(sender);
-    else if (action == "cancel:") cancel(sender);
-    else if (action == "quit:") quit(sender);
-    else if (action == "deselectFailedAUs:") deselectFailedAUs(sender);
-    else if (action == "rescanAll:") rescanAll(sender);
-    else if (action == "save:") save(sender);
-    else if (action == "launchKaltoAndQuit:") launchKaltoAndQuit(sender);
-    else return false;
+    if (action == "ok:")
+        ok(sender);
+    else if (action == "cancel:")
+        cancel(sender);
+    else if (action == "quit:")
+        quit(sender);
+    else if (action == "deselectFailedAUs:")
+        deselectFailedAUs(sender);
+    else if (action == "rescanAll:")
+        rescanAll(sender);
+    else if (action == "save:")
+        save(sender);
+    else if (action == "launchKaltoAndQuit:")
+        launchKaltoAndQuit(sender);
+    else
+        return false;
     return true;
 }
 

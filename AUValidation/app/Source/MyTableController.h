@@ -29,21 +29,22 @@ public:
     void awakeFromNib() override;
 
     // Tree table.
-    toolkit::Item outlineViewChildOfItem(toolkit::OutlineView& view, std::int32_t index, toolkit::Item item) override;
+    toolkit::Item outlineViewChildOfItem(
+        toolkit::OutlineView& view, std::int32_t index, toolkit::Item item) override;
     bool outlineViewIsItemExpandable(toolkit::OutlineView& view, toolkit::Item item) override;
     std::int32_t outlineViewNumberOfChildrenOfItem(toolkit::OutlineView& view, toolkit::Item item) override;
     void outlineViewDidClickTableColumn(toolkit::OutlineView& view, toolkit::TableColumn& column) override;
     std::string numberToValidationResult(std::int32_t code);
-    toolkit::ObjectValue outlineViewObjectValueForTableColumnByItem(toolkit::OutlineView& view,
-                                                                    toolkit::TableColumn& column,
-                                                                    toolkit::Item item) override;
-    void outlineViewSetObjectValueForTableColumnByItem(toolkit::OutlineView& view, const toolkit::ObjectValue& value,
-                                                       toolkit::TableColumn& column, toolkit::Item item) override;
+    toolkit::ObjectValue outlineViewObjectValueForTableColumnByItem(
+        toolkit::OutlineView& view, toolkit::TableColumn& column, toolkit::Item item) override;
+    void outlineViewSetObjectValueForTableColumnByItem(toolkit::OutlineView& view,
+        const toolkit::ObjectValue& value, toolkit::TableColumn& column, toolkit::Item item) override;
 
     // Leaving, saving, bulk actions.
     void applicationWillTerminate(toolkit::Object* notification) override;
     void quit(Sender sender);
-    void sheetDidEndReallyQuitReturnCodeContextInfo(toolkit::Window* sheet, std::int32_t returnCode, void* contextInfo);
+    void sheetDidEndReallyQuitReturnCodeContextInfo(
+        toolkit::Window* sheet, std::int32_t returnCode, void* contextInfo);
     void ok(Sender sender);
     void cancel(Sender sender);
     void launchKaltoAndQuit(Sender sender);

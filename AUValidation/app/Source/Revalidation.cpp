@@ -36,8 +36,7 @@ bool isTrue(const toolkit::ObjectValue& value)
 }  // namespace
 
 void MyTableController::outlineViewSetObjectValueForTableColumnByItem(toolkit::OutlineView&,
-                                                                      const toolkit::ObjectValue& value,
-                                                                      toolkit::TableColumn& column, toolkit::Item item)
+    const toolkit::ObjectValue& value, toolkit::TableColumn& column, toolkit::Item item)
 {
     plist::Dictionary& auEntry = entryOfItem(item);
     if (entry::isPlaceholder(auEntry))

@@ -6,10 +6,14 @@
 
 static EntryComparator comparatorForColumn(const std::string& identifier)
 {
-    if (identifier == "checkbox") return sortByEnabled;
-    if (identifier == "name") return sortByName;
-    if (identifier == "manu") return sortByManufacturer;
-    if (identifier == "comp") return sortByCompatibility;
+    if (identifier == "checkbox")
+        return sortByEnabled;
+    if (identifier == "name")
+        return sortByName;
+    if (identifier == "manu")
+        return sortByManufacturer;
+    if (identifier == "comp")
+        return sortByCompatibility;
     return nullptr;
 }
 

@@ -6,8 +6,7 @@
 
 namespace {
 
-template <typename T>
-int threeWay(const T& a, const T& b)
+template <typename T> int threeWay(const T& a, const T& b)
 {
     return (b < a) - (a < b);
 }

@@ -35,7 +35,7 @@ std::string deleteLastPathComponent(std::string_view path)
 
 bool fileExists(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     return !path.empty() && ::stat(path.c_str(), &info) == 0;
 }
 

@@ -1,7 +1,7 @@
 #include "PlistFile.h"
 
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstring>
 #include <limits>
@@ -14,18 +14,23 @@ namespace plist {
 
 namespace {
 
-ReadResult failed(ReadFailure why) { return ReadResult{nullptr, why}; }
+ReadResult failed(ReadFailure why)
+{
+    return ReadResult{nullptr, why};
+}
 
 constexpr std::uint8_t kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 constexpr char kBinaryMagic[] = "bplist00";
 
-bool startsWith(const std::uint8_t* bytes, std::size_t size, const void* prefix, std::size_t length) {
+bool startsWith(const std::uint8_t* bytes, std::size_t size, const void* prefix, std::size_t length)
+{
     return size >= length && std::memcmp(bytes, prefix, length) == 0;
 }
 
 }  // namespace
 
-ReadResult parseDictionary(const Data& bytes) {
+ReadResult parseDictionary(const Data& bytes)
+{
     const std::uint8_t* begin = bytes.data();
     std::size_t size = bytes.size();
     // libplist rejects a file that starts with a byte-order mark, which editors like to add.
@@ -33,42 +38,54 @@ ReadResult parseDictionary(const Data& bytes) {
         begin += sizeof kByteOrderMark;
         size -= sizeof kByteOrderMark;
     }
-    if (size == 0 || size > std::numeric_limits<std::uint32_t>::max()) return failed(ReadFailure::Malformed);
+    if (size == 0 || size > std::numeric_limits<std::uint32_t>::max())
+        return failed(ReadFailure::Malformed);
 
     // The same test libplist uses to choose its reader.
     const bool binary = startsWith(begin, size, kBinaryMagic, std::strlen(kBinaryMagic));
     const bool shallow = binary ? detail::binaryObjectsSafe(begin, size, kMaxNesting)
                                 : detail::xmlNestingWithin(begin, size, kMaxNesting);
-    if (!shallow) return failed(ReadFailure::Malformed);
+    if (!shallow)
+        return failed(ReadFailure::Malformed);
 
     plist_t raw = nullptr;
     plist_from_memory(reinterpret_cast<const char*>(begin), static_cast<std::uint32_t>(size), &raw);
     detail::OwnedNode root(raw);
-    if (!root) return failed(ReadFailure::Malformed);
-    if (plist_get_node_type(root.get()) != PLIST_DICT) return failed(ReadFailure::NotADictionary);
+    if (!root)
+        return failed(ReadFailure::Malformed);
+    if (plist_get_node_type(root.get()) != PLIST_DICT)
+        return failed(ReadFailure::NotADictionary);
 
     auto value = detail::fromLibplist(root.get(), kMaxNesting);
-    if (!value || !value->asDictionary()) return failed(ReadFailure::Malformed);
+    if (!value || !value->asDictionary())
+        return failed(ReadFailure::Malformed);
     return ReadResult{value->asDictionary(), std::nullopt};
 }
 
-ReadResult readDictionaryFile(const std::string& path) {
+ReadResult readDictionaryFile(const std::string& path)
+{
     const QFileInfo info(QFile::decodeName(QByteArray::fromStdString(path)));
-    if (!info.exists()) return failed(ReadFailure::Absent);
+    if (!info.exists())
+        return failed(ReadFailure::Absent);
     auto bytes = readFileBytes(path);
-    if (!bytes) return failed(ReadFailure::Unreadable);
+    if (!bytes)
+        return failed(ReadFailure::Unreadable);
     return parseDictionary(*bytes);
 }
 
-bool writeXmlFile(const Dictionary& dictionary, const std::string& path) {
+bool writeXmlFile(const Dictionary& dictionary, const std::string& path)
+{
     // Refused beyond the nesting we read, so libplist's recursive writer stays shallow.
     auto root = detail::toLibplist(dictionary, kMaxNesting);
-    if (!root) return false;
+    if (!root)
+        return false;
     char* xml = nullptr;
     std::uint32_t length = 0;
     plist_to_xml(root.get(), &xml, &length);
-    if (!xml) return false;
-    const Data bytes(reinterpret_cast<const std::uint8_t*>(xml), reinterpret_cast<const std::uint8_t*>(xml) + length);
+    if (!xml)
+        return false;
+    const Data bytes(
+        reinterpret_cast<const std::uint8_t*>(xml), reinterpret_cast<const std::uint8_t*>(xml) + length);
     plist_to_xml_free(xml);
     return writeFileBytesAtomically(path, bytes);
 }

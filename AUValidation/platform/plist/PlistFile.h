@@ -9,14 +9,14 @@
 namespace plist {
 
 enum class ReadFailure {
-    Absent,          // no file at the path
-    Unreadable,      // exists but cannot be read
-    Malformed,       // empty, not a property list, or nested deeper than kMaxNesting
+    Absent,  // no file at the path
+    Unreadable,  // exists but cannot be read
+    Malformed,  // empty, not a property list, or nested deeper than kMaxNesting
     NotADictionary,  // a property list whose top level is something else
 };
 
 struct ReadResult {
-    DictionaryRef dictionary;            // null exactly when failure is set
+    DictionaryRef dictionary;  // null exactly when failure is set
     std::optional<ReadFailure> failure;
 };
 

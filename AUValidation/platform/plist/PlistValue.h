@@ -45,7 +45,7 @@ public:
     static Value date(Date when);
     static Value uid(Uid id);
     Value(DictionaryRef dictionary);  // NOLINT: a container reference is a value
-    Value(ArrayRef array);            // NOLINT
+    Value(ArrayRef array);  // NOLINT
 
     Type type() const;
 
@@ -64,9 +64,9 @@ public:
     friend bool operator==(const Value& a, const Value& b);
 
 private:
-    using Storage = std::variant<std::string, Data, std::int64_t, double, bool, Date, Uid,
-                                 DictionaryRef, ArrayRef>;
-    explicit Value(Storage storage) : mStorage(std::move(storage)) {}
+    using Storage
+        = std::variant<std::string, Data, std::int64_t, double, bool, Date, Uid, DictionaryRef, ArrayRef>;
+    explicit Value(Storage storage) : mStorage(std::move(storage)) { }
     Storage mStorage;
 };
 
@@ -83,7 +83,7 @@ public:
 
     const Value* find(std::string_view key) const;
     void set(std::string_view key, Value value);  // replaces in place or appends
-    bool remove(std::string_view key);            // true when the key was there
+    bool remove(std::string_view key);  // true when the key was there
     std::size_t size() const { return mEntries.size(); }
     const std::vector<Entry>& entries() const { return mEntries; }
 

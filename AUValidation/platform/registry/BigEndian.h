@@ -23,8 +23,8 @@ inline void appendBig(std::vector<std::uint8_t>& out, std::uint32_t value, std::
     }
 }
 
-inline void storeBig(std::vector<std::uint8_t>& out, std::size_t offset, std::uint32_t value,
-                     std::size_t width)
+inline void storeBig(
+    std::vector<std::uint8_t>& out, std::size_t offset, std::uint32_t value, std::size_t width)
 {
     for (std::size_t i = 0; i < width; ++i) {
         out[offset + i] = static_cast<std::uint8_t>(value >> (8 * (width - 1 - i)));

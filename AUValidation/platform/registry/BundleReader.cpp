@@ -14,15 +14,14 @@ constexpr ResType kThngType = 0x74686E67;  // 'thng'
 
 bool sameCodes(const ComponentDescription& a, const ComponentDescription& b)
 {
-    return a.componentType == b.componentType && a.componentSubType == b.componentSubType &&
-           a.componentManufacturer == b.componentManufacturer;
+    return a.componentType == b.componentType && a.componentSubType == b.componentSubType
+        && a.componentManufacturer == b.componentManufacturer;
 }
 
 void addUnlessKnown(std::vector<Registration>& into, Registration registration)
 {
-    const bool known = std::any_of(into.begin(), into.end(), [&](const Registration& r) {
-        return sameCodes(r.description, registration.description);
-    });
+    const bool known = std::any_of(into.begin(), into.end(),
+        [&](const Registration& r) { return sameCodes(r.description, registration.description); });
     if (!known) {
         into.push_back(std::move(registration));
     }
@@ -47,9 +46,9 @@ std::optional<Registration> registrationFromEntry(const plist::Dictionary& entry
         component.version = version->asInteger().value_or(0);
     }
     Registration registration;
-    if (!fourCharCode(component.type, &registration.description.componentType) ||
-        !fourCharCode(component.subtype, &registration.description.componentSubType) ||
-        !fourCharCode(component.manufacturer, &registration.description.componentManufacturer)) {
+    if (!fourCharCode(component.type, &registration.description.componentType)
+        || !fourCharCode(component.subtype, &registration.description.componentSubType)
+        || !fourCharCode(component.manufacturer, &registration.description.componentManufacturer)) {
         return std::nullopt;
     }
     registration.audioComponent = std::move(component);
@@ -93,8 +92,8 @@ void addThngResources(const std::string& resourceFilePath, std::vector<Registrat
         registration.description.componentManufacturer = rsrc::readBig(record + 8, 4);
         registration.description.componentFlags = rsrc::readBig(record + 12, 4);
         if (loaded.data.size() >= kThngVersionedSize) {
-            registration.thngVersion =
-                static_cast<std::int32_t>(rsrc::readBig(record + kThngVersionOffset, 4));
+            registration.thngVersion
+                = static_cast<std::int32_t>(rsrc::readBig(record + kThngVersionOffset, 4));
         }
         addUnlessKnown(into, std::move(registration));
     }

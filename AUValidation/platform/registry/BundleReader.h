@@ -18,7 +18,7 @@ struct Registration {
 
 struct BundleContents {
     std::string bundlePath;
-    std::string executablePath;    // empty without CFBundleExecutable
+    std::string executablePath;  // empty without CFBundleExecutable
     std::string resourceFilePath;  // empty without CFBundleExecutable
     // Info.plist entries first, then thng resources in index order; one per
     // type/subtype/manufacturer, the first one kept.

@@ -17,10 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr ResType kThngType = 0x74686E67;      // 'thng'
-constexpr OSType kStringType = 0x53545220;     // 'STR '
-constexpr OSType kIconType = 0x49434E23;       // 'ICN#'
-constexpr OSType kCodeType = 0x636F6465;       // 'code'
+constexpr ResType kThngType = 0x74686E67;  // 'thng'
+constexpr OSType kStringType = 0x53545220;  // 'STR '
+constexpr OSType kIconType = 0x49434E23;  // 'ICN#'
+constexpr OSType kCodeType = 0x636F6465;  // 'code'
 constexpr std::uint16_t kPlatformType = 0x000A;
 
 void appendResourceSpec(rsrc::Bytes& out, OSType type, std::int16_t id)
@@ -75,8 +75,8 @@ bool fillBundle(const fs::path& root, const BundleSpec& bundle)
     }
     const fs::path infoPath = root / "Contents" / "Info.plist";
     const bool infoWritten = bundle.rawInfoPlist
-                                 ? writeFile(infoPath, *bundle.rawInfoPlist)
-                                 : plist::writeXmlFile(*infoPlist(bundle, executable), infoPath.string());
+        ? writeFile(infoPath, *bundle.rawInfoPlist)
+        : plist::writeXmlFile(*infoPlist(bundle, executable), infoPath.string());
     const fs::path executablePath = root / "Contents" / "Pelto" / executable;
     if (!infoWritten || !writeFile(executablePath, std::string("#!/bin/sh\nexit 0\n"))) {
         return false;
@@ -111,10 +111,10 @@ rsrc::Bytes thngRecordBytes(const ThngSpec& thng)
     rsrc::appendBig(record, thng.manufacturer, 4);
     rsrc::appendBig(record, thng.flags, 4);
     rsrc::appendBig(record, thng.flagsMask, 4);
-    appendResourceSpec(record, kCodeType, 0);          // component code
+    appendResourceSpec(record, kCodeType, 0);  // component code
     appendResourceSpec(record, kStringType, thng.id);  // name
     appendResourceSpec(record, kStringType, static_cast<std::int16_t>(thng.id + 1));  // info
-    appendResourceSpec(record, kIconType, thng.id);    // icon
+    appendResourceSpec(record, kIconType, thng.id);  // icon
     rsrc::appendBig(record, static_cast<std::uint32_t>(thng.version), 4);
     rsrc::appendBig(record, 0, 4);  // register flags
     rsrc::appendBig(record, 0, 2);  // icon family

@@ -32,7 +32,7 @@ struct ThngSpec {
 };
 
 struct BundleSpec {
-    std::string name;            // the bundle is <name>.component
+    std::string name;  // the bundle is <name>.component
     std::string executableName;  // CFBundleExecutable; defaults to name when empty
     std::vector<AudioComponentSpec> audioComponents;
     std::vector<ThngSpec> thngs;

@@ -19,8 +19,7 @@ std::array<std::uint8_t, 20> componentDescriptionBytes(const ComponentDescriptio
 {
     std::array<std::uint8_t, 20> bytes{};
     const std::uint32_t words[] = {description.componentType, description.componentSubType,
-                                   description.componentManufacturer, description.componentFlags,
-                                   description.componentFlagsMask};
+        description.componentManufacturer, description.componentFlags, description.componentFlagsMask};
     for (std::size_t word = 0; word < 5; ++word)
         for (std::size_t i = 0; i < 4; ++i)
             bytes[word * 4 + i] = static_cast<std::uint8_t>(words[word] >> (24 - 8 * i));

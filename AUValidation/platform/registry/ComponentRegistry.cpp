@@ -42,19 +42,19 @@ std::int64_t nanoseconds(const timespec& time)
 
 std::int64_t wallClockNs()
 {
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     return nanoseconds(now);
 }
 
 FolderStamp stampOf(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         return {};
     }
-    return {true, info.st_dev, info.st_ino, info.st_nlink, info.st_size,
-            nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
+    return {true, info.st_dev, info.st_ino, info.st_nlink, info.st_size, nanoseconds(info.st_mtim),
+        nanoseconds(info.st_ctim)};
 }
 
 struct BundleState {
@@ -128,8 +128,8 @@ void configureIfNeeded(RegistryState& s)
         return;
     }
     s.configured = true;
-    s.folderPaths = {bundle::expandTilde("~/Library/Audio/Plug-Ins/Components"),
-                     "/Library/Audio/Plug-Ins/Components"};
+    s.folderPaths
+        = {bundle::expandTilde("~/Library/Audio/Plug-Ins/Components"), "/Library/Audio/Plug-Ins/Components"};
     resetFolders(s);
 }
 
@@ -159,8 +159,8 @@ void loadBundle(RegistryState& s, const std::string& bundlePath, BundleState& bu
 bool isComponentBundleName(const std::string& name)
 {
     static const std::string suffix = ".component";
-    return name.size() > suffix.size() &&
-           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return name.size() > suffix.size()
+        && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // Bundles directly inside the folder, by name, with their inodes.
@@ -179,7 +179,7 @@ std::map<std::string, ino_t> listBundles(const std::string& folder)
         if (entry->d_type == DT_DIR) {
             found.emplace(name, entry->d_ino);
         } else if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
-            struct stat info {};
+            struct stat info { };
             if (::stat((folder + "/" + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
                 found.emplace(name, info.st_ino);
             }
@@ -194,8 +194,8 @@ std::map<std::string, ino_t> listBundles(const std::string& folder)
 void rescanFolder(RegistryState& s, FolderState& folder, const FolderStamp& stamp)
 {
     const std::int64_t scanStart = wallClockNs();
-    const std::map<std::string, ino_t> present =
-        stamp.exists ? listBundles(folder.path) : std::map<std::string, ino_t>{};
+    const std::map<std::string, ino_t> present
+        = stamp.exists ? listBundles(folder.path) : std::map<std::string, ino_t>{};
     for (auto it = folder.bundles.begin(); it != folder.bundles.end();) {
         if (present.count(it->first) == 0) {
             unregister(it->second);
@@ -213,8 +213,9 @@ void rescanFolder(RegistryState& s, FolderState& folder, const FolderStamp& stam
         }
     }
     folder.stamp = stamp;
-    folder.recent = stamp.exists && (stamp.modifiedNs + kTimestampSlackNs >= scanStart ||
-                                     stamp.changedNs + kTimestampSlackNs >= scanStart);
+    folder.recent = stamp.exists
+        && (stamp.modifiedNs + kTimestampSlackNs >= scanStart
+            || stamp.changedNs + kTimestampSlackNs >= scanStart);
 }
 
 void rebuildIndex(RegistryState& s)
@@ -240,7 +241,7 @@ void rebuildIndex(RegistryState& s)
             at = (at + 1) & (size - 1);
         }
         s.index[at] = {d.componentType, d.componentSubType, d.componentManufacturer, d.componentFlags,
-                       static_cast<std::uint32_t>(record->position), record};
+            static_cast<std::uint32_t>(record->position), record};
     }
 }
 
@@ -268,18 +269,16 @@ void bringUpToDate(RegistryState& s)
 
 bool matches(const ComponentDescription& registered, const ComponentDescription& looking)
 {
-    return (looking.componentType == 0 || looking.componentType == registered.componentType) &&
-           (looking.componentSubType == 0 ||
-            looking.componentSubType == registered.componentSubType) &&
-           (looking.componentManufacturer == 0 ||
-            looking.componentManufacturer == registered.componentManufacturer) &&
-           ((registered.componentFlags ^ looking.componentFlags) & looking.componentFlagsMask) == 0;
+    return (looking.componentType == 0 || looking.componentType == registered.componentType)
+        && (looking.componentSubType == 0 || looking.componentSubType == registered.componentSubType)
+        && (looking.componentManufacturer == 0
+            || looking.componentManufacturer == registered.componentManufacturer)
+        && ((registered.componentFlags ^ looking.componentFlags) & looking.componentFlagsMask) == 0;
 }
 
 bool isExact(const ComponentDescription& looking)
 {
-    return looking.componentType != 0 && looking.componentSubType != 0 &&
-           looking.componentManufacturer != 0;
+    return looking.componentType != 0 && looking.componentSubType != 0 && looking.componentManufacturer != 0;
 }
 
 // The first position at or after from that matches, or order.size().
@@ -293,13 +292,14 @@ std::size_t nextMatch(const RegistryState& s, std::size_t from, const ComponentD
             return s.order.size();
         }
         const std::size_t mask = s.index.size() - 1;
-        for (std::size_t at = slotHash(looking->componentType, looking->componentSubType,
-                                       looking->componentManufacturer) & mask;
+        for (std::size_t at
+             = slotHash(looking->componentType, looking->componentSubType, looking->componentManufacturer)
+                 & mask;
              s.index[at].record != nullptr; at = (at + 1) & mask) {
             const IndexSlot& slot = s.index[at];
-            if (slot.type == looking->componentType && slot.subType == looking->componentSubType &&
-                slot.manufacturer == looking->componentManufacturer && slot.position >= from &&
-                ((slot.flags ^ looking->componentFlags) & looking->componentFlagsMask) == 0) {
+            if (slot.type == looking->componentType && slot.subType == looking->componentSubType
+                && slot.manufacturer == looking->componentManufacturer && slot.position >= from
+                && ((slot.flags ^ looking->componentFlags) & looking->componentFlagsMask) == 0) {
                 return slot.position;
             }
         }
@@ -337,8 +337,7 @@ std::int32_t countMatching(const ComponentDescription* looking)
     std::lock_guard lock(s.mutex);
     bringUpToDate(s);
     std::int32_t count = 0;
-    for (std::size_t at = nextMatch(s, 0, looking); at < s.order.size();
-         at = nextMatch(s, at + 1, looking)) {
+    for (std::size_t at = nextMatch(s, 0, looking); at < s.order.size(); at = nextMatch(s, at + 1, looking)) {
         ++count;
     }
     return count;

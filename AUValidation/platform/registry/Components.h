@@ -20,7 +20,7 @@ std::int32_t CountComponents(ComponentDescription* looking);
 // The registered description (its flags mask is 0). Name, information and icon handles are
 // not filled; pass null. invalidComponentID for a component that is no longer registered.
 OSErr GetComponentInfo(Component aComponent, ComponentDescription* cd, Handle componentName,
-                       Handle componentInfo, Handle componentIcon);
+    Handle componentInfo, Handle componentIcon);
 
 // Opens Contents/Resources/<CFBundleExecutable>.rsrc of the component's bundle. Status 0 and
 // *resRef = -1 when the bundle has no resource file; a damaged file gives its status.

@@ -30,7 +30,7 @@ void noticeChangesAtNextLookup();
 
 // An entry of a bundle's Info.plist AudioComponents array, as registered.
 struct AudioComponentEntry {
-    std::string type;          // four characters each
+    std::string type;  // four characters each
     std::string subtype;
     std::string manufacturer;
     std::int64_t version = 0;
@@ -40,11 +40,12 @@ struct AudioComponentEntry {
 
 struct ComponentOrigin {
     ComponentDescription description;  // as registered (flags mask 0)
-    std::string bundlePath;            // .../X.component
-    std::string executablePath;        // bundlePath/Contents/Pelto/<CFBundleExecutable>; empty without one
-    std::string resourceFilePath;      // bundlePath/Contents/Resources/<CFBundleExecutable>.rsrc; empty without one
+    std::string bundlePath;  // .../X.component
+    std::string executablePath;  // bundlePath/Contents/Pelto/<CFBundleExecutable>; empty without one
+    std::string
+        resourceFilePath;  // bundlePath/Contents/Resources/<CFBundleExecutable>.rsrc; empty without one
     std::optional<AudioComponentEntry> audioComponent;  // set when registered from Info.plist
-    std::optional<std::int32_t> thngVersion;             // set when registered from a thng resource
+    std::optional<std::int32_t> thngVersion;  // set when registered from a thng resource
 };
 
 // Nothing for a null component or one that is no longer registered.

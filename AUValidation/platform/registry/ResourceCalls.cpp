@@ -50,7 +50,7 @@ namespace rsrc {
 
 ResourceFile::Parsed readResourceFileAt(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     if (::stat(path.c_str(), &info) != 0) {
         return {noErr, std::nullopt};
     }
@@ -148,8 +148,7 @@ Handle Get1IndResource(ResType type, std::int16_t index)
     }
     auto resource = std::make_unique<LoadedResource>();
     resource->bytes = std::move(loaded.data);
-    resource->master =
-        resource->bytes.empty() ? nullptr : reinterpret_cast<char*>(resource->bytes.data());
+    resource->master = resource->bytes.empty() ? nullptr : reinterpret_cast<char*>(resource->bytes.data());
     Handle handle = &resource->master;
     s.handles.emplace(handle, std::move(resource));
     return handle;

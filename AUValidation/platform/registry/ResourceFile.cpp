@@ -25,10 +25,7 @@ struct Span {
     {
         return offset <= size && length <= size - offset;
     }
-    std::uint32_t at(std::uint64_t offset, std::size_t width) const
-    {
-        return readBig(bytes + offset, width);
-    }
+    std::uint32_t at(std::uint64_t offset, std::size_t width) const { return readBig(bytes + offset, width); }
 };
 
 // Stored counts are n - 1, so 0xFFFF is an empty list.
@@ -80,8 +77,7 @@ ResourceFile::Parsed ResourceFile::parse(Bytes bytes)
         for (std::uint32_t r = 0; r < count; ++r) {
             const std::uint64_t ref = listStart + r * kReferenceSize;
             type.references.push_back({static_cast<std::int16_t>(map.at(ref, 2)),
-                                       static_cast<std::uint8_t>(map.at(ref + 4, 1)),
-                                       map.at(ref + 5, 3)});
+                static_cast<std::uint8_t>(map.at(ref + 4, 1)), map.at(ref + 5, 3)});
         }
         result.mTypes.push_back(std::move(type));
     }
@@ -93,20 +89,19 @@ ResourceFile::Parsed ResourceFile::parse(Bytes bytes)
 
 std::int16_t ResourceFile::count(ResType type) const
 {
-    const auto found = std::find_if(mTypes.begin(), mTypes.end(),
-                                    [&](const TypeEntry& entry) { return entry.type == type; });
+    const auto found = std::find_if(
+        mTypes.begin(), mTypes.end(), [&](const TypeEntry& entry) { return entry.type == type; });
     // A type list never holds more than 0x10000 references; clamp to the signed answer.
     return found == mTypes.end()
-               ? 0
-               : static_cast<std::int16_t>(std::min<std::size_t>(found->references.size(), 0x7FFF));
+        ? 0
+        : static_cast<std::int16_t>(std::min<std::size_t>(found->references.size(), 0x7FFF));
 }
 
 ResourceFile::Loaded ResourceFile::load(ResType type, std::int16_t index) const
 {
-    const auto found = std::find_if(mTypes.begin(), mTypes.end(),
-                                    [&](const TypeEntry& entry) { return entry.type == type; });
-    if (found == mTypes.end() || index < 1 ||
-        static_cast<std::size_t>(index) > found->references.size()) {
+    const auto found = std::find_if(
+        mTypes.begin(), mTypes.end(), [&](const TypeEntry& entry) { return entry.type == type; });
+    if (found == mTypes.end() || index < 1 || static_cast<std::size_t>(index) > found->references.size()) {
         return {resNotFound, {}};
     }
     const Reference& ref = found->references[static_cast<std::size_t>(index - 1)];

@@ -14,10 +14,10 @@ using ResFileRefNum = std::int16_t;
 using Handle = char**;
 
 // Statuses of the resource calls beyond those in ComponentDescription.h.
-inline constexpr OSErr eofErr = -39;       // an area or a resource's data lies past the file's end
+inline constexpr OSErr eofErr = -39;  // an area or a resource's data lies past the file's end
 inline constexpr OSErr mapReadErr = -199;  // the map is inconsistent (a list runs out of the map)
-inline constexpr OSErr ioErr = -36;        // the file could not be read
-inline constexpr OSErr tmfoErr = -42;      // too many open resource files
+inline constexpr OSErr ioErr = -36;  // the file could not be read
+inline constexpr OSErr tmfoErr = -42;  // too many open resource files
 
 // No resource file is current until one is made current; CurResFile then answers 0, which
 // holds no resources.
@@ -33,4 +33,4 @@ OSErr ResError();
 void HLock(Handle handle);
 void HUnlock(Handle handle);
 std::int32_t GetHandleSize(Handle handle);  // 0 for a null or unknown handle
-void ReleaseResource(Handle handle);        // the handle is invalid afterwards
+void ReleaseResource(Handle handle);  // the handle is invalid afterwards

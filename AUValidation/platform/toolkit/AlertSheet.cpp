@@ -23,14 +23,15 @@ void beginAlertSheet(const AlertSheet& sheet, Window* docWindow)
     box->setInformativeText(QString::fromStdString(sheet.message));
 
     auto codes = std::make_shared<std::map<QAbstractButton*, int>>();
-    QPushButton* defaultButton =
-        box->addButton(QString::fromStdString(sheet.defaultButton.value_or("OK")), QMessageBox::AcceptRole);
+    QPushButton* defaultButton
+        = box->addButton(QString::fromStdString(sheet.defaultButton.value_or("OK")), QMessageBox::AcceptRole);
     (*codes)[defaultButton] = kAlertDefaultReturn;
     box->setDefaultButton(defaultButton);
     QAbstractButton* escapeButton = defaultButton;
     int escapeCode = kAlertDefaultReturn;
     if (sheet.alternateButton) {
-        QPushButton* b = box->addButton(QString::fromStdString(*sheet.alternateButton), QMessageBox::DestructiveRole);
+        QPushButton* b
+            = box->addButton(QString::fromStdString(*sheet.alternateButton), QMessageBox::DestructiveRole);
         (*codes)[b] = kAlertAlternateReturn;
         escapeButton = b;
         escapeCode = kAlertAlternateReturn;

@@ -14,9 +14,9 @@ enum SheetReturnCode { kAlertDefaultReturn = 1, kAlertAlternateReturn = 0, kAler
 
 struct AlertSheet {
     std::string title;
-    std::optional<std::string> defaultButton;    // absent: the layer shows "OK"
+    std::optional<std::string> defaultButton;  // absent: the layer shows "OK"
     std::optional<std::string> alternateButton;  // absent: no such button
-    std::optional<std::string> otherButton;      // absent: no such button
+    std::optional<std::string> otherButton;  // absent: no such button
     std::string message;
     // (sheet, return code, context); empty: nobody is told how the sheet ended.
     std::function<void(Window* sheet, int returnCode, void* contextInfo)> didEnd;

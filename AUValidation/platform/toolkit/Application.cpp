@@ -29,8 +29,8 @@ ApplicationState& state()
 // The user's language first, then English; false when the folder has neither.
 bool loadTranslation(QTranslator& translator, const QString& resources)
 {
-    return translator.load(QLocale(), QStringLiteral("Localizable"), QStringLiteral("_"), resources) ||
-           translator.load(QStringLiteral("Localizable_en"), resources);
+    return translator.load(QLocale(), QStringLiteral("Localizable"), QStringLiteral("_"), resources)
+        || translator.load(QStringLiteral("Localizable_en"), resources);
 }
 
 std::vector<std::string> layoutFilesIn(const QString& resources)
@@ -45,10 +45,22 @@ std::vector<std::string> layoutFilesIn(const QString& resources)
 
 }  // namespace
 
-void setApplicationDelegate(ApplicationDelegate* delegate) { state().delegate = delegate; }
-ApplicationDelegate* applicationDelegate() { return state().delegate; }
-bool isWaitingForWork() { return state().waitingForWork; }
-void setWaitingForWork(bool waiting) { state().waitingForWork = waiting; }
+void setApplicationDelegate(ApplicationDelegate* delegate)
+{
+    state().delegate = delegate;
+}
+ApplicationDelegate* applicationDelegate()
+{
+    return state().delegate;
+}
+bool isWaitingForWork()
+{
+    return state().waitingForWork;
+}
+void setWaitingForWork(bool waiting)
+{
+    state().waitingForWork = waiting;
+}
 
 int applicationMain(int argc, char** argv, const std::function<std::unique_ptr<NibOwner>()>& makeOwner)
 {
@@ -57,17 +69,22 @@ int applicationMain(int argc, char** argv, const std::function<std::unique_ptr<N
     QApplication::setQuitOnLastWindowClosed(false);
 
     const std::string bundlePath = applicationBundlePath();
-    const QString resources =
-        bundlePath.empty() ? QString() : QString::fromStdString(bundle::resourcesFolderOf(bundlePath));
+    const QString resources
+        = bundlePath.empty() ? QString() : QString::fromStdString(bundle::resourcesFolderOf(bundlePath));
     QTranslator translator;
-    if (!resources.isEmpty() && loadTranslation(translator, resources)) QApplication::installTranslator(&translator);
+    if (!resources.isEmpty() && loadTranslation(translator, resources))
+        QApplication::installTranslator(&translator);
 
-    const std::vector<std::string> layouts = resources.isEmpty() ? std::vector<std::string>() : layoutFilesIn(resources);
-    if (layouts.empty()) return 1;
+    const std::vector<std::string> layouts
+        = resources.isEmpty() ? std::vector<std::string>() : layoutFilesIn(resources);
+    if (layouts.empty())
+        return 1;
     std::unique_ptr<NibOwner> owner = makeOwner ? makeOwner() : nullptr;
-    if (!owner) return 1;
+    if (!owner)
+        return 1;
     std::unique_ptr<Nib> nib = loadNib(layouts, *owner);
-    if (!nib) return 1;
+    if (!nib)
+        return 1;
 
     int status = 0;
     if (!terminateWasRequested()) {
@@ -90,11 +107,18 @@ void terminate(Object*)
     shared.terminateRequested = true;
     // Leaves every running event loop, a local one of runWhileAnimating included. Outside the
     // main loop (tests) it must not be called: Qt would end every later local loop at once.
-    if (shared.inMainLoop) QCoreApplication::exit(0);
+    if (shared.inMainLoop)
+        QCoreApplication::exit(0);
 }
 
-bool terminateWasRequested() { return state().terminateRequested; }
-void resetTerminateRequest() { state().terminateRequested = false; }
+bool terminateWasRequested()
+{
+    return state().terminateRequested;
+}
+void resetTerminateRequest()
+{
+    state().terminateRequested = false;
+}
 
 std::string localizedString(std::string_view key)
 {
@@ -105,11 +129,15 @@ std::string localizedString(std::string_view key)
 std::string applicationBundlePath()
 {
     const ApplicationState& shared = state();
-    if (shared.bundlePathOverride) return *shared.bundlePathOverride;
+    if (shared.bundlePathOverride)
+        return *shared.bundlePathOverride;
     return bundle::mainBundlePath().value_or(std::string());
 }
 
-void setApplicationBundlePath(std::string path) { state().bundlePathOverride = std::move(path); }
+void setApplicationBundlePath(std::string path)
+{
+    state().bundlePathOverride = std::move(path);
+}
 
 bool launchApplication(const std::string& executablePath)
 {

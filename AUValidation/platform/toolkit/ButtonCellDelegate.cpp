@@ -12,10 +12,12 @@ namespace toolkit {
 
 bool ButtonCellDelegate::isPushButton(const QModelIndex& index)
 {
-    return index.data(OutlineModel::CellKindRole).toInt() == static_cast<int>(OutlineModel::CellKind::PushButton);
+    return index.data(OutlineModel::CellKindRole).toInt()
+        == static_cast<int>(OutlineModel::CellKind::PushButton);
 }
 
-static QStyleOptionButton buttonOption(const QStyleOptionViewItem& option, const QModelIndex& index, bool sunken)
+static QStyleOptionButton buttonOption(
+    const QStyleOptionViewItem& option, const QModelIndex& index, bool sunken)
 {
     QStyleOptionButton button;
     button.rect = option.rect.adjusted(1, 1, -1, -1);
@@ -24,12 +26,15 @@ static QStyleOptionButton buttonOption(const QStyleOptionViewItem& option, const
     button.palette = option.palette;
     const bool enabled = index.data(OutlineModel::CellEnabledRole).toBool();
     button.state = QStyle::State_Raised;
-    if (enabled) button.state |= QStyle::State_Enabled;
-    if (enabled && sunken) button.state = (button.state & ~QStyle::State_Raised) | QStyle::State_Sunken;
+    if (enabled)
+        button.state |= QStyle::State_Enabled;
+    if (enabled && sunken)
+        button.state = (button.state & ~QStyle::State_Raised) | QStyle::State_Sunken;
     return button;
 }
 
-void ButtonCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void ButtonCellDelegate::paint(
+    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     if (!isPushButton(index)) {
         QStyledItemDelegate::paint(painter, option, index);
@@ -42,7 +47,8 @@ void ButtonCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
 QSize ButtonCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    if (!isPushButton(index)) return QStyledItemDelegate::sizeHint(option, index);
+    if (!isPushButton(index))
+        return QStyledItemDelegate::sizeHint(option, index);
     const QStyleOptionButton button = buttonOption(option, index, false);
     QStyle* style = option.widget ? option.widget->style() : QApplication::style();
     const QSize text = option.fontMetrics.size(Qt::TextShowMnemonic, button.text);
@@ -50,30 +56,34 @@ QSize ButtonCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
 }
 
 // Press and release inside the same enabled button cell is a click, as with a real button.
-bool ButtonCellDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                                     const QModelIndex& index)
+bool ButtonCellDelegate::editorEvent(
+    QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index)
 {
-    if (!isPushButton(index)) return QStyledItemDelegate::editorEvent(event, model, option, index);
+    if (!isPushButton(index))
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
     const bool enabled = index.data(OutlineModel::CellEnabledRole).toBool();
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton || !enabled) return false;
+        if (mouse->button() != Qt::LeftButton || !enabled)
+            return false;
         mPressed = index;
         return true;
     }
     case QEvent::MouseButtonRelease: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        const bool click = mPressed.isValid() && mPressed == index && mouse->button() == Qt::LeftButton &&
-                           option.rect.contains(mouse->position().toPoint());
+        const bool click = mPressed.isValid() && mPressed == index && mouse->button() == Qt::LeftButton
+            && option.rect.contains(mouse->position().toPoint());
         mPressed = QPersistentModelIndex();
-        if (click && enabled) model->setData(index, QVariant(), OutlineModel::PressButtonRole);
+        if (click && enabled)
+            model->setData(index, QVariant(), OutlineModel::PressButtonRole);
         return click;
     }
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Space || !enabled) return false;
+        if (key != Qt::Key_Space || !enabled)
+            return false;
         model->setData(index, QVariant(), OutlineModel::PressButtonRole);
         return true;
     }

@@ -19,7 +19,7 @@ private:
 };
 
 // A plain text cell; the default data cell of a column.
-class TextFieldCell : public Cell {};
+class TextFieldCell : public Cell { };
 
 // The styled-controls library's button cell.
 class ButtonCell : public Cell {
@@ -45,14 +45,20 @@ private:
 class TableColumn : public Object {
 public:
     TableColumn(std::string identifier, std::string title)
-        : mIdentifier(std::move(identifier)), mTitle(std::move(title)),
-          mDataCell(std::make_shared<TextFieldCell>()) {}
+        : mIdentifier(std::move(identifier)),
+          mTitle(std::move(title)),
+          mDataCell(std::make_shared<TextFieldCell>())
+    { }
 
     const std::string& identifier() const { return mIdentifier; }
     const std::string& title() const { return mTitle; }
     Cell& dataCell() const { return *mDataCell; }
     std::shared_ptr<Cell> dataCellRef() const { return mDataCell; }
-    void setDataCell(std::shared_ptr<Cell> cell) { if (cell) mDataCell = std::move(cell); }
+    void setDataCell(std::shared_ptr<Cell> cell)
+    {
+        if (cell)
+            mDataCell = std::move(cell);
+    }
 
 private:
     std::string mIdentifier;

@@ -25,7 +25,7 @@ public:
     virtual bool isVisible() const = 0;
 };
 
-class Button : public Object {};
+class Button : public Object { };
 
 class ProgressIndicator : public Object {
 public:

@@ -9,7 +9,8 @@ std::optional<Font> fontWithName(const std::string& name, double pointSize)
 {
     const QString family = QString::fromStdString(name);
     for (const QString& known : QFontDatabase::families()) {
-        if (known.compare(family, Qt::CaseInsensitive) == 0) return Font{known.toStdString(), pointSize};
+        if (known.compare(family, Qt::CaseInsensitive) == 0)
+            return Font{known.toStdString(), pointSize};
     }
     return std::nullopt;
 }

@@ -4,11 +4,11 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFile>
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextEdit>
-#include <QHeaderView>
 #include <QTreeView>
 #include <QUiLoader>
 
@@ -25,22 +25,25 @@ namespace toolkit {
 namespace {
 
 // A menu item or other action that sends an action but is no outlet kind of its own.
-class ActionItem : public Object {};
+class ActionItem : public Object { };
 
 // Turns the user's closing of a window into the window's close action; the owner decides
 // whether the window really goes.
 class CloseActionFilter : public QObject {
 public:
     CloseActionFilter(NibOwner& owner, std::string action, Object* window)
-        : mOwner(owner), mAction(std::move(action)), mWindow(window) {}
+        : mOwner(owner), mAction(std::move(action)), mWindow(window)
+    { }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Close) return QObject::eventFilter(watched, event);
+        if (event->type() != QEvent::Close)
+            return QObject::eventFilter(watched, event);
         event->ignore();
         // A window manager's close request is no input event, so the local loop of
         // runWhileAnimating would pass it on; the owner must not act in the middle of the work.
-        if (!isWaitingForWork()) mOwner.performAction(mAction, mWindow);
+        if (!isWaitingForWork())
+            mOwner.performAction(mAction, mWindow);
         return true;
     }
 
@@ -57,7 +60,8 @@ std::vector<std::unique_ptr<TableColumn>> columnsOf(const QTreeView& view)
     std::vector<std::unique_ptr<TableColumn>> columns;
     for (qsizetype i = 0; i < identifiers.size(); ++i) {
         const QString identifier = identifiers[i].trimmed();
-        if (identifier.isEmpty()) continue;
+        if (identifier.isEmpty())
+            continue;
         const QString title = i < titles.size() ? titles[i].trimmed() : QString();
         columns.push_back(std::make_unique<TableColumn>(identifier.toStdString(), title.toStdString()));
     }
@@ -81,7 +85,8 @@ class LoadedNib : public Nib {
 public:
     ~LoadedNib() override
     {
-        if (mDelegate && applicationDelegate() == mDelegate) setApplicationDelegate(nullptr);
+        if (mDelegate && applicationDelegate() == mDelegate)
+            setApplicationDelegate(nullptr);
         mFilters.clear();
         mObjects.clear();  // before the widgets they stand for
         mTopLevels.clear();
@@ -96,8 +101,7 @@ public:
     void adopt(std::unique_ptr<QWidget> topLevel) { mTopLevels.push_back(std::move(topLevel)); }
     const std::vector<std::unique_ptr<QWidget>>& topLevels() const { return mTopLevels; }
 
-    template <typename T, typename... Args>
-    T* make(Args&&... args)
+    template <typename T, typename... Args> T* make(Args&&... args)
     {
         auto object = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = object.get();
@@ -107,7 +111,8 @@ public:
 
     void name(const QString& name, Object* object)
     {
-        if (!name.isEmpty()) mNamed.emplace(name.toStdString(), object);
+        if (!name.isEmpty())
+            mNamed.emplace(name.toStdString(), object);
     }
 
     void addFilter(std::unique_ptr<QObject> filter) { mFilters.push_back(std::move(filter)); }
@@ -136,34 +141,42 @@ Object* outletFor(LoadedNib& nib, QWidget* widget, NibOwner& owner)
     if (auto* tree = qobject_cast<QTreeView*>(widget)) {
         auto* view = nib.make<QtOutlineView>(tree, columnsOf(*tree));
         applyColumnWidths(*tree);
-        if (auto* dataSource = dynamic_cast<OutlineViewDataSource*>(&owner)) view->setDataSource(dataSource);
-        if (auto* delegate = dynamic_cast<OutlineViewDelegate*>(&owner)) view->setDelegate(delegate);
+        if (auto* dataSource = dynamic_cast<OutlineViewDataSource*>(&owner))
+            view->setDataSource(dataSource);
+        if (auto* delegate = dynamic_cast<OutlineViewDelegate*>(&owner))
+            view->setDelegate(delegate);
         return view;
     }
-    if (qobject_cast<QAbstractButton*>(widget)) return nib.make<QtButton>(widget);
-    if (auto* bar = qobject_cast<QProgressBar*>(widget)) return nib.make<QtProgressIndicator>(bar);
-    if (qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QTextEdit*>(widget)) return nib.make<QtTextView>(widget);
+    if (qobject_cast<QAbstractButton*>(widget))
+        return nib.make<QtButton>(widget);
+    if (auto* bar = qobject_cast<QProgressBar*>(widget))
+        return nib.make<QtProgressIndicator>(bar);
+    if (qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QTextEdit*>(widget))
+        return nib.make<QtTextView>(widget);
     return nullptr;
 }
 
 void bindAction(QObject* control, Object* sender, NibOwner& owner)
 {
     const std::string action = actionOf(*control);
-    if (action.empty()) return;
+    if (action.empty())
+        return;
     if (auto* button = qobject_cast<QAbstractButton*>(control)) {
         QObject::connect(button, &QAbstractButton::clicked, button,
-                         [&owner, action, sender] { owner.performAction(action, sender); });
+            [&owner, action, sender] { owner.performAction(action, sender); });
     } else if (auto* item = qobject_cast<QAction*>(control)) {
         QObject::connect(item, &QAction::triggered, item,
-                         [&owner, action, sender] { owner.performAction(action, sender); });
+            [&owner, action, sender] { owner.performAction(action, sender); });
     }
 }
 
-void bindWindow(LoadedNib& nib, QWidget* top, NibOwner& owner, std::vector<std::pair<QString, Object*>>& outlets)
+void bindWindow(
+    LoadedNib& nib, QWidget* top, NibOwner& owner, std::vector<std::pair<QString, Object*>>& outlets)
 {
     auto* window = nib.make<QtWindow>(top);
     nib.name(top->objectName(), window);
-    if (!top->objectName().isEmpty()) outlets.emplace_back(top->objectName(), window);
+    if (!top->objectName().isEmpty())
+        outlets.emplace_back(top->objectName(), window);
     const std::string closeAction = top->property("closeAction").toString().toStdString();
     if (!closeAction.empty()) {
         auto filter = std::make_unique<CloseActionFilter>(owner, closeAction, window);
@@ -172,15 +185,18 @@ void bindWindow(LoadedNib& nib, QWidget* top, NibOwner& owner, std::vector<std::
     }
     for (QWidget* child : top->findChildren<QWidget*>()) {
         Object* outlet = outletFor(nib, child, owner);
-        if (!outlet) continue;
+        if (!outlet)
+            continue;
         nib.name(child->objectName(), outlet);
         // Only push buttons are button outlets; other buttons may still send actions.
         const bool isOutletKind = !qobject_cast<QAbstractButton*>(child) || qobject_cast<QPushButton*>(child);
-        if (isOutletKind && !child->objectName().isEmpty()) outlets.emplace_back(child->objectName(), outlet);
+        if (isOutletKind && !child->objectName().isEmpty())
+            outlets.emplace_back(child->objectName(), outlet);
         bindAction(child, outlet, owner);
     }
     for (QAction* item : top->findChildren<QAction*>()) {
-        if (actionOf(*item).empty()) continue;
+        if (actionOf(*item).empty())
+            continue;
         bindAction(item, nib.make<ActionItem>(), owner);
     }
 }
@@ -193,16 +209,21 @@ std::unique_ptr<Nib> loadNib(const std::vector<std::string>& uiFilePaths, NibOwn
     QUiLoader loader;
     for (const std::string& path : uiFilePaths) {
         QFile file(QString::fromStdString(path));
-        if (!file.open(QIODevice::ReadOnly)) return nullptr;
+        if (!file.open(QIODevice::ReadOnly))
+            return nullptr;
         std::unique_ptr<QWidget> top(loader.load(&file));
-        if (!top) return nullptr;
+        if (!top)
+            return nullptr;
         nib->adopt(std::move(top));
     }
 
     std::vector<std::pair<QString, Object*>> outlets;
-    for (const auto& top : nib->topLevels()) bindWindow(*nib, top.get(), owner, outlets);
-    for (const auto& [name, object] : outlets) owner.connectOutlet(name.toStdString(), object);
-    if (auto* delegate = dynamic_cast<ApplicationDelegate*>(&owner)) nib->registerDelegate(delegate);
+    for (const auto& top : nib->topLevels())
+        bindWindow(*nib, top.get(), owner, outlets);
+    for (const auto& [name, object] : outlets)
+        owner.connectOutlet(name.toStdString(), object);
+    if (auto* delegate = dynamic_cast<ApplicationDelegate*>(&owner))
+        nib->registerDelegate(delegate);
 
     owner.awakeFromNib();
 

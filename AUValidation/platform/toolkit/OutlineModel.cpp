@@ -15,11 +15,14 @@ struct OutlineModel::Node {
     std::vector<std::unique_ptr<Node>> children;
 };
 
-OutlineModel::OutlineModel(OutlineView& view, std::vector<std::unique_ptr<TableColumn>> columns, QObject* parent)
-    : QAbstractItemModel(parent), mView(view), mColumns(std::move(columns)),
-      mSelectedColumns(mColumns.size(), false), mRoot(std::make_unique<Node>())
-{
-}
+OutlineModel::OutlineModel(
+    OutlineView& view, std::vector<std::unique_ptr<TableColumn>> columns, QObject* parent)
+    : QAbstractItemModel(parent),
+      mView(view),
+      mColumns(std::move(columns)),
+      mSelectedColumns(mColumns.size(), false),
+      mRoot(std::make_unique<Node>())
+{ }
 
 OutlineModel::~OutlineModel() = default;
 
@@ -40,23 +43,27 @@ void OutlineModel::reset()
 
 TableColumn* OutlineModel::column(int logicalIndex) const
 {
-    if (logicalIndex < 0 || logicalIndex >= columnCountTotal()) return nullptr;
+    if (logicalIndex < 0 || logicalIndex >= columnCountTotal())
+        return nullptr;
     return mColumns[static_cast<size_t>(logicalIndex)].get();
 }
 
 int OutlineModel::logicalIndexOf(std::string_view identifier) const
 {
     for (size_t i = 0; i < mColumns.size(); ++i) {
-        if (mColumns[i]->identifier() == identifier) return static_cast<int>(i);
+        if (mColumns[i]->identifier() == identifier)
+            return static_cast<int>(i);
     }
     return -1;
 }
 
 void OutlineModel::setColumnSelected(int logicalIndex, bool selected)
 {
-    if (!column(logicalIndex)) return;
+    if (!column(logicalIndex))
+        return;
     const size_t at = static_cast<size_t>(logicalIndex);
-    if (mSelectedColumns[at] == selected) return;
+    if (mSelectedColumns[at] == selected)
+        return;
     mSelectedColumns[at] = selected;
     emit headerDataChanged(Qt::Horizontal, logicalIndex, logicalIndex);
 }
@@ -73,12 +80,16 @@ OutlineModel::Node* OutlineModel::nodeOf(const QModelIndex& index) const
 
 OutlineModel::Node& OutlineModel::childrenLoaded(Node& node) const
 {
-    if (node.loaded) return node;
+    if (node.loaded)
+        return node;
     node.loaded = true;
-    if (!mDataSource) return node;
+    if (!mDataSource)
+        return node;
     // Only an expandable item has rows below it; the root always may.
-    if (&node != mRoot.get() && !mDataSource->outlineViewIsItemExpandable(mView, node.item)) return node;
-    const std::int32_t count = std::max<std::int32_t>(0, mDataSource->outlineViewNumberOfChildrenOfItem(mView, node.item));
+    if (&node != mRoot.get() && !mDataSource->outlineViewIsItemExpandable(mView, node.item))
+        return node;
+    const std::int32_t count
+        = std::max<std::int32_t>(0, mDataSource->outlineViewNumberOfChildrenOfItem(mView, node.item));
     node.children.reserve(static_cast<size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
         auto child = std::make_unique<Node>();
@@ -97,24 +108,30 @@ Item OutlineModel::itemAt(const QModelIndex& index) const
 
 QModelIndex OutlineModel::index(int row, int column, const QModelIndex& parent) const
 {
-    if (column < 0 || column >= columnCountTotal() || row < 0) return {};
-    if (parent.isValid() && parent.column() != 0) return {};
+    if (column < 0 || column >= columnCountTotal() || row < 0)
+        return {};
+    if (parent.isValid() && parent.column() != 0)
+        return {};
     Node& node = childrenLoaded(*nodeOf(parent));
-    if (row >= static_cast<int>(node.children.size())) return {};
+    if (row >= static_cast<int>(node.children.size()))
+        return {};
     return createIndex(row, column, node.children[static_cast<size_t>(row)].get());
 }
 
 QModelIndex OutlineModel::parent(const QModelIndex& child) const
 {
-    if (!child.isValid()) return {};
+    if (!child.isValid())
+        return {};
     Node* parentNode = nodeOf(child)->parent;
-    if (!parentNode || parentNode == mRoot.get()) return {};
+    if (!parentNode || parentNode == mRoot.get())
+        return {};
     return createIndex(parentNode->row, 0, parentNode);
 }
 
 int OutlineModel::rowCount(const QModelIndex& parent) const
 {
-    if (parent.isValid() && parent.column() != 0) return 0;
+    if (parent.isValid() && parent.column() != 0)
+        return 0;
     return static_cast<int>(childrenLoaded(*nodeOf(parent)).children.size());
 }
 
@@ -131,7 +148,8 @@ bool OutlineModel::hasChildren(const QModelIndex& parent) const
 OutlineModel::CellKind OutlineModel::kindOf(const Cell& cell)
 {
     const auto* button = dynamic_cast<const ButtonCell*>(&cell);
-    if (!button) return CellKind::Text;
+    if (!button)
+        return CellKind::Text;
     return button->buttonType() == ButtonCell::kCheckBox ? CellKind::CheckBox : CellKind::PushButton;
 }
 
@@ -139,26 +157,32 @@ ObjectValue OutlineModel::valueOf(const QModelIndex& index, bool* enabled) const
 {
     TableColumn* col = column(index.column());
     if (!col || !mDataSource) {
-        if (enabled) *enabled = false;
+        if (enabled)
+            *enabled = false;
         return {};
     }
     ObjectValue value = mDataSource->outlineViewObjectValueForTableColumnByItem(mView, *col, itemAt(index));
-    if (enabled) *enabled = col->dataCell().isEnabled();
+    if (enabled)
+        *enabled = col->dataCell().isEnabled();
     return value;
 }
 
 static bool truthOf(const ObjectValue& value)
 {
-    if (const bool* b = std::get_if<bool>(&value)) return *b;
-    if (const std::string* s = std::get_if<std::string>(&value)) return !s->empty() && *s != "0";
+    if (const bool* b = std::get_if<bool>(&value))
+        return *b;
+    if (const std::string* s = std::get_if<std::string>(&value))
+        return !s->empty() && *s != "0";
     return false;
 }
 
 QVariant OutlineModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid()) return {};
+    if (!index.isValid())
+        return {};
     TableColumn* col = column(index.column());
-    if (!col) return {};
+    if (!col)
+        return {};
     const CellKind kind = kindOf(col->dataCell());
     switch (role) {
     case CellKindRole:
@@ -174,18 +198,22 @@ QVariant OutlineModel::data(const QModelIndex& index, int role) const
         }
         if (kind == CellKind::CheckBox) {
             const auto& box = static_cast<const ButtonCell&>(col->dataCell());
-            if (box.imagePosition() == ButtonCell::kImageOnly) return {};
+            if (box.imagePosition() == ButtonCell::kImageOnly)
+                return {};
             return QString::fromStdString(box.title());
         }
         const ObjectValue value = valueOf(index, nullptr);
-        if (const std::string* text = std::get_if<std::string>(&value)) return QString::fromStdString(*text);
+        if (const std::string* text = std::get_if<std::string>(&value))
+            return QString::fromStdString(*text);
         return {};
     }
     case Qt::CheckStateRole:
-        if (kind != CellKind::CheckBox) return {};
+        if (kind != CellKind::CheckBox)
+            return {};
         return truthOf(valueOf(index, nullptr)) ? Qt::Checked : Qt::Unchecked;
     case Qt::BackgroundRole:
-        if (!isColumnSelected(index.column())) return {};
+        if (!isColumnSelected(index.column()))
+            return {};
         return QPalette().color(QPalette::Active, QPalette::AlternateBase).darker(110);
     default:
         return {};
@@ -194,20 +222,24 @@ QVariant OutlineModel::data(const QModelIndex& index, int role) const
 
 Qt::ItemFlags OutlineModel::flags(const QModelIndex& index) const
 {
-    if (!index.isValid()) return Qt::NoItemFlags;
+    if (!index.isValid())
+        return Qt::NoItemFlags;
     bool enabled = false;
     valueOf(index, &enabled);
     Qt::ItemFlags result = Qt::ItemIsSelectable;
-    if (enabled) result |= Qt::ItemIsEnabled;
+    if (enabled)
+        result |= Qt::ItemIsEnabled;
     TableColumn* col = column(index.column());
-    if (col && kindOf(col->dataCell()) == CellKind::CheckBox) result |= Qt::ItemIsUserCheckable;
+    if (col && kindOf(col->dataCell()) == CellKind::CheckBox)
+        result |= Qt::ItemIsUserCheckable;
     return result;
 }
 
 void OutlineModel::report(const QModelIndex& index, const ObjectValue& value)
 {
     TableColumn* col = column(index.column());
-    if (!col || !mDataSource) return;
+    if (!col || !mDataSource)
+        return;
     // The data source may change the item while it is told (and even reload the view), so the
     // row is repainted from a fresh index afterwards only if the tree was not reset meanwhile.
     const QPersistentModelIndex keep(index);
@@ -221,9 +253,11 @@ void OutlineModel::report(const QModelIndex& index, const ObjectValue& value)
 
 bool OutlineModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!index.isValid() || !flags(index).testFlag(Qt::ItemIsEnabled)) return false;
+    if (!index.isValid() || !flags(index).testFlag(Qt::ItemIsEnabled))
+        return false;
     TableColumn* col = column(index.column());
-    if (!col) return false;
+    if (!col)
+        return false;
     const CellKind kind = kindOf(col->dataCell());
     if (role == Qt::CheckStateRole && kind == CellKind::CheckBox) {
         report(index, ObjectValue(value.toInt() == Qt::Checked));
@@ -239,12 +273,14 @@ bool OutlineModel::setData(const QModelIndex& index, const QVariant& value, int 
 QVariant OutlineModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     TableColumn* col = orientation == Qt::Horizontal ? column(section) : nullptr;
-    if (!col) return {};
+    if (!col)
+        return {};
     switch (role) {
     case Qt::DisplayRole:
         return QString::fromStdString(col->title());
     case Qt::FontRole: {
-        if (!isColumnSelected(section)) return {};
+        if (!isColumnSelected(section))
+            return {};
         QFont bold;
         bold.setBold(true);
         return bold;

@@ -20,9 +20,9 @@ public:
     enum class CellKind { Text, CheckBox, PushButton };
     enum Role {
         CellKindRole = Qt::UserRole + 1,  // int(CellKind)
-        CellEnabledRole,                  // bool, after asking the data source for the value
-        PressButtonRole,                  // setData with this role: a push-button cell was pressed
-        ColumnSelectedRole,               // headerData: the column is selected
+        CellEnabledRole,  // bool, after asking the data source for the value
+        PressButtonRole,  // setData with this role: a push-button cell was pressed
+        ColumnSelectedRole,  // headerData: the column is selected
     };
 
     OutlineModel(OutlineView& view, std::vector<std::unique_ptr<TableColumn>> columns, QObject* parent);

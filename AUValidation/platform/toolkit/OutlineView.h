@@ -17,10 +17,12 @@ public:
     virtual Item outlineViewChildOfItem(OutlineView& view, std::int32_t index, Item item) = 0;
     virtual bool outlineViewIsItemExpandable(OutlineView& view, Item item) = 0;
     virtual std::int32_t outlineViewNumberOfChildrenOfItem(OutlineView& view, Item item) = 0;
-    virtual ObjectValue outlineViewObjectValueForTableColumnByItem(OutlineView& view,
-                                                                   TableColumn& column, Item item) = 0;
-    virtual void outlineViewSetObjectValueForTableColumnByItem(OutlineView& view, const ObjectValue& value,
-                                                               TableColumn& column, Item item) = 0;
+    virtual ObjectValue outlineViewObjectValueForTableColumnByItem(
+        OutlineView& view, TableColumn& column, Item item)
+        = 0;
+    virtual void outlineViewSetObjectValueForTableColumnByItem(
+        OutlineView& view, const ObjectValue& value, TableColumn& column, Item item)
+        = 0;
 };
 
 class OutlineViewDelegate {

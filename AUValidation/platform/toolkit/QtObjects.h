@@ -28,7 +28,7 @@ QTreeView* treeViewOf(const OutlineView* view);
 // A top-level widget seen as a window.
 class QtWindow : public Window, public QtBacked {
 public:
-    explicit QtWindow(QWidget* widget) : mWidget(widget) {}
+    explicit QtWindow(QWidget* widget) : mWidget(widget) { }
     void makeKeyAndOrderFront(Object* sender) override;
     void close() override;
     bool isVisible() const override;
@@ -40,7 +40,7 @@ private:
 
 class QtButton : public Button, public QtBacked {
 public:
-    explicit QtButton(QWidget* widget) : mWidget(widget) {}
+    explicit QtButton(QWidget* widget) : mWidget(widget) { }
     QWidget* widget() const override { return mWidget; }
 
 private:

@@ -22,7 +22,7 @@ QtOutlineView::QtOutlineView(QTreeView* treeView, std::vector<std::unique_ptr<Ta
     header->setSortIndicatorShown(false);
     header->setHighlightSections(false);
     mHeaderConnection = QObject::connect(header, &QHeaderView::sectionClicked, mTreeView,
-                                         [this](int logicalIndex) { headerClicked(logicalIndex); });
+        [this](int logicalIndex) { headerClicked(logicalIndex); });
 }
 
 QtOutlineView::~QtOutlineView()
@@ -32,17 +32,20 @@ QtOutlineView::~QtOutlineView()
 
 void QtOutlineView::setDataSource(OutlineViewDataSource* dataSource)
 {
-    if (mModel) mModel->setDataSource(dataSource);
+    if (mModel)
+        mModel->setDataSource(dataSource);
 }
 
 void QtOutlineView::reloadData()
 {
-    if (mModel) mModel->reset();
+    if (mModel)
+        mModel->reset();
 }
 
 int QtOutlineView::logicalAt(int position) const
 {
-    if (!mTreeView || position < 0 || position >= numberOfColumns()) return -1;
+    if (!mTreeView || position < 0 || position >= numberOfColumns())
+        return -1;
     return mTreeView->header()->logicalIndex(position);
 }
 
@@ -53,7 +56,8 @@ TableColumn* QtOutlineView::tableColumnWithIdentifier(std::string_view identifie
 
 int QtOutlineView::columnWithIdentifier(std::string_view identifier)
 {
-    if (!mModel || !mTreeView) return -1;
+    if (!mModel || !mTreeView)
+        return -1;
     const int logical = mModel->logicalIndexOf(identifier);
     return logical < 0 ? -1 : mTreeView->header()->visualIndex(logical);
 }
@@ -70,16 +74,19 @@ TableColumn* QtOutlineView::tableColumnAt(int index)
 
 void QtOutlineView::moveColumn(int fromIndex, int toIndex)
 {
-    if (logicalAt(fromIndex) < 0 || logicalAt(toIndex) < 0) return;
+    if (logicalAt(fromIndex) < 0 || logicalAt(toIndex) < 0)
+        return;
     mTreeView->header()->moveSection(fromIndex, toIndex);
 }
 
 void QtOutlineView::selectColumn(int index, bool extendSelection)
 {
     const int logical = logicalAt(index);
-    if (logical < 0 || !mModel) return;
+    if (logical < 0 || !mModel)
+        return;
     if (!extendSelection) {
-        for (int other : mSelectionOrder) mModel->setColumnSelected(other, false);
+        for (int other : mSelectionOrder)
+            mModel->setColumnSelected(other, false);
         mSelectionOrder.clear();
     }
     std::erase(mSelectionOrder, logical);
@@ -90,14 +97,16 @@ void QtOutlineView::selectColumn(int index, bool extendSelection)
 
 int QtOutlineView::selectedColumn() const
 {
-    if (mSelectionOrder.empty() || !mTreeView) return -1;
+    if (mSelectionOrder.empty() || !mTreeView)
+        return -1;
     return mTreeView->header()->visualIndex(mSelectionOrder.back());
 }
 
 void QtOutlineView::deselectColumn(int index)
 {
     const int logical = logicalAt(index);
-    if (logical < 0 || !mModel) return;
+    if (logical < 0 || !mModel)
+        return;
     std::erase(mSelectionOrder, logical);
     mModel->setColumnSelected(logical, false);
     repaintCells();
@@ -105,17 +114,21 @@ void QtOutlineView::deselectColumn(int index)
 
 void QtOutlineView::repaintCells()
 {
-    if (mTreeView) mTreeView->viewport()->update();
+    if (mTreeView)
+        mTreeView->viewport()->update();
 }
 
 // The clicked column is selected first, so that the delegate already finds it selected.
 void QtOutlineView::headerClicked(int logicalIndex)
 {
-    if (!mModel || !mTreeView) return;
+    if (!mModel || !mTreeView)
+        return;
     TableColumn* column = mModel->column(logicalIndex);
-    if (!column) return;
+    if (!column)
+        return;
     selectColumn(mTreeView->header()->visualIndex(logicalIndex), false);
-    if (mDelegate) mDelegate->outlineViewDidClickTableColumn(*this, *column);
+    if (mDelegate)
+        mDelegate->outlineViewDidClickTableColumn(*this, *column);
 }
 
 }  // namespace toolkit

@@ -4,17 +4,20 @@ namespace toolkit {
 
 QtProgressIndicator::QtProgressIndicator(QProgressBar* bar) : mBar(bar)
 {
-    if (mBar) mBar->setTextVisible(false);
+    if (mBar)
+        mBar->setTextVisible(false);
 }
 
 void QtProgressIndicator::startAnimation(Object*)
 {
-    if (mBar) mBar->setRange(0, 0);
+    if (mBar)
+        mBar->setRange(0, 0);
 }
 
 void QtProgressIndicator::stopAnimation(Object*)
 {
-    if (!mBar) return;
+    if (!mBar)
+        return;
     mBar->setRange(0, 1);
     mBar->setValue(0);
 }

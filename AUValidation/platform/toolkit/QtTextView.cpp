@@ -6,18 +6,21 @@
 
 namespace toolkit {
 
-QtTextView::QtTextView(QWidget* editor) : mEditor(editor) {}
+QtTextView::QtTextView(QWidget* editor) : mEditor(editor) { }
 
 QTextDocument* QtTextView::document() const
 {
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(mEditor.data())) return plain->document();
-    if (auto* rich = qobject_cast<QTextEdit*>(mEditor.data())) return rich->document();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(mEditor.data()))
+        return plain->document();
+    if (auto* rich = qobject_cast<QTextEdit*>(mEditor.data()))
+        return rich->document();
     return nullptr;
 }
 
 void QtTextView::setString(const std::string& text)
 {
-    if (QTextDocument* doc = document()) doc->setPlainText(QString::fromStdString(text));
+    if (QTextDocument* doc = document())
+        doc->setPlainText(QString::fromStdString(text));
 }
 
 std::string QtTextView::string() const
@@ -30,9 +33,11 @@ std::string QtTextView::string() const
 void QtTextView::setFont(const Font& font)
 {
     QTextDocument* doc = document();
-    if (!doc) return;
+    if (!doc)
+        return;
     QFont qfont(QString::fromStdString(font.name));
-    if (font.pointSize > 0) qfont.setPointSizeF(font.pointSize);
+    if (font.pointSize > 0)
+        qfont.setPointSizeF(font.pointSize);
     mEditor->setFont(qfont);
     doc->setDefaultFont(qfont);
     QTextCursor all(doc);

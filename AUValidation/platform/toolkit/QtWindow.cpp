@@ -19,7 +19,8 @@ QTreeView* treeViewOf(const OutlineView* view)
 
 void QtWindow::makeKeyAndOrderFront(Object*)
 {
-    if (!mWidget) return;
+    if (!mWidget)
+        return;
     mWidget->show();
     mWidget->raise();
     mWidget->activateWindow();
@@ -29,7 +30,8 @@ void QtWindow::makeKeyAndOrderFront(Object*)
 // close action, and this is the program closing it, not the user.
 void QtWindow::close()
 {
-    if (mWidget) mWidget->hide();
+    if (mWidget)
+        mWidget->hide();
 }
 
 bool QtWindow::isVisible() const

@@ -13,7 +13,8 @@ namespace toolkit {
 // painting and the busy bar keeps moving, and clicks and keys wait until the work is done.
 void runWhileAnimating(const std::function<void()>& work)
 {
-    if (!work) return;
+    if (!work)
+        return;
     if (!QCoreApplication::instance()) {
         work();
         return;

@@ -187,9 +187,9 @@ int main(int argc, char** argv)
     cacheDictionary->set(cache::kAudioUnitTableKey, table);
     cacheDictionary->set("LastScan", plist::Value::date({820000000, 0}));
     const std::string cachePath = (cacheFolder / "com.orvex.KaltoAudioUnits.plist").string();
-    cache::writeCacheAndChecksum(
+    const auto failure = cache::writeCacheAndChecksum(
         cacheDictionary.get(), cachePath, (cacheFolder / ".com.orvex.KaltoAudioUnitsCS").string());
-    if (!cache::verifyCache(cachePath, (cacheFolder / ".com.orvex.KaltoAudioUnitsCS").string())) {
+    if (failure || !cache::verifyCache(cachePath, (cacheFolder / ".com.orvex.KaltoAudioUnitsCS").string())) {
         std::fputs("make-demo-home: the cache and its checksum were not written\n", stderr);
         return 1;
     }

@@ -77,7 +77,7 @@ TEST(CacheSave, WritesTheChecksumOfTheFileOnDisk)
     TestHome home;
     const auto cacheDictionary = makeCache({makeEntry({"Reverb", "Acme"})});
     cacheDictionary->set("HostSettings", plist::Value::string("kept"));
-    cache::writeCacheAndChecksum(cacheDictionary.get(), home.cachePath(), home.checksumPath());
+    EXPECT_FALSE(cache::writeCacheAndChecksum(cacheDictionary.get(), home.cachePath(), home.checksumPath()));
 
     EXPECT_TRUE(cache::verifyCache(home.cachePath(), home.checksumPath()));
     EXPECT_EQ(*home.cacheOnDisk(), *cacheDictionary);
@@ -86,7 +86,7 @@ TEST(CacheSave, WritesTheChecksumOfTheFileOnDisk)
 TEST(CacheSave, WithoutACacheWritesNoCacheFileButTheChecksumOfWhatIsThere)
 {
     TestHome home;
-    cache::writeCacheAndChecksum(nullptr, home.cachePath(), home.checksumPath());
+    EXPECT_FALSE(cache::writeCacheAndChecksum(nullptr, home.cachePath(), home.checksumPath()));
     EXPECT_FALSE(home.cacheFileExists());
     EXPECT_EQ(home.checksumOnDisk(), bytesOf(md5Of("")));
 }
@@ -95,6 +95,9 @@ TEST(CacheSave, IntoAMissingFolderCreatesNothing)
 {
     TestHome home;
     QDir(QString::fromStdString(home.path() + "/Library/Caches/Kalto")).removeRecursively();
-    cache::writeCacheAndChecksum(makeCache({}).get(), home.cachePath(), home.checksumPath());
+    const auto failure
+        = cache::writeCacheAndChecksum(makeCache({}).get(), home.cachePath(), home.checksumPath());
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->path, home.cachePath());
     EXPECT_FALSE(QDir(QString::fromStdString(home.path() + "/Library/Caches/Kalto")).exists());
 }

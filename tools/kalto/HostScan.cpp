@@ -103,7 +103,8 @@ int rescanIfWiped(const std::string& tesmoPath)
         cacheDictionary = plist::Dictionary::make();
     const plist::ArrayRef table = scanComponents(tesmoPath);
     cacheDictionary->set(cache::kAudioUnitTableKey, table);
-    cache::writeCacheAndChecksum(cacheDictionary.get(), cachePath, cache::checksumFilePath());
+    static_cast<void>(
+        cache::writeCacheAndChecksum(cacheDictionary.get(), cachePath, cache::checksumFilePath()));
     return static_cast<int>(table->size());
 }
 

@@ -81,7 +81,9 @@ void MyTableController::launchKaltoAndQuit(Sender)
 
 void MyTableController::save(Sender)
 {
-    cache::writeCacheAndChecksum(xmlData.get(), cache::cacheFilePath(), cache::checksumFilePath());
+    // Failures are not yet reported to the user.
+    static_cast<void>(
+        cache::writeCacheAndChecksum(xmlData.get(), cache::cacheFilePath(), cache::checksumFilePath()));
     settingsChanged = false;
 }
 

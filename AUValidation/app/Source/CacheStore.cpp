@@ -53,13 +53,17 @@ bool verifyCache(const std::string& cachePath, const std::string& checksumPath)
         && std::equal(digest->begin(), digest->end(), stored->begin());
 }
 
-void writeCacheAndChecksum(
+std::optional<SaveFailure> writeCacheAndChecksum(
     const plist::Dictionary* cacheDictionary, const std::string& cachePath, const std::string& checksumPath)
 {
-    if (cacheDictionary != nullptr)
-        plist::writeXmlFile(*cacheDictionary, cachePath);
-    if (const auto digest = cacheDigest(cachePath))
-        plist::writeFileBytesAtomically(checksumPath, plist::Data(digest->begin(), digest->end()));
+    if (cacheDictionary != nullptr && !plist::writeXmlFile(*cacheDictionary, cachePath))
+        return SaveFailure{cachePath, "The file could not be written."};
+    const auto digest = cacheDigest(cachePath);
+    if (!digest)
+        return SaveFailure{checksumPath, "The checksum could not be computed."};
+    if (!plist::writeFileBytesAtomically(checksumPath, plist::Data(digest->begin(), digest->end())))
+        return SaveFailure{checksumPath, "The file could not be written."};
+    return std::nullopt;
 }
 
 }  // namespace cache

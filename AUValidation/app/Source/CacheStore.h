@@ -36,10 +36,16 @@ plist::DictionaryRef loadCache(const std::string& cachePath);
 // True when the checksum file holds exactly the 16 digest bytes of the cache file.
 bool verifyCache(const std::string& cachePath, const std::string& checksumPath);
 
+// Why a save did not complete: the file that could not be written and the reason, for the user.
+struct SaveFailure {
+    std::string path;
+    std::string reason;
+};
+
 // Writes the cache (when there is one) as an XML property list, then the checksum of the file
 // as it now stands on disk (when there is a digest). Both writes are atomic; a failed write
-// leaves the file it was meant to replace as it was.
-void writeCacheAndChecksum(
+// leaves the file it was meant to replace as it was. Nothing when both files are in place.
+[[nodiscard]] std::optional<SaveFailure> writeCacheAndChecksum(
     const plist::Dictionary* cacheDictionary, const std::string& cachePath, const std::string& checksumPath);
 
 }  // namespace cache

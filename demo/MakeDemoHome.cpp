@@ -10,8 +10,8 @@
 
 #include "CacheStore.h"
 #include "ComponentBundleWriter.h"
+#include "FourCharCode.h"
 #include "PlistValue.h"
-#include "Registry.h"
 
 namespace {
 

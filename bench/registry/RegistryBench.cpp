@@ -9,6 +9,7 @@
 
 #include "ComponentBundleWriter.h"
 #include "Components.h"
+#include "FourCharCode.h"
 #include "Registry.h"
 
 namespace {

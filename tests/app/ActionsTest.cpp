@@ -20,7 +20,7 @@ protected:
         cacheDictionary->set("HostPrefs", plist::Value::integer(42));
         home.writeCache(*cacheDictionary);
         home.writeMatchingChecksum();
-        mOriginalCache = *plist::readFileBytes(home.cachePath());
+        mOriginalCache = *bundle::readFileBytes(home.cachePath());
         startController();
     }
 
@@ -29,7 +29,7 @@ protected:
     {
         return QTest::qWaitFor([this] { return QFile::exists(launchMark()); }, 5000);
     }
-    bool cacheUntouched() const { return plist::readFileBytes(home.cachePath()) == mOriginalCache; }
+    bool cacheUntouched() const { return bundle::readFileBytes(home.cachePath()) == mOriginalCache; }
     bool enabled(const plist::Dictionary& entry) const { return *entry.find("Enable")->asBoolean(); }
 
     plist::Data mOriginalCache;

@@ -23,7 +23,7 @@ plist::Data bytesOf(const cache::Digest& digest)
 
 void writeRaw(const std::string& path, const std::string& bytes)
 {
-    plist::writeFileBytesAtomically(path, plist::Data(bytes.begin(), bytes.end()));
+    bundle::writeFileBytesAtomically(path, plist::Data(bytes.begin(), bytes.end()));
 }
 
 }  // namespace

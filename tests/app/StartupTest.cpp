@@ -79,7 +79,7 @@ TEST_F(ControllerFixture, AMatchingCacheIsShownByMakerWithoutTheHostsEntryWhichS
 TEST_F(ControllerFixture, ANonDictionaryCacheCountsAsNoCache)
 {
     plist::Data notAPlist{'n', 'o', 'p', 'e'};
-    plist::writeFileBytesAtomically(home.cachePath(), notAPlist);
+    bundle::writeFileBytesAtomically(home.cachePath(), notAPlist);
     home.writeMatchingChecksum();
     startController();
     EXPECT_EQ(xmlData, nullptr);

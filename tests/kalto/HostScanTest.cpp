@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFile>
 
-#include "../app/CacheBuilder.h"
-#include "../app/TestHome.h"
+#include "CacheBuilder.h"
 #include "HostScan.h"
+#include "TestHome.h"
 
 namespace {
 

@@ -84,7 +84,7 @@ DictionaryRef richFixture()
 
 std::string fileText(const std::string& path)
 {
-    auto bytes = readFileBytes(path);
+    auto bytes = bundle::readFileBytes(path);
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 

@@ -189,7 +189,7 @@ TEST(PlistReadFailure, EachFileGivesTheRightResult)
         const auto path = QDir(dir.path()).filePath(QString("case%1.plist").arg(index++)).toStdString();
         if (row.contents) {
             const Data bytes = row.contents();
-            ASSERT_TRUE(writeFileBytesAtomically(path, bytes));
+            ASSERT_TRUE(bundle::writeFileBytesAtomically(path, bytes));
             if (row.unreadable) {
                 ASSERT_EQ(chmod(path.c_str(), 0), 0);
             }

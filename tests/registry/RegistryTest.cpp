@@ -1,6 +1,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ComponentOrigin.h"
+#include "FourCharCode.h"
 #include "Registry.h"
 #include "RegistryFixture.h"
 

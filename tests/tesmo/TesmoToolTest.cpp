@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "ComponentBundleWriter.h"
+#include "FourCharCode.h"
 #include "ToolRun.h"
 
 namespace fs = std::filesystem;

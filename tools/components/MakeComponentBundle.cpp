@@ -10,7 +10,7 @@
 #include <string>
 
 #include "ComponentBundleWriter.h"
-#include "Registry.h"
+#include "FourCharCode.h"
 
 int main(int argc, char** argv)
 {

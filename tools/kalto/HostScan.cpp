@@ -9,8 +9,9 @@
 #include <cerrno>
 
 #include "CacheStore.h"
+#include "ComponentOrigin.h"
 #include "Components.h"
-#include "Registry.h"
+#include "FourCharCode.h"
 
 extern char** environ;
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "FourCharCode.h"
+#include "FourCharCodeText.h"
 
 namespace tesmo {
 

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ComponentOrigin.h"
 #include "Components.h"
-#include "FourCharCode.h"
+#include "FourCharCodeText.h"
 #include "Paths.h"
 #include "PlistFile.h"
 #include "PluginABI.h"
-#include "Registry.h"
 #include "ThngResource.h"
 
 namespace tesmo {

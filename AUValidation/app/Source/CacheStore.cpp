@@ -27,7 +27,7 @@ std::string_view salt()
 std::optional<Digest> cacheDigest(const std::string& cachePath)
 {
     plist::Data input;
-    if (auto bytes = plist::readFileBytes(cachePath)) {
+    if (auto bytes = bundle::readFileBytes(cachePath)) {
         input = std::move(*bytes);
         const std::string_view saltText = salt();
         input.insert(input.end(), saltText.begin(), saltText.end());
@@ -48,7 +48,7 @@ plist::DictionaryRef loadCache(const std::string& cachePath)
 bool verifyCache(const std::string& cachePath, const std::string& checksumPath)
 {
     const auto digest = cacheDigest(cachePath);
-    const auto stored = plist::readFileBytes(checksumPath);
+    const auto stored = bundle::readFileBytes(checksumPath);
     return digest && stored && stored->size() == digest->size()
         && std::equal(digest->begin(), digest->end(), stored->begin());
 }
@@ -61,7 +61,7 @@ std::optional<SaveFailure> writeCacheAndChecksum(
     const auto digest = cacheDigest(cachePath);
     if (!digest)
         return SaveFailure{checksumPath, "The checksum could not be computed."};
-    if (!plist::writeFileBytesAtomically(checksumPath, plist::Data(digest->begin(), digest->end())))
+    if (!bundle::writeFileBytesAtomically(checksumPath, plist::Data(digest->begin(), digest->end())))
         return SaveFailure{checksumPath, "The file could not be written."};
     return std::nullopt;
 }

@@ -67,7 +67,7 @@ ReadResult readDictionaryFile(const std::string& path)
     const QFileInfo info(QFile::decodeName(QByteArray::fromStdString(path)));
     if (!info.exists())
         return failed(ReadFailure::Absent);
-    auto bytes = readFileBytes(path);
+    auto bytes = bundle::readFileBytes(path);
     if (!bytes)
         return failed(ReadFailure::Unreadable);
     return parseDictionary(*bytes);
@@ -87,7 +87,7 @@ bool writeXmlFile(const Dictionary& dictionary, const std::string& path)
     const Data bytes(
         reinterpret_cast<const std::uint8_t*>(xml), reinterpret_cast<const std::uint8_t*>(xml) + length);
     plist_to_xml_free(xml);
-    return writeFileBytesAtomically(path, bytes);
+    return bundle::writeFileBytesAtomically(path, bytes);
 }
 
 }  // namespace plist

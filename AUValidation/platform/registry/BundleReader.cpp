@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "BigEndian.h"
+#include "FourCharCode.h"
 #include "PlistFile.h"
 #include "ResourceFiles.h"
 

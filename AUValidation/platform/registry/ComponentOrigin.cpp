@@ -1,7 +1,7 @@
 // What the registry knows of where a component came from.
 
+#include "ComponentOrigin.h"
 #include "ComponentRegistry.h"
-#include "Registry.h"
 
 namespace registry {
 

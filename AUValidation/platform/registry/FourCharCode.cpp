@@ -1,4 +1,4 @@
-#include "Registry.h"
+#include "FourCharCode.h"
 
 namespace registry {
 

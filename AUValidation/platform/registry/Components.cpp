@@ -1,7 +1,7 @@
 // The platform's component calls over the registry.
 
-#include "ComponentRegistry.h"
 #include "Components.h"
+#include "ComponentRegistry.h"
 #include "ResourceFiles.h"
 
 Component FindNextComponent(Component aComponent, ComponentDescription* looking)

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QSaveFile>
 
-namespace plist {
+namespace bundle {
 
 namespace {
 // Paths are byte strings on this system; decodeName keeps names that are not UTF-8 intact.
@@ -14,7 +14,7 @@ QString qtPath(const std::string& path)
 }
 }  // namespace
 
-std::optional<Data> readFileBytes(const std::string& path)
+std::optional<Bytes> readFileBytes(const std::string& path)
 {
     QFile file(qtPath(path));
     if (!file.open(QIODevice::ReadOnly))
@@ -22,10 +22,10 @@ std::optional<Data> readFileBytes(const std::string& path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
-    return Data(bytes.begin(), bytes.end());
+    return Bytes(bytes.begin(), bytes.end());
 }
 
-bool writeFileBytesAtomically(const std::string& path, const Data& bytes)
+bool writeFileBytesAtomically(const std::string& path, const Bytes& bytes)
 {
     // QSaveFile writes a temporary file in the target's folder and renames it over the
     // target on commit; it fails, creating nothing, when that folder is missing.
@@ -40,4 +40,4 @@ bool writeFileBytesAtomically(const std::string& path, const Data& bytes)
     return file.commit();
 }
 
-}  // namespace plist
+}  // namespace bundle

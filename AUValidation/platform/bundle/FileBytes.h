@@ -1,17 +1,19 @@
 #pragma once
 // Whole-file byte I/O, with no text conversion.
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "PlistValue.h"
+namespace bundle {
 
-namespace plist {
+using Bytes = std::vector<std::uint8_t>;
 
 // The file's bytes exactly as stored; nothing when it is absent or unreadable.
-std::optional<Data> readFileBytes(const std::string& path);
+std::optional<Bytes> readFileBytes(const std::string& path);
 
 // Atomic replace (temporary file beside the target, then rename); the folder is never created.
-bool writeFileBytesAtomically(const std::string& path, const Data& bytes);
+bool writeFileBytesAtomically(const std::string& path, const Bytes& bytes);
 
-}  // namespace plist
+}  // namespace bundle

@@ -1,4 +1,4 @@
-#include "FourCharCode.h"
+#include "FourCharCodeText.h"
 
 #include <cstdio>
 

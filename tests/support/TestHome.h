@@ -10,6 +10,7 @@
 #include "CacheStore.h"
 #include "ComponentBundleWriter.h"
 #include "FileBytes.h"
+#include "FourCharCode.h"
 #include "PlistFile.h"
 #include "Registry.h"
 
@@ -42,16 +43,16 @@ public:
     void writeMatchingChecksum() const
     {
         const auto digest = cache::cacheDigest(cachePath());
-        plist::writeFileBytesAtomically(checksumPath(), plist::Data(digest->begin(), digest->end()));
+        bundle::writeFileBytesAtomically(checksumPath(), plist::Data(digest->begin(), digest->end()));
     }
     void writeChecksumBytes(const plist::Data& bytes) const
     {
-        plist::writeFileBytesAtomically(checksumPath(), bytes);
+        bundle::writeFileBytesAtomically(checksumPath(), bytes);
     }
 
     plist::DictionaryRef cacheOnDisk() const { return plist::readDictionaryFile(cachePath()).dictionary; }
     bool cacheFileExists() const { return QFile::exists(QString::fromStdString(cachePath())); }
-    std::optional<plist::Data> checksumOnDisk() const { return plist::readFileBytes(checksumPath()); }
+    std::optional<plist::Data> checksumOnDisk() const { return bundle::readFileBytes(checksumPath()); }
 
     // Registers a component with the given codes and version through an Info.plist entry.
     void installComponent(const std::string& bundleName, const std::string& type, const std::string& subtype,

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Registry.h"
+#include "ComponentOrigin.h"
 #include "ResourceFile.h"
 
 namespace registry {

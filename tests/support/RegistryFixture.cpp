@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "FourCharCode.h"
 #include "Registry.h"
 
 OSType code(const char (&text)[5])

@@ -5,13 +5,13 @@
 
 #include "FileBytes.h"
 
-using namespace plist;
+using namespace bundle;
 
 TEST(FileBytes, RoundTripsEveryByteExactly)
 {
     QTemporaryDir dir;
     const auto path = QDir(dir.path()).filePath("bytes").toStdString();
-    Data bytes;
+    Bytes bytes;
     for (int b = 255; b >= 0; --b)
         bytes.push_back(static_cast<std::uint8_t>(b));
     bytes.push_back('\r');
@@ -20,7 +20,7 @@ TEST(FileBytes, RoundTripsEveryByteExactly)
     EXPECT_EQ(readFileBytes(path), bytes);
 
     ASSERT_TRUE(writeFileBytesAtomically(path, {}));
-    EXPECT_EQ(readFileBytes(path), Data{});
+    EXPECT_EQ(readFileBytes(path), Bytes{});
 }
 
 TEST(FileBytes, MissingFileOrFolderGivesNothing)

@@ -63,8 +63,9 @@ OSErr GetComponentVersionFromResource(Component inComponent, std::int32_t* outVe
         return status;
     }
     bool versionFound = false;
-    for (std::int16_t index = 1; index <= thngResourceCount && !versionFound; ++index) {
-        Handle resource = Get1IndResource(kComponentResourceType, index);
+    // An int index: a 16-bit one would wrap past 32,767 and never reach the end.
+    for (int index = 1; index <= thngResourceCount && !versionFound; ++index) {
+        Handle resource = Get1IndResource(kComponentResourceType, static_cast<std::int16_t>(index));
         if (resource == nullptr) {
             continue;
         }

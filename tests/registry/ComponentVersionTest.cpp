@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "ComponentVersion.h"
 #include "RegistryFixture.h"
 
@@ -90,6 +92,27 @@ TEST_F(RegistryFixture, VersionReadingFailures)
     EXPECT_EQ(CurResFile(), hostFile);
     UseResFile(0);
     EXPECT_EQ(CloseComponentResFile(hostFile), noErr);
+}
+
+// Resource counts at and past the largest 16-bit index: the search ends, and the match at
+// the very last reachable index is still found.
+TEST_F(RegistryFixture, VersionSearchEndsAtEveryResourceCount)
+{
+    for (const int count : {32766, 32767, 40000}) {
+        std::vector<registry::ThngSpec> thngs(static_cast<std::size_t>(count), thng("aufx", "othr", "Acme"));
+        const std::size_t last = static_cast<std::size_t>(std::min(count, 32767) - 1);
+        thngs[last] = thng("aufx", "test", "Acme", count);
+        write({"Many", "", {entry("aufx", "test", "Acme")}, thngs, {}, {}, {}});
+        std::int32_t version = kUntouched;
+        EXPECT_EQ(GetComponentVersionFromResource(find(describe("aufx", "test", "Acme")), &version), noErr)
+            << count;
+        EXPECT_EQ(version, count);
+        thngs[last] = thng("aufx", "othr", "Acme");
+        write({"Many", "", {entry("aufx", "test", "Acme")}, thngs, {}, {}, {}});
+        EXPECT_EQ(
+            GetComponentVersionFromResource(find(describe("aufx", "test", "Acme")), &version), resNotFound)
+            << count;
+    }
 }
 
 }  // namespace

@@ -96,6 +96,7 @@ TEST(ResourceFile, DamagedFilesAreRefusedWithoutReadingOutside)
         {"more types than the map holds", [&](Bytes& f) { put(f, map + 28, 40, 2); }, mapReadErr},
         {"more references than the map holds", [&](Bytes& f) { put(f, map + 34, 9, 2); }, mapReadErr},
         {"reference list past the map", [&](Bytes& f) { put(f, map + 36, 0xFFF0, 2); }, mapReadErr},
+        {"reference list over the type list", [&](Bytes& f) { put(f, map + 36, 0, 2); }, mapReadErr},
         {"resource data offset past the data", [&](Bytes& f) { put(f, map + 43, 0xFFFFFF, 3); }, noErr},
         {"resource length past the data", [](Bytes& f) { put(f, 256, 75, 4); }, noErr},
         {"resource length field cut off", [&](Bytes& f) { put(f, map + 43, 72, 3); }, noErr},
@@ -119,6 +120,23 @@ TEST(ResourceFile, EveryTruncationIsRefused)
     for (std::size_t size = 0; size < good.size(); ++size) {
         const Bytes cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size));
         EXPECT_NE(ResourceFile::parse(cut).status, noErr) << size;
+    }
+}
+
+// Types whose reference lists share bytes would multiply a small map into billions of
+// references; each list must have bytes of its own.
+TEST(ResourceFile, SharedOrOverlappingReferenceListsAreRefused)
+{
+    const Bytes good = rsrc::writeResourceFile(
+        {{kThng, 1, Bytes(70, 1)}, {kThng, 2, Bytes(70, 2)}, {kStr, 1, Bytes(3, 2)}});
+    const std::size_t map = get(good, 4);
+    const std::size_t typeList = map + 28;
+    const std::uint32_t thngList = (std::uint32_t{good[typeList + 8]} << 8) | good[typeList + 9];
+    ASSERT_EQ(ResourceFile::parse(good).status, noErr);
+    for (const std::uint32_t strList : {thngList, thngList + 12}) {
+        Bytes file = good;
+        put(file, typeList + 2 + 8 + 6, strList, 2);
+        EXPECT_EQ(ResourceFile::parse(file).status, mapReadErr) << strList;
     }
 }
 

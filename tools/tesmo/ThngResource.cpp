@@ -46,13 +46,15 @@ ThngScan scanThngResources(Component component)
     if (const OSErr status = ResError(); status != noErr) {
         scan.problem = "the thng resources cannot be counted (error " + std::to_string(status) + ")";
     } else {
-        for (std::int16_t index = 1; index <= count; ++index) {
-            const Handle handle = Get1IndResource(kThng, index);
+        // An int index: a 16-bit one would wrap past 32,767 and never reach the end.
+        for (int index = 1; index <= count; ++index) {
+            const auto resourceIndex = static_cast<std::int16_t>(index);
+            const Handle handle = Get1IndResource(kThng, resourceIndex);
             if (handle == nullptr) {
                 ++scan.unreadable;
                 continue;
             }
-            if (auto record = readRecord(handle, index))
+            if (auto record = readRecord(handle, resourceIndex))
                 scan.records.push_back(*record);
             else
                 ++scan.unreadable;

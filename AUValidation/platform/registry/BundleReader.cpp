@@ -1,6 +1,7 @@
 #include "BundleReader.h"
 
-#include <algorithm>
+#include <array>
+#include <unordered_set>
 
 #include "BigEndian.h"
 #include "FourCharCode.h"
@@ -13,20 +14,29 @@ namespace {
 
 constexpr ResType kThngType = 0x74686E67;  // 'thng'
 
-bool sameCodes(const ComponentDescription& a, const ComponentDescription& b)
-{
-    return a.componentType == b.componentType && a.componentSubType == b.componentSubType
-        && a.componentManufacturer == b.componentManufacturer;
-}
-
-void addUnlessKnown(std::vector<Registration>& into, Registration registration)
-{
-    const bool known = std::any_of(into.begin(), into.end(),
-        [&](const Registration& r) { return sameCodes(r.description, registration.description); });
-    if (!known) {
-        into.push_back(std::move(registration));
+// Registrations in order, one per type/subtype/manufacturer: the first one kept. The codes
+// seen are hashed so that a bundle declaring tens of thousands of components reads in linear
+// time.
+class RegistrationList {
+public:
+    explicit RegistrationList(std::vector<Registration>& into) : mInto(into) { }
+    void addUnlessKnown(Registration registration)
+    {
+        const ComponentDescription& d = registration.description;
+        const CodeKey key{d.componentType, d.componentSubType, d.componentManufacturer};
+        if (mKnown.insert(key).second) {
+            mInto.push_back(std::move(registration));
+        }
     }
-}
+
+private:
+    using CodeKey = std::array<OSType, 3>;
+    struct CodeHash {
+        std::size_t operator()(const CodeKey& key) const { return codesHash(key[0], key[1], key[2]); }
+    };
+    std::vector<Registration>& mInto;
+    std::unordered_set<CodeKey, CodeHash> mKnown;
+};
 
 std::string stringOr(const plist::Dictionary& dictionary, std::string_view key, std::string fallback)
 {
@@ -56,7 +66,7 @@ std::optional<Registration> registrationFromEntry(const plist::Dictionary& entry
     return registration;
 }
 
-void addInfoPlistEntries(const plist::Dictionary& info, std::vector<Registration>& into)
+void addInfoPlistEntries(const plist::Dictionary& info, RegistrationList& into)
 {
     const plist::Value* list = info.find("AudioComponents");
     const plist::ArrayRef entries = list == nullptr ? nullptr : list->asArray();
@@ -69,20 +79,21 @@ void addInfoPlistEntries(const plist::Dictionary& info, std::vector<Registration
             continue;
         }
         if (std::optional<Registration> registration = registrationFromEntry(*entry)) {
-            addUnlessKnown(into, std::move(*registration));
+            into.addUnlessKnown(std::move(*registration));
         }
     }
 }
 
-void addThngResources(const std::string& resourceFilePath, std::vector<Registration>& into)
+void addThngResources(const std::string& resourceFilePath, RegistrationList& into)
 {
     const rsrc::ResourceFile::Parsed parsed = rsrc::readResourceFileAt(resourceFilePath);
     if (!parsed.file) {
         return;
     }
     const std::int16_t count = parsed.file->count(kThngType);
-    for (std::int16_t index = 1; index <= count && index > 0; ++index) {
-        const rsrc::ResourceFile::Loaded loaded = parsed.file->load(kThngType, index);
+    for (int index = 1; index <= count; ++index) {
+        const rsrc::ResourceFile::Loaded loaded
+            = parsed.file->load(kThngType, static_cast<std::int16_t>(index));
         if (loaded.status != noErr || loaded.data.size() < kThngDescriptionSize) {
             continue;
         }
@@ -96,7 +107,7 @@ void addThngResources(const std::string& resourceFilePath, std::vector<Registrat
             registration.thngVersion
                 = static_cast<std::int32_t>(rsrc::readBig(record + kThngVersionOffset, 4));
         }
-        addUnlessKnown(into, std::move(registration));
+        into.addUnlessKnown(std::move(registration));
     }
 }
 
@@ -110,14 +121,15 @@ BundleContents readComponentBundle(const std::string& bundlePath)
     if (info.dictionary == nullptr) {
         return contents;
     }
-    addInfoPlistEntries(*info.dictionary, contents.registrations);
+    RegistrationList registrations(contents.registrations);
+    addInfoPlistEntries(*info.dictionary, registrations);
     const std::string executable = stringOr(*info.dictionary, "CFBundleExecutable", "");
     if (executable.empty() || executable.find('/') != std::string::npos) {
         return contents;
     }
     contents.executablePath = bundlePath + "/Contents/Pelto/" + executable;
     contents.resourceFilePath = bundlePath + "/Contents/Resources/" + executable + ".rsrc";
-    addThngResources(contents.resourceFilePath, contents.registrations);
+    addThngResources(contents.resourceFilePath, registrations);
     return contents;
 }
 

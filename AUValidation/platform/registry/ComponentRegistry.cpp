@@ -81,14 +81,6 @@ struct IndexSlot {
     ComponentRecord* record = nullptr;  // null: an empty slot
 };
 
-std::size_t slotHash(OSType type, OSType subType, OSType manufacturer)
-{
-    std::uint64_t h = type * 0x9E3779B97F4A7C15ull;
-    h ^= (h >> 29) + subType * 0xBF58476D1CE4E5B9ull;
-    h ^= (h >> 31) + manufacturer * 0x94D049BB133111EBull;
-    return static_cast<std::size_t>(h ^ (h >> 32));
-}
-
 struct RegistryState {
     std::mutex mutex;
     bool configured = false;
@@ -236,7 +228,7 @@ void rebuildIndex(RegistryState& s)
     s.index.assign(size, IndexSlot{});
     for (ComponentRecord* record : s.order) {
         const ComponentDescription& d = record->registration.description;
-        std::size_t at = slotHash(d.componentType, d.componentSubType, d.componentManufacturer) & (size - 1);
+        std::size_t at = codesHash(d.componentType, d.componentSubType, d.componentManufacturer) & (size - 1);
         while (s.index[at].record != nullptr) {
             at = (at + 1) & (size - 1);
         }
@@ -293,7 +285,7 @@ std::size_t nextMatch(const RegistryState& s, std::size_t from, const ComponentD
         }
         const std::size_t mask = s.index.size() - 1;
         for (std::size_t at
-             = slotHash(looking->componentType, looking->componentSubType, looking->componentManufacturer)
+             = codesHash(looking->componentType, looking->componentSubType, looking->componentManufacturer)
                  & mask;
              s.index[at].record != nullptr; at = (at + 1) & mask) {
             const IndexSlot& slot = s.index[at];

@@ -62,6 +62,35 @@ ResourceFile::Parsed ResourceFile::parse(Bytes bytes)
         return {mapReadErr, std::nullopt};
     }
 
+    // Every list must lie in bytes of its own. Lists that share or overlap bytes would let a
+    // small map announce far more references than the file holds (65,535 types over one list
+    // of 65,535 references is 4 billion references from 786 KB), so they are refused.
+    struct Extent {
+        std::uint64_t begin;
+        std::uint64_t end;
+    };
+    std::vector<Extent> extents;
+    extents.reserve(typeCount + 1);
+    extents.push_back({typeListStart, typeListStart + 2 + typeCount * kTypeEntrySize});
+    for (std::uint32_t t = 0; t < typeCount; ++t) {
+        const std::uint64_t entry = typeListStart + 2 + t * kTypeEntrySize;
+        const std::uint32_t count = storedCount(map.at(entry + 4, 2));
+        const std::uint64_t listStart = typeListStart + map.at(entry + 6, 2);
+        if (!map.fits(listStart, count * kReferenceSize)) {
+            return {mapReadErr, std::nullopt};
+        }
+        if (count > 0) {
+            extents.push_back({listStart, listStart + count * kReferenceSize});
+        }
+    }
+    std::sort(
+        extents.begin(), extents.end(), [](const Extent& a, const Extent& b) { return a.begin < b.begin; });
+    for (std::size_t i = 1; i < extents.size(); ++i) {
+        if (extents[i].begin < extents[i - 1].end) {
+            return {mapReadErr, std::nullopt};
+        }
+    }
+
     ResourceFile result;
     result.mTypes.reserve(typeCount);
     for (std::uint32_t t = 0; t < typeCount; ++t) {
@@ -70,9 +99,6 @@ ResourceFile::Parsed ResourceFile::parse(Bytes bytes)
         type.type = map.at(entry, 4);
         const std::uint32_t count = storedCount(map.at(entry + 4, 2));
         const std::uint64_t listStart = typeListStart + map.at(entry + 6, 2);
-        if (!map.fits(listStart, count * kReferenceSize)) {
-            return {mapReadErr, std::nullopt};
-        }
         type.references.reserve(count);
         for (std::uint32_t r = 0; r < count; ++r) {
             const std::uint64_t ref = listStart + r * kReferenceSize;

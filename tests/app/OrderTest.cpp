@@ -2,6 +2,7 @@
 
 #include "CacheBuilder.h"
 #include "Comparators.h"
+#include "EntryOrder.h"
 #include "HostMakerEntry.h"
 
 namespace {
@@ -50,11 +51,11 @@ TEST(NameOrder, SortingTwiceGivesTheSameOrder)
     for (const auto& [name, maker] : std::vector<std::pair<const char*, const char*>>{
              {"Gate", "Acme"}, {"comp", "beta"}, {"Comp", "Acme"}, {"Delay", "Beta"}, {"delay", "acme"}})
         table->append(named(name, maker));
-    const auto once = sortedElements(*table, sortByManufacturer);
+    const auto once = sortedElements(*table, EntryOrder::Manufacturer);
     auto sortedTable = plist::Array::make();
     sortedTable->replaceAll(once);
     EXPECT_EQ(namesOf(*sortedTable), (std::vector<std::string>{"Comp", "delay", "Gate", "comp", "Delay"}));
-    const auto twice = sortedElements(*sortedTable, sortByManufacturer);
+    const auto twice = sortedElements(*sortedTable, EntryOrder::Manufacturer);
     for (std::size_t i = 0; i < once.size(); ++i)
         EXPECT_EQ(once[i].asDictionary(), twice[i].asDictionary()) << "same entries, same places";
 }

@@ -1,7 +1,5 @@
 #include "Comparators.h"
 
-#include <algorithm>
-
 #include "AUEntry.h"
 #include "IsInstalled.h"
 #include "TextCompare.h"
@@ -76,16 +74,4 @@ int sortByCompatibility(const plist::Dictionary& a, const plist::Dictionary& b, 
 int sortByEnabled(const plist::Dictionary& a, const plist::Dictionary& b, void* context)
 {
     return byExistsThenNumber(a, b, context, entry::enableValue);
-}
-
-std::vector<plist::Value> sortedElements(const plist::Array& array, EntryComparator comparator)
-{
-    std::vector<plist::Value> elements = array.items();
-    // A stable merge sort also stays within bounds should an order change while it runs
-    // (a component installed or removed during a sort).
-    std::stable_sort(
-        elements.begin(), elements.end(), [comparator](const plist::Value& a, const plist::Value& b) {
-            return comparator(entry::asEntry(a), entry::asEntry(b), nullptr) < 0;
-        });
-    return elements;
 }

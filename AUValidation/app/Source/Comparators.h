@@ -1,9 +1,8 @@
 #pragma once
 // Orders of AU entries. Each returns -1 when a goes before b, 0 when they are equal for this
 // order, +1 when a goes after b; the context is ignored. Every order ends in the same
-// tie-breaks: manufacturer, name, description.
-
-#include <vector>
+// tie-breaks: manufacturer, name, description. Sorting a table uses EntryOrder.h, which sorts
+// on keys in the same orders.
 
 #include "PlistValue.h"
 
@@ -14,7 +13,3 @@ int sortByCompatibility(const plist::Dictionary& a, const plist::Dictionary& b, 
 int sortByEnabled(const plist::Dictionary& a, const plist::Dictionary& b, void* context);
 
 using EntryComparator = int (*)(const plist::Dictionary&, const plist::Dictionary&, void*);
-
-// The elements of the array in ascending order of the comparator; equal elements keep their
-// order. The array itself is not changed.
-std::vector<plist::Value> sortedElements(const plist::Array& array, EntryComparator comparator);

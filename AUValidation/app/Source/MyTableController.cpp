@@ -6,7 +6,7 @@
 #include "CacheStore.h"
 #include "CacheTable.h"
 #include "Cells.h"
-#include "Comparators.h"
+#include "EntryOrder.h"
 #include "Globals.h"
 #include "HostMakerEntry.h"
 
@@ -76,7 +76,7 @@ void MyTableController::awakeFromNib()
     std::vector<plist::Value> sorted;
     const plist::ArrayRef table = audioUnitTable();
     if (table)
-        sorted = sortedElements(*table, sortByManufacturer);
+        sorted = sortedElements(*table, EntryOrder::Manufacturer);
     removeHostMakerEntry(sorted);
     if (table)
         table->replaceAll(std::move(sorted));

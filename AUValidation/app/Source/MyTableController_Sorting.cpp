@@ -1,29 +1,31 @@
 // Header clicks re-order the cache's own table; the order is what the next save writes.
 
+#include <optional>
+
 #include "CacheTable.h"
-#include "Comparators.h"
+#include "EntryOrder.h"
 #include "MyTableController.h"
 
-static EntryComparator comparatorForColumn(const std::string& identifier)
+static std::optional<EntryOrder> orderForColumn(const std::string& identifier)
 {
     if (identifier == "checkbox")
-        return sortByEnabled;
+        return EntryOrder::Enabled;
     if (identifier == "name")
-        return sortByName;
+        return EntryOrder::Name;
     if (identifier == "manu")
-        return sortByManufacturer;
+        return EntryOrder::Manufacturer;
     if (identifier == "comp")
-        return sortByCompatibility;
-    return nullptr;
+        return EntryOrder::Compatibility;
+    return std::nullopt;
 }
 
 void MyTableController::outlineViewDidClickTableColumn(toolkit::OutlineView&, toolkit::TableColumn& column)
 {
     if (outlineView == nullptr)
         return;
-    if (const EntryComparator comparator = comparatorForColumn(column.identifier())) {
+    if (const std::optional<EntryOrder> order = orderForColumn(column.identifier())) {
         if (const plist::ArrayRef table = audioUnitTable())
-            table->replaceAll(sortedElements(*table, comparator));
+            table->replaceAll(sortedElements(*table, *order));
         outlineView->reloadData();
         return;
     }

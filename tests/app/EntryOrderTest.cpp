@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include "AUEntry.h"
+#include "CacheBuilder.h"
+#include "Comparators.h"
+#include "EntryOrder.h"
+#include "TestHome.h"
+
+namespace {
+
+// How the table was sorted before keys: a stable sort asking the comparator at every step.
+std::vector<plist::Value> sortedByComparator(const plist::Array& table, EntryComparator comparator)
+{
+    std::vector<plist::Value> elements = table.items();
+    std::stable_sort(
+        elements.begin(), elements.end(), [comparator](const plist::Value& a, const plist::Value& b) {
+            return comparator(entry::asEntry(a), entry::asEntry(b), nullptr) < 0;
+        });
+    return elements;
+}
+
+// Entries with many ties in every key, and every kind of missing or odd value.
+plist::ArrayRef mixedTable(std::uint32_t seed)
+{
+    const char* names[] = {"Echo", "echo", "ECHO", "Amp", "\u00C4rger", "\u00E4rger", ""};
+    const char* makers[] = {"Acme", "acme", "Zeta", "\u00DF", "ss"};
+    const std::optional<plist::Value> descriptions[] = {std::nullopt, plist::Value::string("a"),
+        plist::Value::string("B"), plist::Value::integer(3), plist::Value::real(2.5),
+        plist::Value::data({1, 2}), plist::Value::boolean(true), plist::Value::date({100, 0})};
+    const std::optional<plist::Value> codes[]
+        = {std::nullopt, plist::Value::integer(-3), plist::Value::integer(-1), plist::Value::integer(0),
+            plist::Value::integer(2), plist::Value::integer((1ll << 32) + 1), plist::Value::string("2")};
+    const std::optional<plist::Value> enables[]
+        = {std::nullopt, plist::Value::boolean(true), plist::Value::boolean(false), plist::Value::integer(1),
+            plist::Value::integer(0), plist::Value::integer(7), plist::Value::string("no")};
+    plist::Data shortDesc = compDesc("aufx", "ampl", "acme");
+    shortDesc.resize(11);
+    const std::optional<plist::Data> descs[] = {std::nullopt, compDesc("aufx", "ampl", "acme"),
+        compDesc("aumu", "bass", "beta"), compDesc("aufx", "gone", "none"), shortDesc};
+
+    auto table = plist::Array::make();
+    std::uint32_t state = seed;
+    const auto pick = [&state](std::size_t count) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 16) % count;
+    };
+    for (int i = 0; i < 120; ++i) {
+        auto entry = makeEntry(
+            {names[pick(std::size(names))], makers[pick(std::size(makers))], descs[pick(std::size(descs))]});
+        if (const auto& d = descriptions[pick(std::size(descriptions))])
+            entry->set("description", *d);
+        if (const auto& c = codes[pick(std::size(codes))])
+            entry->set("Compatible", *c);
+        if (const auto& e = enables[pick(std::size(enables))])
+            entry->set("Enable", *e);
+        switch (pick(8)) {
+        case 0:
+            entry->remove("AUName");
+            break;
+        case 1:
+            entry->set("ManuName", plist::Value::integer(5));
+            break;
+        default:
+            break;
+        }
+        table->append(entry);
+    }
+    // Elements that are not dictionaries sort as empty entries.
+    table->append(plist::Value::string("not an entry"));
+    table->append(plist::Value::integer(1));
+    return table;
+}
+
+}  // namespace
+
+TEST(EntryOrder, SortsExactlyAsTheComparators)
+{
+    TestHome home;
+    home.installComponent("Amp", "aufx", "ampl", "acme");
+    home.installComponent("Bass", "aumu", "bass", "beta");
+    const struct {
+        EntryOrder order;
+        EntryComparator comparator;
+    } orders[] = {{EntryOrder::Name, sortByName}, {EntryOrder::Manufacturer, sortByManufacturer},
+        {EntryOrder::Enabled, sortByEnabled}, {EntryOrder::Compatibility, sortByCompatibility}};
+    for (const std::uint32_t seed : {1u, 2u, 3u}) {
+        const plist::ArrayRef table = mixedTable(seed);
+        for (const auto& o : orders) {
+            const std::vector<plist::Value> expected = sortedByComparator(*table, o.comparator);
+            const std::vector<plist::Value> actual = sortedElements(*table, o.order);
+            ASSERT_EQ(actual.size(), expected.size());
+            for (std::size_t i = 0; i < actual.size(); ++i) {
+                // The same element in the same place: the same dictionary, or an equal scalar.
+                const bool same = actual[i].asDictionary()
+                    ? actual[i].asDictionary() == expected[i].asDictionary()
+                    : actual[i] == expected[i];
+                ASSERT_TRUE(same) << "seed " << seed << ", order " << static_cast<int>(o.order) << ", place "
+                                  << i;
+            }
+        }
+    }
+}
+
+// Installing and removing components while a sort runs used to make the comparisons
+// contradict one another, which a sort may answer by reading past the array (the sanitizer
+// build catches that). Each entry's installed state is now read once, so every entry comes
+// out exactly once.
+TEST(EntryOrder, ARegistryThatChangesDuringTheSortLeavesEveryEntryOnce)
+{
+    TestHome home;
+    constexpr int kFlipping = 6;
+    auto table = plist::Array::make();
+    for (int i = 0; i < kFlipping; ++i)
+        home.installComponent("Flip" + std::to_string(i), "aufx", "flp" + std::to_string(i), "test");
+    for (int i = 0; i < 600; ++i)
+        table->append(makeEntry({"Unit" + std::to_string(i % 7), "Maker",
+            compDesc("aufx", "flp" + std::to_string(i % kFlipping), "test"), i % 5 - 2}));
+    std::set<const plist::Dictionary*> everyEntry;
+    for (const plist::Value& element : table->items())
+        everyEntry.insert(element.asDictionary().get());
+
+    registry::setRecheckInterval(std::chrono::nanoseconds(0));
+    std::atomic<bool> sorting = true;
+    std::thread flipper([&] {
+        namespace fs = std::filesystem;
+        const fs::path folder = home.componentsFolder();
+        for (int round = 0; sorting; ++round) {
+            const int i = round % kFlipping;
+            const fs::path on = folder / ("Flip" + std::to_string(i) + ".component");
+            const fs::path off = folder / ("Flip" + std::to_string(i) + ".off");
+            std::error_code ignored;
+            if (fs::exists(on))
+                fs::rename(on, off, ignored);
+            else
+                fs::rename(off, on, ignored);
+        }
+    });
+    for (int round = 0; round < 4; ++round) {
+        for (const EntryOrder order : {EntryOrder::Compatibility, EntryOrder::Enabled}) {
+            const std::vector<plist::Value> sorted = sortedElements(*table, order);
+            std::set<const plist::Dictionary*> seen;
+            for (const plist::Value& element : sorted)
+                seen.insert(element.asDictionary().get());
+            EXPECT_EQ(sorted.size(), table->size());
+            EXPECT_EQ(seen, everyEntry);
+        }
+    }
+    sorting = false;
+    flipper.join();
+    registry::setRecheckInterval(registry::kDefaultRecheckInterval);
+}

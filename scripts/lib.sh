@@ -3,13 +3,35 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="$(nproc 2>/dev/null || echo 2)"
+# The scripts run Debian's own programs, not ones a user's setup puts ahead of them on PATH
+# (a fresh machine has only Debian's).
+export PATH="/usr/sbin:/usr/bin:/sbin:/bin:$PATH"
 
+# Everything a fresh Debian 12 machine needs to build, test and demo; scripts/check-packages
+# proves that every file the build uses comes from these (or what they depend on).
 PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libqt6opengl6-dev
   libplist-dev libssl-dev libgtest-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core imagemagick
 )
+
+# The programs (names looked up on PATH, or absolute paths of any file) that the scripts and
+# tests run outside the build's own commands. scripts/check-packages makes sure each one comes
+# from a package that PACKAGES installs: add a program here when a script or test starts to
+# use it, and its package to PACKAGES.
+USED_PROGRAMS=(
+  cmake ctest ninja sh
+  xvfb-run Xvfb xauth import
+  /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+)
+
+apt_get() {
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  # Other builds on the machine may hold dpkg's lock: wait for it rather than fail.
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=300 "$@"
+}
 
 install_packages() {
   local missing=()
@@ -17,16 +39,31 @@ install_packages() {
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  local sudo=()
-  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
   echo "Installing: ${missing[*]}"
-  "${sudo[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+  apt_get update
+  apt_get install -y --no-install-recommends "${missing[@]}"
 }
 
-# configure_and_build BUILD_DIR [cmake options...]
-configure_and_build() {
+# configure BUILD_DIR [cmake options...]
+configure() {
   local dir="$1"; shift
   cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-  cmake --build "$dir" -j "$JOBS"
+}
+
+# build BUILD_DIR
+build() {
+  cmake --build "$1" -j "$JOBS"
+}
+
+# check_packages BUILD_DIR: fails when the build uses a file from a package not on PACKAGES.
+check_packages() {
+  "$ROOT/scripts/check-packages" "$1"
+}
+
+# configure_and_build BUILD_DIR [cmake options...]: the package check runs between the two, so
+# a missing package is named before the build fails over it.
+configure_and_build() {
+  configure "$@"
+  check_packages "$1"
+  build "$1"
 }

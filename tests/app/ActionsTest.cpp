@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -21,6 +22,8 @@ protected:
         home.writeCache(*cacheDictionary);
         home.writeMatchingChecksum();
         mOriginalCache = *bundle::readFileBytes(home.cachePath());
+        QFile::copy(QString::fromStdString(home.cachePath()),
+            QString::fromStdString(home.path() + "/original.plist"));
         startController();
     }
 
@@ -89,16 +92,25 @@ TEST_F(ActionsTest, DontSaveDiscardsAndHandsOff)
     EXPECT_TRUE(cacheUntouched());
 }
 
-TEST_F(ActionsTest, OkSavesOnlyWhenChangedAndCancelNeverSaves)
+TEST_F(ActionsTest, OkWithoutChangesWritesNothing)
 {
     controller().ok(nullptr);
-    EXPECT_TRUE(cacheUntouched()) << "ok without changes writes nothing";
+    EXPECT_TRUE(cacheUntouched());
+    EXPECT_TRUE(hostWasLaunched());
+}
 
+TEST_F(ActionsTest, CancelDiscardsWithoutAsking)
+{
     edit("checkbox", row(0), false);
     controller().cancel(nullptr);
-    EXPECT_TRUE(cacheUntouched()) << "cancel discards";
+    EXPECT_TRUE(cacheUntouched());
     EXPECT_EQ(openSheet(), nullptr);
+    EXPECT_TRUE(hostWasLaunched());
+}
 
+TEST_F(ActionsTest, OkSavesChanges)
+{
+    edit("checkbox", row(0), false);
     controller().ok(nullptr);
     EXPECT_FALSE(settingsChanged);
     EXPECT_EQ(*home.cacheOnDisk(), *xmlData);
@@ -125,4 +137,45 @@ TEST_F(ActionsTest, WithoutAHostOnlyTheApplicationEnds)
     toolkit::setApplicationBundlePath(bundleBefore);
     EXPECT_TRUE(toolkit::terminateWasRequested());
     EXPECT_FALSE(QTest::qWaitFor([this] { return QFile::exists(launchMark()); }, 300));
+}
+
+// A save that fails keeps the window and the changes: the user is told which file and why, and
+// may retry once the folder is fixed, or leave without saving.
+TEST_F(ActionsTest, AFailedSaveIsShownAndNothingIsHandedOff)
+{
+    const QString cacheFile = QString::fromStdString(home.cachePath());
+    for (const char* wayOut : {"ok", "prompt", "rescanAll"}) {
+        SCOPED_TRACE(wayOut);
+        // A folder where the cache file should be: no rename can replace it, not even as root.
+        ASSERT_TRUE(QFile::remove(cacheFile));
+        ASSERT_TRUE(QDir().mkdir(cacheFile));
+        edit("checkbox", row(0), false);
+        if (std::string(wayOut) == "ok") {
+            controller().ok(nullptr);
+        } else if (std::string(wayOut) == "rescanAll") {
+            controller().rescanAll(nullptr);
+        } else {
+            controller().quit(nullptr);
+            QMessageBox* prompt = openSheet();
+            ASSERT_NE(prompt, nullptr);
+            pressSheetButton(prompt, QString::fromStdString(toolkit::localizedString("Save")));
+        }
+        QMessageBox* alert = openSheet();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_TRUE(alert->informativeText().contains(cacheFile)) << alert->informativeText().toStdString();
+        EXPECT_FALSE(toolkit::terminateWasRequested());
+        EXPECT_TRUE(settingsChanged) << "the changes are not on disk";
+        pressSheetButton(alert, "OK");
+        EXPECT_FALSE(QTest::qWaitFor([this] { return QFile::exists(launchMark()); }, 200));
+        ASSERT_TRUE(QDir().rmdir(cacheFile));
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(home.path() + "/original.plist"), cacheFile));
+    }
+
+    // Fixed: the same way out now saves and hands off.
+    controller().ok(nullptr);
+    EXPECT_EQ(openSheet(), nullptr);
+    EXPECT_FALSE(settingsChanged);
+    EXPECT_EQ(*home.cacheOnDisk(), *xmlData);
+    EXPECT_TRUE(cache::verifyCache(home.cachePath(), home.checksumPath()));
+    EXPECT_TRUE(hostWasLaunched());
 }

@@ -1,3 +1,4 @@
 #!/bin/sh
-# Stands in for the host application: it leaves a mark in the home folder it was started with.
-echo launched > "$HOME/host-launched"
+# Stands in for the host application: it adds a line to a mark in the home folder it was
+# started with, one line per launch.
+echo launched >> "$HOME/host-launched"

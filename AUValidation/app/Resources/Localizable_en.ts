@@ -60,6 +60,10 @@
         <translation>Don't Save</translation>
     </message>
     <message>
+        <source>The changes could not be saved.</source>
+        <translation>The changes could not be saved.</translation>
+    </message>
+    <message>
         <source>Cancel</source>
         <translation>Cancel</translation>
     </message>

@@ -70,8 +70,10 @@ void MyTableController::awakeFromNib()
 {
     // Load, verify, and leave a cache that fails verification for the host to rebuild.
     xmlData = cache::loadCache(cache::cacheFilePath());
+    // Nothing of the user's is at stake yet: a wipe that cannot be saved is only logged, and
+    // the host finds the same mismatch when it starts.
     if (!cache::verifyCache(cache::cacheFilePath(), cache::checksumFilePath()))
-        deleteCompatKeys(nullptr);
+        static_cast<void>(wipeTable(SaveReport::Log));
 
     std::vector<plist::Value> sorted;
     const plist::ArrayRef table = audioUnitTable();

@@ -56,6 +56,17 @@ public:
 private:
     void revalidate(plist::Dictionary& auEntry);
 
+    // Once a way out has begun, input still queued behind it must not run: no action, edit,
+    // header click or sheet answer. A failed save ends the way out again.
+    bool acceptsInput() const;
+    bool beginWayOut();
+    void handOff();
+    void saveThenHandOff();
+    // A failed save keeps the unsaved-changes flag; the user is told, or at start-up only stderr.
+    enum class SaveReport { Alert, Log };
+    bool saveCache(SaveReport report);
+    bool wipeTable(SaveReport report);
+
     toolkit::OutlineView* outlineView = nullptr;
     toolkit::Button* okButton = nullptr;
     toolkit::Button* deselectFailedAUsButton = nullptr;
@@ -66,4 +77,5 @@ private:
     toolkit::ProgressIndicator* progressBar = nullptr;
     toolkit::TextView* textField = nullptr;
     toolkit::Window* textWindow = nullptr;
+    bool mWayOutBegun = false;
 };

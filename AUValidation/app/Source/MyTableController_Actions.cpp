@@ -1,5 +1,7 @@
 // Bulk actions and every way out: each ends by starting the host application and quitting.
 
+#include <cstdio>
+
 #include "AUEntry.h"
 #include "CacheStore.h"
 #include "CacheTable.h"
@@ -12,6 +14,8 @@ void MyTableController::applicationWillTerminate(toolkit::Object*) { }
 
 void MyTableController::quit(Sender)
 {
+    if (!acceptsInput())
+        return;
     if (!settingsChanged) {
         launchKaltoAndQuit(nullptr);
         return;
@@ -31,8 +35,8 @@ void MyTableController::sheetDidEndReallyQuitReturnCodeContextInfo(
     toolkit::Window*, std::int32_t returnCode, void*)
 {
     if (returnCode == toolkit::kAlertDefaultReturn) {
-        save(nullptr);
-        launchKaltoAndQuit(nullptr);
+        if (beginWayOut())
+            saveThenHandOff();
     } else if (returnCode == toolkit::kAlertAlternateReturn) {
         launchKaltoAndQuit(nullptr);
     }
@@ -40,14 +44,38 @@ void MyTableController::sheetDidEndReallyQuitReturnCodeContextInfo(
 
 void MyTableController::ok(Sender)
 {
+    if (!beginWayOut())
+        return;
     if (settingsChanged)
-        save(nullptr);
-    launchKaltoAndQuit(nullptr);
+        saveThenHandOff();
+    else
+        handOff();
 }
 
 void MyTableController::cancel(Sender)
 {
     launchKaltoAndQuit(nullptr);
+}
+
+bool MyTableController::acceptsInput() const
+{
+    return !mWayOutBegun && !toolkit::terminateWasRequested();
+}
+
+bool MyTableController::beginWayOut()
+{
+    if (!acceptsInput())
+        return false;
+    mWayOutBegun = true;
+    return true;
+}
+
+void MyTableController::saveThenHandOff()
+{
+    if (saveCache(SaveReport::Alert))
+        handOff();
+    else
+        mWayOutBegun = false;  // the user may retry, leave without saving, or fix the folder
 }
 
 // The host's executable, from the information file of the bundle that contains ours; nothing
@@ -74,6 +102,16 @@ static std::optional<std::string> hostExecutablePath()
 
 void MyTableController::launchKaltoAndQuit(Sender)
 {
+    if (beginWayOut())
+        handOff();
+}
+
+void MyTableController::handOff()
+{
+    // terminate() only asks the event loop to end, and it is never undone: a hand-off that
+    // finds it requested has happened already, so the host starts once per process.
+    if (toolkit::terminateWasRequested())
+        return;
     if (const auto host = hostExecutablePath())
         toolkit::launchApplication(*host);
     toolkit::terminate(nullptr);
@@ -81,13 +119,37 @@ void MyTableController::launchKaltoAndQuit(Sender)
 
 void MyTableController::save(Sender)
 {
-    // Failures are not yet reported to the user.
-    static_cast<void>(
-        cache::writeCacheAndChecksum(xmlData.get(), cache::cacheFilePath(), cache::checksumFilePath()));
-    settingsChanged = false;
+    if (acceptsInput())
+        static_cast<void>(saveCache(SaveReport::Alert));
+}
+
+bool MyTableController::saveCache(SaveReport report)
+{
+    const std::optional<cache::SaveFailure> failure
+        = cache::writeCacheAndChecksum(xmlData.get(), cache::cacheFilePath(), cache::checksumFilePath());
+    if (!failure) {
+        settingsChanged = false;
+        return true;
+    }
+    // The changes are not on disk, so they still count as unsaved.
+    if (report == SaveReport::Log) {
+        std::fprintf(stderr, "AUValidation: %s: %s\n", failure->path.c_str(), failure->reason.c_str());
+        return false;
+    }
+    toolkit::AlertSheet sheet;
+    sheet.title = toolkit::localizedString("The changes could not be saved.");
+    sheet.message = failure->path + "\n" + failure->reason;
+    toolkit::beginAlertSheet(sheet, window);
+    return false;
 }
 
 void MyTableController::deleteCompatKeys(Sender)
+{
+    if (acceptsInput())
+        static_cast<void>(wipeTable(SaveReport::Alert));
+}
+
+bool MyTableController::wipeTable(SaveReport report)
 {
     if (xmlData)
         xmlData->remove(cache::kAudioUnitTableKey);
@@ -95,11 +157,13 @@ void MyTableController::deleteCompatKeys(Sender)
     if (outlineView != nullptr)
         outlineView->reloadData();
     settingsChanged = true;
-    save(nullptr);
+    return saveCache(report);
 }
 
 void MyTableController::deselectFailedAUs(Sender)
 {
+    if (!acceptsInput())
+        return;
     if (const plist::ArrayRef table = audioUnitTable()) {
         for (std::size_t i = table->size(); i-- > 0;) {
             const auto auEntry = table->at(i).asDictionary();
@@ -114,6 +178,10 @@ void MyTableController::deselectFailedAUs(Sender)
 
 void MyTableController::rescanAll(Sender)
 {
-    deleteCompatKeys(nullptr);
-    launchKaltoAndQuit(nullptr);
+    if (!beginWayOut())
+        return;
+    if (wipeTable(SaveReport::Alert))
+        handOff();
+    else
+        mWayOutBegun = false;
 }

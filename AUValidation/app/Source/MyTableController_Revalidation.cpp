@@ -38,6 +38,8 @@ bool isTrue(const toolkit::ObjectValue& value)
 void MyTableController::outlineViewSetObjectValueForTableColumnByItem(toolkit::OutlineView&,
     const toolkit::ObjectValue& value, toolkit::TableColumn& column, toolkit::Item item)
 {
+    if (!acceptsInput())
+        return;
     plist::Dictionary& auEntry = entryOfItem(item);
     if (entry::isPlaceholder(auEntry))
         return;

@@ -21,7 +21,7 @@ static std::optional<EntryOrder> orderForColumn(const std::string& identifier)
 
 void MyTableController::outlineViewDidClickTableColumn(toolkit::OutlineView&, toolkit::TableColumn& column)
 {
-    if (outlineView == nullptr)
+    if (outlineView == nullptr || !acceptsInput())
         return;
     if (const std::optional<EntryOrder> order = orderForColumn(column.identifier())) {
         if (const plist::ArrayRef table = audioUnitTable())

@@ -1,0 +1,92 @@
+// Once a way out has begun, input that was already queued must not run: the host starts once
+// and nothing is saved after the changes were discarded. The utility runs in a child process
+// with its real event loop; every step is queued before the first one runs.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <thread>
+
+#include "CacheBuilder.h"
+#include "TestHome.h"
+
+namespace {
+
+enum class OnDisk { Untouched, SavedWithUntick, SavedWithoutTable };
+
+struct HandOffCase {
+    QStringList steps;
+    OnDisk expected;
+    bool unsavedAtEnd;  // discarded changes stay unsaved; an edit after the hand-off adds none
+};
+
+const HandOffCase kCases[] = {
+    {{"untick", "ok", "ok"}, OnDisk::SavedWithUntick, false},
+    {{"untick", "cancel", "ok"}, OnDisk::Untouched, true},
+    {{"untick", "rescanAll", "ok"}, OnDisk::SavedWithoutTable, false},
+    {{"untick", "quit", "dontSave", "ok"}, OnDisk::Untouched, true},
+    {{"untick", "ok", "rescanAll"}, OnDisk::SavedWithUntick, false},
+    {{"ok", "untick"}, OnDisk::Untouched, false},
+};
+
+int launchesRecorded(const TestHome& home)
+{
+    QFile mark(QString::fromStdString(home.path() + "/host-launched"));
+    if (!mark.open(QIODevice::ReadOnly))
+        return 0;
+    return static_cast<int>(mark.readAll().count('\n'));
+}
+
+void runHandOff(const HandOffCase& handOff)
+{
+    TestHome home;
+    home.writeCache(*makeCache({
+        makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), 2, plist::Value::boolean(true)}),
+        makeEntry({"Delay", "Beta", compDesc("aufx", "dely", "beta"), 2, plist::Value::boolean(true)}),
+    }));
+    home.writeMatchingChecksum();
+    const auto before = bundle::readFileBytes(home.cachePath());
+
+    QProcess probe;
+    probe.start(QStringLiteral(AUV_HANDOFF_PROBE), handOff.steps);
+    ASSERT_TRUE(probe.waitForFinished(20000));
+    const QString output = QString::fromUtf8(probe.readAllStandardOutput());
+    EXPECT_EQ(probe.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("settingsChanged %1").arg(handOff.unsavedAtEnd ? 1 : 0)))
+        << output.toStdString();
+
+    // The host is started detached: wait for its first mark, then give a second one time.
+    EXPECT_TRUE(QTest::qWaitFor([&home] { return launchesRecorded(home) > 0; }, 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(launchesRecorded(home), 1);
+
+    const auto onDisk = home.cacheOnDisk();
+    ASSERT_TRUE(onDisk);
+    EXPECT_TRUE(cache::verifyCache(home.cachePath(), home.checksumPath()));
+    const plist::Value* table = onDisk->find("AudioUnitTable");
+    switch (handOff.expected) {
+    case OnDisk::Untouched:
+        EXPECT_TRUE(bundle::readFileBytes(home.cachePath()) == before);
+        break;
+    case OnDisk::SavedWithoutTable:
+        EXPECT_EQ(table, nullptr);
+        break;
+    case OnDisk::SavedWithUntick:
+        ASSERT_TRUE(table != nullptr && table->asArray() && table->asArray()->size() == 2);
+        EXPECT_EQ(*table->asArray()->at(0).asDictionary()->find("Enable")->asBoolean(), false);
+        EXPECT_EQ(*table->asArray()->at(1).asDictionary()->find("Enable")->asBoolean(), true);
+        break;
+    }
+}
+
+}  // namespace
+
+TEST(HandOff, QueuedInputAfterAWayOutDoesNothing)
+{
+    for (const HandOffCase& handOff : kCases) {
+        SCOPED_TRACE(handOff.steps.join(' ').toStdString());
+        runHandOff(handOff);
+    }
+}

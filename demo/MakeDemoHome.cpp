@@ -65,9 +65,7 @@ const DemoEntry kEntries[] = {
 
 OSType code(const char* text)
 {
-    OSType value = 0;
-    registry::fourCharCode(text, &value);
-    return value;
+    return registry::fourCharCode(text).value();
 }
 
 plist::Data descriptionBytes(const DemoEntry& entry)

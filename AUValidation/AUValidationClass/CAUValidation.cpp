@@ -8,10 +8,10 @@
 #include "Bundle.h"
 #include "FileSystemPath.h"
 #include "Paths.h"
+#include "TesmoTool.h"
 
 namespace {
 
-constexpr char kTesmoRelativePath[] = "Tesmo.app/Contents/Pelto/tesmo";
 constexpr std::int32_t kLargestInt32 = 2147483647;
 
 std::optional<std::string> mainResourcesFolder()

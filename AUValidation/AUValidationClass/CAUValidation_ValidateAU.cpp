@@ -5,11 +5,12 @@
 
 #include "BoundedText.h"
 #include "CAUValidation.h"
+#include "TesmoTool.h"
 
 namespace {
 
+// Execute's own answer when the shell could not be started.
 constexpr std::int32_t kShellFailedStatus = 127;
-constexpr std::int32_t kToolFailedStatus = 65280;  // exit code 255
 
 }  // namespace
 
@@ -43,17 +44,11 @@ CAUValidation::ETesmoResult CAUValidation::ValidateAU(const ComponentDescription
     const std::int32_t status = Execute(commandString, outputString, sizeof outputString);
     Log("%s", outputString);
 
-    switch (status) {
-    case 0:
-        return eTesmoSuccessFull;
-    case kShellFailedStatus:
+    if (status == kShellFailedStatus) {
         Log("\nVAL_ERROR:: shell appears to have failed!\n");
         return eTesmoNoneOrError;
-    case kToolFailedStatus:
-        return eTesmoFailed;
-    default:
-        return eTesmoCrashed;
     }
+    return tesmoResultOfWaitStatus(status);
 }
 
 void CAUValidation::OSTypeToChar(OSType inOsType, char (&outString)[9])

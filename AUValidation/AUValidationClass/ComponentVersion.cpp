@@ -1,32 +1,25 @@
 #include "ComponentVersion.h"
 
+#include "ThngRecord.h"
+
 namespace {
 
-constexpr ResType kComponentResourceType = 0x74686E67;  // 'thng'
-// The extended component resource record with one platform entry is 70 bytes.
-constexpr std::int32_t kMinimumRecordSize = 70;
-constexpr std::size_t kVersionOffset = 44;
-
-std::uint32_t bigEndianWord(const char* at)
-{
-    const auto* bytes = reinterpret_cast<const unsigned char*>(at);
-    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8)
-        | std::uint32_t{bytes[3]};
-}
+constexpr ResType kComponentResourceType = thng::kResourceType;
 
 // The version of the record when its codes are those of desc.
 bool readMatchingVersion(Handle resource, const ComponentDescription& desc, std::int32_t* outVersion)
 {
     HLock(resource);
-    const char* record = *resource;
-    if (record == nullptr || GetHandleSize(resource) < kMinimumRecordSize) {
+    const auto* record = reinterpret_cast<const std::uint8_t*>(*resource);
+    if (record == nullptr || GetHandleSize(resource) < static_cast<std::int32_t>(thng::kRecordSize)) {
         return false;
     }
-    if (bigEndianWord(record) != desc.componentType || bigEndianWord(record + 4) != desc.componentSubType
-        || bigEndianWord(record + 8) != desc.componentManufacturer) {
+    const ComponentDescription stored = thng::descriptionOf(record);
+    if (stored.componentType != desc.componentType || stored.componentSubType != desc.componentSubType
+        || stored.componentManufacturer != desc.componentManufacturer) {
         return false;
     }
-    *outVersion = static_cast<std::int32_t>(bigEndianWord(record + kVersionOffset));
+    *outVersion = thng::versionOf(record);
     return true;
 }
 

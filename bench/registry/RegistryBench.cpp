@@ -28,9 +28,7 @@ std::string fourDigits(const char prefix, int n)
 
 OSType codeOf(const std::string& text)
 {
-    OSType value = 0;
-    registry::fourCharCode(text, &value);
-    return value;
+    return registry::fourCharCode(text).value();
 }
 
 // Half of the bundles register through Info.plist entries, half through thng resources.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "CAUValidationTestAccess.h"
+#include "TesmoTool.h"
 
 extern char** environ;
 
@@ -30,7 +31,7 @@ struct Scratch {
     {
         char pattern[] = "/tmp/auv-validation-bench-XXXXXX";
         folder = ::mkdtemp(pattern);
-        const std::string tool = folder + "/Tesmo.app/Contents/Pelto/tesmo";
+        const std::string tool = folder + "/" + kTesmoRelativePath;
         std::filesystem::create_directories(std::filesystem::path(tool).parent_path());
         std::ofstream(tool) << "#!/bin/sh\n[ \"$1\" = -vers ] && echo 1.2.3\nexit 0\n";
         ::chmod(tool.c_str(), 0755);

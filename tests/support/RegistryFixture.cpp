@@ -8,9 +8,7 @@
 
 OSType code(const char (&text)[5])
 {
-    OSType value = 0;
-    EXPECT_TRUE(registry::fourCharCode(std::string(text, 4), &value));
-    return value;
+    return registry::fourCharCode(std::string_view(text, 4)).value();
 }
 
 ComponentDescription describe(const char (&type)[5], const char (&subtype)[5], const char (&manufacturer)[5],

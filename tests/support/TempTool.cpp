@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "TesmoTool.h"
+
 std::vector<std::string> CollectedLog::messages;
 
 std::string CollectedLog::joined()
@@ -75,5 +77,5 @@ void writeFakeTool(const std::string& inResourcesFolder, const std::string& inVe
           "fi\n"
           "printf '%s\\n' \"$0\" \"$@\"\n"
         + inBody + "\n";
-    writeFile(inResourcesFolder + "/Tesmo.app/Contents/Pelto/tesmo", script, true);
+    writeFile(inResourcesFolder + "/" + kTesmoRelativePath, script, true);
 }

@@ -77,9 +77,9 @@ public:
         registry::BundleSpec bundle;
         bundle.name = bundleName;
         registry::ThngSpec thng;
-        registry::fourCharCode(type, &thng.type);
-        registry::fourCharCode(subtype, &thng.subType);
-        registry::fourCharCode(manufacturer, &thng.manufacturer);
+        thng.type = registry::fourCharCode(type).value();
+        thng.subType = registry::fourCharCode(subtype).value();
+        thng.manufacturer = registry::fourCharCode(manufacturer).value();
         thng.version = version;
         bundle.thngs.push_back(thng);
         registry::writeComponentBundle(componentsFolder(), bundle);

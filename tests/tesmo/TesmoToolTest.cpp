@@ -53,9 +53,9 @@ protected:
         entry.factoryFunction = factory;
         described.audioComponents.push_back(entry);
         registry::ThngSpec thng;
-        registry::fourCharCode("aufx", &thng.type);
-        registry::fourCharCode(subtype, &thng.subType);
-        registry::fourCharCode("Test", &thng.manufacturer);
+        thng.type = *registry::fourCharCode("aufx");
+        thng.subType = registry::fourCharCode(subtype).value();
+        thng.manufacturer = *registry::fourCharCode("Test");
         thng.version = 0x10000;
         described.thngs.push_back(thng);
         return described;
@@ -167,7 +167,7 @@ TEST_F(TesmoTool, BrokenBundlesFailAtTheirStep)
 {
     // Codes in the Info.plist that no thng resource declares (the resource names other codes).
     registry::BundleSpec disagreeing = bundleSpec("Disagree", "dis1", "ExampleGainFactory");
-    registry::fourCharCode("dis2", &disagreeing.thngs[0].subType);
+    disagreeing.thngs[0].subType = *registry::fourCharCode("dis2");
     registry::BundleSpec olderThng = bundleSpec("OlderThng", "oldr", "ExampleGainFactory");
     olderThng.thngs[0].version = 0x00FF00;
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "CAUValidationTestAccess.h"
+#include "FourCharCode.h"
 #include "TempTool.h"
 
 namespace {
@@ -19,12 +20,9 @@ using Messages = std::vector<std::string>;
 constexpr char kToolPath[] = "/Tesmo.app/Contents/Pelto/tesmo";
 const char kShellFailed[] = "\nVAL_ERROR:: shell appears to have failed!\n";
 
-OSType fourCharCode(const char (&inText)[5])
+OSType codeOf(std::string_view text)
 {
-    OSType code = 0;
-    for (int index = 0; index < 4; ++index)
-        code = (code << 8) | static_cast<unsigned char>(inText[index]);
-    return code;
+    return registry::fourCharCode(text).value();
 }
 
 class ValidateAUTest : public ::testing::Test {
@@ -101,9 +99,8 @@ TEST_F(ValidateAUTest, ToolReceivesPathCodesAndLastOption)
         const char* arguments;
     };
     const Case cases[] = {
-        {{fourCharCode("aufx"), fourCharCode("dely"), fourCharCode("Acte"), 7, 9}, false,
-            "-v\naufx\ndely\nActe\n-qp\n"},
-        {{1, 0x7F414243, fourCharCode("  ~ ")}, true, "-v\n00000001\n7F414243\n  ~ \n-q\n"},
+        {{codeOf("aufx"), codeOf("dely"), codeOf("Acte"), 7, 9}, false, "-v\naufx\ndely\nActe\n-qp\n"},
+        {{1, 0x7F414243, codeOf("  ~ ")}, true, "-v\n00000001\n7F414243\n  ~ \n-q\n"},
         {{0xC3A96162, 0x61620A63, 0}, false, "-v\nC3A96162\n61620A63\n00000000\n-qp\n"},
     };
     for (const Case& c : cases) {
@@ -128,8 +125,8 @@ TEST_F(ValidateAUTest, CodesCannotRunCommandsOfTheirOwn)
         char text[5] = {};
         std::memcpy(text, code, 4);
         const auto runner = runnerWith("exit 0");
-        EXPECT_EQ(runner->ValidateAU({fourCharCode(text), fourCharCode(text), fourCharCode(text)}),
-            CAUValidation::eTesmoSuccessFull);
+        EXPECT_EQ(
+            runner->ValidateAU({codeOf(text), codeOf(text), codeOf(text)}), CAUValidation::eTesmoSuccessFull);
         const std::string arguments = "-v\n" + std::string(text) + "\n" + text + "\n" + text + "\n-qp\n";
         EXPECT_EQ(CollectedLog::messages, Messages{toolPath() + "\n" + arguments});
     }

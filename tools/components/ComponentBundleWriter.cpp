@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cassert>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
 #include "BigEndian.h"
 #include "PlistFile.h"
+#include "ThngRecord.h"
 
 namespace registry {
 
@@ -17,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr ResType kThngType = 0x74686E67;  // 'thng'
+constexpr ResType kThngType = thng::kResourceType;
 constexpr OSType kStringType = 0x53545220;  // 'STR '
 constexpr OSType kIconType = 0x49434E23;  // 'ICN#'
 constexpr OSType kCodeType = 0x636F6465;  // 'code'
@@ -115,6 +117,7 @@ rsrc::Bytes thngRecordBytes(const ThngSpec& thng)
     appendResourceSpec(record, kStringType, thng.id);  // name
     appendResourceSpec(record, kStringType, static_cast<std::int16_t>(thng.id + 1));  // info
     appendResourceSpec(record, kIconType, thng.id);  // icon
+    assert(record.size() == thng::kVersionOffset);
     rsrc::appendBig(record, static_cast<std::uint32_t>(thng.version), 4);
     rsrc::appendBig(record, 0, 4);  // register flags
     rsrc::appendBig(record, 0, 2);  // icon family
@@ -122,6 +125,7 @@ rsrc::Bytes thngRecordBytes(const ThngSpec& thng)
     rsrc::appendBig(record, thng.flags, 4);
     appendResourceSpec(record, kCodeType, 0);
     rsrc::appendBig(record, kPlatformType, 2);
+    assert(record.size() == thng::kRecordSize);
     record.insert(record.end(), thng.extra.begin(), thng.extra.end());
     if (thng.size) {
         record.resize(*thng.size, 0);

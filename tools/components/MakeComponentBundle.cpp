@@ -32,13 +32,17 @@ int main(int argc, char** argv)
     entry.name = argv[8];
     entry.factoryFunction = argv[9];
 
-    registry::ThngSpec thng;
-    if (!registry::fourCharCode(entry.type, &thng.type)
-        || !registry::fourCharCode(entry.subtype, &thng.subType)
-        || !registry::fourCharCode(entry.manufacturer, &thng.manufacturer)) {
+    const auto type = registry::fourCharCode(entry.type);
+    const auto subType = registry::fourCharCode(entry.subtype);
+    const auto manufacturer = registry::fourCharCode(entry.manufacturer);
+    if (!type || !subType || !manufacturer) {
         std::fputs("auv_make_component_bundle: codes must be four characters\n", stderr);
         return 1;
     }
+    registry::ThngSpec thng;
+    thng.type = *type;
+    thng.subType = *subType;
+    thng.manufacturer = *manufacturer;
     thng.version = static_cast<std::int32_t>(entry.version);
 
     registry::BundleSpec described;

@@ -1,6 +1,7 @@
 // An effect that does everything right: it makes an instance for its own description only,
 // with two parameters and two factory presets.
 
+#include "FourCharCode.h"
 #include "PluginABI.h"
 
 namespace {
@@ -24,19 +25,14 @@ constexpr PluginInstance kInstance = {
     kPresets,
 };
 
-constexpr OSType fourCC(const char (&text)[5])
-{
-    return (OSType(std::uint8_t(text[0])) << 24) | (OSType(std::uint8_t(text[1])) << 16)
-        | (OSType(std::uint8_t(text[2])) << 8) | OSType(std::uint8_t(text[3]));
-}
-
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) const PluginInstance* ExampleGainFactory(
     const ComponentDescription* inDesc)
 {
-    if (inDesc == nullptr || inDesc->componentType != fourCC("aufx")
-        || inDesc->componentSubType != fourCC("gain") || inDesc->componentManufacturer != fourCC("Exmp"))
+    if (inDesc == nullptr || inDesc->componentType != *registry::fourCharCode("aufx")
+        || inDesc->componentSubType != *registry::fourCharCode("gain")
+        || inDesc->componentManufacturer != *registry::fourCharCode("Exmp"))
         return nullptr;
     return &kInstance;
 }

@@ -12,6 +12,7 @@
 #include "ComponentOrigin.h"
 #include "Components.h"
 #include "FourCharCode.h"
+#include "TesmoTool.h"
 
 extern char** environ;
 
@@ -66,11 +67,7 @@ int validateWithTool(const std::string& tesmoPath, const ComponentDescription& d
         return 0;
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) { }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        return 2;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 255)
-        return -1;
-    return -2;
+    return tesmoResultOfWaitStatus(status);
 }
 
 plist::ArrayRef scanComponents(const std::string& tesmoPath)

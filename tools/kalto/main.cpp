@@ -5,13 +5,14 @@
 #include "Bundle.h"
 #include "HostScan.h"
 #include "Paths.h"
+#include "TesmoTool.h"
 
 int main()
 {
     std::string tesmo;
     if (const auto ownBundle = bundle::mainBundlePath())
-        tesmo = *ownBundle
-            + "/Contents/Tools/AUValidation.app/Contents/Resources/Tesmo.app/Contents/Pelto/tesmo";
+        tesmo = bundle::appendPathComponent(
+            bundle::resourcesFolderOf(*ownBundle + "/Contents/Tools/AUValidation.app"), kTesmoRelativePath);
     if (!bundle::fileExists(tesmo))
         std::fprintf(
             stderr, "Kalto: the built-in validation tool is missing; components count as not validated\n");

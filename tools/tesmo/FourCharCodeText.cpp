@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "FourCharCode.h"
+
 namespace tesmo {
 
 namespace {
@@ -24,15 +26,14 @@ std::optional<unsigned> upperHexDigit(char c)
 
 std::optional<OSType> parseFourCharCode(std::string_view text)
 {
-    OSType code = 0;
     if (text.size() == 4) {
         for (char c : text) {
             if (!isPrintable(static_cast<unsigned char>(c)))
                 return std::nullopt;
-            code = (code << 8) | static_cast<unsigned char>(c);
         }
-        return code;
+        return registry::fourCharCode(text);
     }
+    OSType code = 0;
     if (text.size() == 8) {
         for (char c : text) {
             const auto digit = upperHexDigit(c);

@@ -1,28 +1,26 @@
 #include "ThngResource.h"
 
-#include "BigEndian.h"
+#include "ThngRecord.h"
 
 namespace tesmo {
 
 namespace {
 
-constexpr ResType kThng = 0x74686E67;  // 'thng'
-// An extended component resource record with one platform entry.
-constexpr std::int32_t kMinRecordSize = 70;
-constexpr std::size_t kVersionOffset = 44;
+constexpr ResType kThng = thng::kResourceType;
 
 std::optional<ThngRecord> readRecord(Handle handle, std::int16_t index)
 {
     HLock(handle);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(*handle);
-    if (bytes == nullptr || GetHandleSize(handle) < kMinRecordSize)
+    if (bytes == nullptr || GetHandleSize(handle) < static_cast<std::int32_t>(thng::kRecordSize))
         return std::nullopt;
+    const ComponentDescription stored = thng::descriptionOf(bytes);
     ThngRecord record;
     record.index = index;
-    record.type = rsrc::readBig(bytes, 4);
-    record.subType = rsrc::readBig(bytes + 4, 4);
-    record.manufacturer = rsrc::readBig(bytes + 8, 4);
-    record.version = static_cast<std::int32_t>(rsrc::readBig(bytes + kVersionOffset, 4));
+    record.type = stored.componentType;
+    record.subType = stored.componentSubType;
+    record.manufacturer = stored.componentManufacturer;
+    record.version = thng::versionOf(bytes);
     return record;
 }
 

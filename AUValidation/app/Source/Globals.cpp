@@ -5,6 +5,8 @@
 constinit plist::DictionaryRef xmlData;
 constinit bool settingsChanged = false;
 constinit char logBuffer[kLogBufferSize] = {};
+// Logs into logBuffer while it is built, which is safe: logBuffer is constant-initialised.
+CAUValidation auValidation(myLogFunc, false);
 
 void myLogFunc(const char* msg)
 {

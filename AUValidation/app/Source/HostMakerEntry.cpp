@@ -4,17 +4,12 @@
 #include <cstdint>
 
 #include "AUEntry.h"
+#include "FourCharCode.h"
 
 namespace {
 
-constexpr std::uint32_t fourCharCode(const char (&code)[5])
-{
-    return (std::uint32_t(std::uint8_t(code[0])) << 24) | (std::uint32_t(std::uint8_t(code[1])) << 16)
-        | (std::uint32_t(std::uint8_t(code[2])) << 8) | std::uint32_t(std::uint8_t(code[3]));
-}
-
-constexpr std::uint32_t kHostSubType = fourCharCode("vbrx");
-constexpr std::uint32_t kHostManufacturer = fourCharCode("tqvk");
+constexpr std::uint32_t kHostSubType = *registry::fourCharCode("vbrx");
+constexpr std::uint32_t kHostManufacturer = *registry::fourCharCode("tqvk");
 
 bool isHostMakerEntry(const plist::Value& element)
 {

@@ -6,6 +6,7 @@
 #include "CacheStore.h"
 #include "CacheTable.h"
 #include "Cells.h"
+#include "Columns.h"
 #include "EntryOrder.h"
 #include "Globals.h"
 #include "HostMakerEntry.h"
@@ -84,25 +85,25 @@ void MyTableController::awakeFromNib()
         table->replaceAll(std::move(sorted));
 
     if (outlineView != nullptr) {
-        if (toolkit::TableColumn* column = outlineView->tableColumnWithIdentifier("checkbox")) {
+        if (toolkit::TableColumn* column = outlineView->tableColumnWithIdentifier(column::kEnabled)) {
             auto checkBox = toolkit::ButtonCell::create();
             checkBox->setButtonType(toolkit::ButtonCell::kCheckBox);
             checkBox->setTitle("");
             checkBox->setImagePosition(toolkit::ButtonCell::kImageOnly);
             column->setDataCell(checkBox);
         }
-        if (toolkit::TableColumn* column = outlineView->tableColumnWithIdentifier("rescan")) {
+        if (toolkit::TableColumn* column = outlineView->tableColumnWithIdentifier(column::kRescan)) {
             auto rescanButton = toolkit::ButtonCell::create();
             rescanButton->setButtonType(toolkit::ButtonCell::kPushButton);
             rescanButton->setTitle(toolkit::localizedString("Rescan"));
             column->setDataCell(rescanButton);
         }
-        if (const int at = outlineView->columnWithIdentifier("checkbox"); at >= 0)
-            outlineView->moveColumn(at, 0);
-        if (const int at = outlineView->columnWithIdentifier("rescan"); at >= 0)
-            outlineView->moveColumn(at, 5);
+        if (const int at = outlineView->columnWithIdentifier(column::kEnabled); at >= 0)
+            outlineView->moveColumn(at, column::kEnabledPosition);
+        if (const int at = outlineView->columnWithIdentifier(column::kRescan); at >= 0)
+            outlineView->moveColumn(at, column::kRescanPosition);
         outlineView->reloadData();
-        if (const int at = outlineView->columnWithIdentifier("manu"); at >= 0)
+        if (const int at = outlineView->columnWithIdentifier(column::kManufacturer); at >= 0)
             outlineView->selectColumn(at, false);
     }
     settingsChanged = false;

@@ -4,6 +4,7 @@
 
 #include "AUEntry.h"
 #include "CacheTable.h"
+#include "Columns.h"
 #include "IsInstalled.h"
 #include "MyTableController.h"
 
@@ -76,9 +77,9 @@ toolkit::ObjectValue MyTableController::outlineViewObjectValueForTableColumnByIt
     const std::int32_t code = entry::resultCode(auEntry);
     const std::string& identifier = column.identifier();
 
-    if (identifier == "checkbox")
+    if (identifier == column::kEnabled)
         column.dataCell().setEnabled(true);
-    else if (identifier == "rescan")
+    else if (identifier == column::kRescan)
         column.dataCell().setEnabled(installed);
     else
         column.dataCell().setEnabled(installed && code >= 0);
@@ -87,13 +88,13 @@ toolkit::ObjectValue MyTableController::outlineViewObjectValueForTableColumnByIt
         const std::string* value = entry::text(auEntry, key);
         return value != nullptr ? *value : std::string();
     };
-    if (identifier == "name")
+    if (identifier == column::kName)
         return textOf(entry::kAUName);
-    if (identifier == "manu")
+    if (identifier == column::kManufacturer)
         return textOf(entry::kManuName);
-    if (identifier == "vers")
+    if (identifier == column::kVersion)
         return versionText(auEntry);
-    if (identifier == "comp")
+    if (identifier == column::kValidation)
         return installed ? numberToValidationResult(code) : toolkit::localizedString("NotInstalled");
     return installed && entry::enableState(auEntry);
 }

@@ -4,15 +4,12 @@
 #include <cstring>
 
 #include "AUEntry.h"
-#include "CAUValidation.h"
 #include "CacheTable.h"
+#include "Columns.h"
 #include "ComponentVersion.h"
 #include "Components.h"
 #include "Globals.h"
 #include "MyTableController.h"
-
-// Built before main, so the tool's version query has run before any window shows.
-static CAUValidation auValidation(myLogFunc, false);
 
 namespace {
 
@@ -44,12 +41,12 @@ void MyTableController::outlineViewSetObjectValueForTableColumnByItem(toolkit::O
     if (entry::isPlaceholder(auEntry))
         return;
     const std::string& identifier = column.identifier();
-    if (identifier == "checkbox") {
+    if (identifier == column::kEnabled) {
         if (auto stored = storedValue(value))
             auEntry.set(entry::kEnable, std::move(*stored));
         settingsChanged = true;
     }
-    if (identifier == "rescan" || (identifier == "checkbox" && isTrue(value)))
+    if (identifier == column::kRescan || (identifier == column::kEnabled && isTrue(value)))
         revalidate(auEntry);
 }
 

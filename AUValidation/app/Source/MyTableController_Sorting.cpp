@@ -3,18 +3,19 @@
 #include <optional>
 
 #include "CacheTable.h"
+#include "Columns.h"
 #include "EntryOrder.h"
 #include "MyTableController.h"
 
-static std::optional<EntryOrder> orderForColumn(const std::string& identifier)
+static std::optional<EntryOrder> orderForColumn(std::string_view identifier)
 {
-    if (identifier == "checkbox")
+    if (identifier == column::kEnabled)
         return EntryOrder::Enabled;
-    if (identifier == "name")
+    if (identifier == column::kName)
         return EntryOrder::Name;
-    if (identifier == "manu")
+    if (identifier == column::kManufacturer)
         return EntryOrder::Manufacturer;
-    if (identifier == "comp")
+    if (identifier == column::kValidation)
         return EntryOrder::Compatibility;
     return std::nullopt;
 }

@@ -7,12 +7,11 @@
 #include "FourCharCode.h"
 #include "PlistFile.h"
 #include "ResourceFiles.h"
+#include "ThngRecord.h"
 
 namespace registry {
 
 namespace {
-
-constexpr ResType kThngType = 0x74686E67;  // 'thng'
 
 // Registrations in order, one per type/subtype/manufacturer: the first one kept. The codes
 // seen are hashed so that a bundle declaring tens of thousands of components reads in linear
@@ -56,12 +55,16 @@ std::optional<Registration> registrationFromEntry(const plist::Dictionary& entry
     if (const plist::Value* version = entry.find("version"); version != nullptr) {
         component.version = version->asInteger().value_or(0);
     }
-    Registration registration;
-    if (!fourCharCode(component.type, &registration.description.componentType)
-        || !fourCharCode(component.subtype, &registration.description.componentSubType)
-        || !fourCharCode(component.manufacturer, &registration.description.componentManufacturer)) {
+    const std::optional<OSType> type = fourCharCode(component.type);
+    const std::optional<OSType> subType = fourCharCode(component.subtype);
+    const std::optional<OSType> manufacturer = fourCharCode(component.manufacturer);
+    if (!type || !subType || !manufacturer) {
         return std::nullopt;
     }
+    Registration registration;
+    registration.description.componentType = *type;
+    registration.description.componentSubType = *subType;
+    registration.description.componentManufacturer = *manufacturer;
     registration.audioComponent = std::move(component);
     return registration;
 }
@@ -90,22 +93,18 @@ void addThngResources(const std::string& resourceFilePath, RegistrationList& int
     if (!parsed.file) {
         return;
     }
-    const std::int16_t count = parsed.file->count(kThngType);
+    const std::int16_t count = parsed.file->count(thng::kResourceType);
     for (int index = 1; index <= count; ++index) {
         const rsrc::ResourceFile::Loaded loaded
-            = parsed.file->load(kThngType, static_cast<std::int16_t>(index));
-        if (loaded.status != noErr || loaded.data.size() < kThngDescriptionSize) {
+            = parsed.file->load(thng::kResourceType, static_cast<std::int16_t>(index));
+        if (loaded.status != noErr || loaded.data.size() < thng::kDescriptionSize) {
             continue;
         }
         const std::uint8_t* record = loaded.data.data();
         Registration registration;
-        registration.description.componentType = rsrc::readBig(record, 4);
-        registration.description.componentSubType = rsrc::readBig(record + 4, 4);
-        registration.description.componentManufacturer = rsrc::readBig(record + 8, 4);
-        registration.description.componentFlags = rsrc::readBig(record + 12, 4);
-        if (loaded.data.size() >= kThngVersionedSize) {
-            registration.thngVersion
-                = static_cast<std::int32_t>(rsrc::readBig(record + kThngVersionOffset, 4));
+        registration.description = thng::descriptionOf(record);
+        if (loaded.data.size() >= thng::kRecordSize) {
+            registration.thngVersion = thng::versionOf(record);
         }
         into.addUnlessKnown(std::move(registration));
     }

@@ -37,9 +37,4 @@ inline std::size_t codesHash(OSType type, OSType subType, OSType manufacturer)
 // A missing or malformed Info.plist or resource file contributes nothing; never fails.
 BundleContents readComponentBundle(const std::string& bundlePath);
 
-// The smallest thng data that holds a description, and the one that holds a version.
-inline constexpr std::size_t kThngDescriptionSize = 20;
-inline constexpr std::size_t kThngVersionedSize = 70;
-inline constexpr std::size_t kThngVersionOffset = 44;
-
 }  // namespace registry

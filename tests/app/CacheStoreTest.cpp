@@ -1,9 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
 
 #include "CacheBuilder.h"
 #include "CacheStore.h"
+#include "PlistFile.h"
 #include "TestHome.h"
 
 namespace {
@@ -100,4 +112,130 @@ TEST(CacheSave, IntoAMissingFolderCreatesNothing)
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->path, home.cachePath());
     EXPECT_FALSE(QDir(QString::fromStdString(home.path() + "/Library/Caches/Kalto")).exists());
+}
+
+namespace {
+
+// The pair as the host left it, to compare against after a failed save.
+struct OldPair {
+    explicit OldPair(const TestHome& home)
+    {
+        home.writeCache(*makeCache({makeEntry({"Old", "Acme"})}));
+        home.writeMatchingChecksum();
+        cache = *bundle::readFileBytes(home.cachePath());
+        checksum = *bundle::readFileBytes(home.checksumPath());
+    }
+    plist::Data cache;
+    plist::Data checksum;
+};
+
+plist::DictionaryRef largerCache(int entries)
+{
+    std::vector<plist::DictionaryRef> list;
+    for (int i = 0; i < entries; ++i)
+        list.push_back(makeEntry({"New component " + std::to_string(i), "Acme"}));
+    return makeCache(list);
+}
+
+QStringList leftoversIn(const std::string& folder)
+{
+    const QDir dir(QString::fromStdString(folder));
+    return dir.entryList({"*.saving-*", "*.old-*"}, QDir::Files | QDir::Hidden);
+}
+
+}  // namespace
+
+// Whichever file cannot be written, neither is replaced: the pair on disk stays the old one.
+TEST(CacheSave, AFailureOnEitherFileLeavesBothOldFiles)
+{
+    const struct {
+        const char* what;
+        bool onChecksum;  // else on the cache
+        std::function<void(const std::string&)> plant;
+    } cases[] = {
+        {"checksum linked to a device", true,
+            [](const std::string& p) { ::symlink("/dev/null", p.c_str()); }},
+        {"checksum is a folder", true, [](const std::string& p) { QDir().mkdir(QString::fromStdString(p)); }},
+        {"cache linked to a device", false, [](const std::string& p) { ::symlink("/dev/null", p.c_str()); }},
+        {"cache is a FIFO", false, [](const std::string& p) { ::mkfifo(p.c_str(), 0644); }},
+    };
+    for (const auto& c : cases) {
+        TestHome home;
+        const OldPair old(home);
+        const std::string planted = c.onChecksum ? home.checksumPath() : home.cachePath();
+        ASSERT_EQ(::unlink(planted.c_str()), 0);
+        c.plant(planted);
+        const auto failure
+            = cache::writeCacheAndChecksum(largerCache(3).get(), home.cachePath(), home.checksumPath());
+        ASSERT_TRUE(failure) << c.what;
+        EXPECT_EQ(failure->path, planted) << c.what;
+        EXPECT_EQ(failure->reason, "Not a regular file") << c.what;
+        if (c.onChecksum)
+            EXPECT_EQ(bundle::readFileBytes(home.cachePath()), old.cache) << c.what;
+        else
+            EXPECT_EQ(bundle::readFileBytes(home.checksumPath()), old.checksum) << c.what;
+        EXPECT_TRUE(leftoversIn(home.path() + "/Library/Caches/Kalto").isEmpty()) << c.what;
+    }
+}
+
+TEST(CacheSave, WritesThroughLinksToRegularFilesAndKeepsTheLinks)
+{
+    TestHome home;
+    const OldPair old(home);
+    const std::string elsewhere = home.path() + "/elsewhere";
+    QDir().mkpath(QString::fromStdString(elsewhere));
+    for (const std::string& path : {home.cachePath(), home.checksumPath()}) {
+        const std::string target
+            = elsewhere + "/" + QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+        ASSERT_EQ(::rename(path.c_str(), target.c_str()), 0);
+        ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+    }
+    const auto newCache = largerCache(2);
+    EXPECT_FALSE(cache::writeCacheAndChecksum(newCache.get(), home.cachePath(), home.checksumPath()));
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(home.cachePath())).isSymLink());
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(home.checksumPath())).isSymLink());
+    EXPECT_EQ(*home.cacheOnDisk(), *newCache);
+    EXPECT_TRUE(cache::verifyCache(home.cachePath(), home.checksumPath()));
+}
+
+// A real disk that fills: a small tmpfs as the cache folder (needs the right to mount).
+TEST(CacheSave, OnAFullDiskLeavesBothOldFiles)
+{
+    TestHome home;
+    const std::string folder = home.path() + "/Library/Caches/Kalto";
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno)
+                     << "); run as root to test a full disk";
+    struct Unmount {
+        std::string at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{folder};
+    const OldPair old(home);
+    const auto newCache = largerCache(200);  // about 40 KiB of XML
+    const std::uint64_t cachePages = (plist::serializeXml(*newCache)->size() + 4095) / 4096;
+
+    // Fill the disk, then give back none, or room for the new cache but not for the checksum.
+    const std::string filler = folder + "/filler";
+    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    const std::vector<char> block(4096, 'x');
+    while (::write(fd, block.data(), block.size()) > 0) { }
+    ASSERT_EQ(errno, ENOSPC);
+    struct stat info { };
+    ASSERT_EQ(::fstat(fd, &info), 0);
+    for (const std::uint64_t freed : {std::uint64_t{0}, cachePages}) {
+        ASSERT_EQ(::ftruncate(fd, info.st_size - static_cast<off_t>(freed * 4096)), 0);
+        const auto failure
+            = cache::writeCacheAndChecksum(newCache.get(), home.cachePath(), home.checksumPath());
+        ASSERT_TRUE(failure) << freed;
+        EXPECT_EQ(failure->path, freed == 0 ? home.cachePath() : home.checksumPath());
+        EXPECT_EQ(failure->reason, std::strerror(ENOSPC));
+        EXPECT_EQ(bundle::readFileBytes(home.cachePath()), old.cache) << freed;
+        EXPECT_EQ(bundle::readFileBytes(home.checksumPath()), old.checksum) << freed;
+        EXPECT_TRUE(leftoversIn(folder).isEmpty()) << freed;
+    }
+    ::close(fd);
+    ::unlink(filler.c_str());
+    EXPECT_FALSE(cache::writeCacheAndChecksum(newCache.get(), home.cachePath(), home.checksumPath()));
+    EXPECT_TRUE(cache::verifyCache(home.cachePath(), home.checksumPath()));
 }

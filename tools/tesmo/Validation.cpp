@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Bundle.h"
 #include "ComponentOrigin.h"
 #include "Components.h"
 #include "FourCharCodeText.h"
@@ -75,7 +76,7 @@ std::optional<registry::ComponentOrigin> checkRegistration(
 bool checkBundle(const registry::ComponentOrigin& origin, Report& report)
 {
     const std::string infoPlist = bundle::appendPathComponent(origin.bundlePath, "Contents/Info.plist");
-    const auto read = plist::readDictionaryFile(infoPlist);
+    const auto read = plist::readDictionaryFile(infoPlist, bundle::kMaxInfoPlistSize);
     if (!read.dictionary) {
         report.failed("Info.plist",
             infoPlist

@@ -7,6 +7,7 @@
 #include "FileBytes.h"
 #include "Paths.h"
 #include "PlistFile.h"
+#include "StagedFile.h"
 
 namespace cache {
 
@@ -24,11 +25,12 @@ std::string_view salt()
     return KALTO_CACHE_SALT;
 }
 
-std::optional<Digest> cacheDigest(const std::string& cachePath)
+std::optional<Digest> digestOf(const std::optional<plist::Data>& cacheBytes)
 {
     plist::Data input;
-    if (auto bytes = bundle::readFileBytes(cachePath)) {
-        input = std::move(*bytes);
+    if (cacheBytes) {
+        input.reserve(cacheBytes->size() + salt().size());
+        input.assign(cacheBytes->begin(), cacheBytes->end());
         const std::string_view saltText = salt();
         input.insert(input.end(), saltText.begin(), saltText.end());
     }
@@ -40,29 +42,84 @@ std::optional<Digest> cacheDigest(const std::string& cachePath)
     return digest;
 }
 
+std::optional<Digest> cacheDigest(const std::string& cachePath)
+{
+    return digestOf(bundle::readFileBytes(cachePath, kMaxCacheFileSize));
+}
+
 plist::DictionaryRef loadCache(const std::string& cachePath)
 {
-    return plist::readDictionaryFile(cachePath).dictionary;
+    return plist::readDictionaryFile(cachePath, kMaxCacheFileSize).dictionary;
 }
+
+namespace {
+
+bool checksumMatches(const std::optional<Digest>& digest, const std::string& checksumPath)
+{
+    const auto stored = bundle::readFileBytes(checksumPath, kMaxChecksumFileSize);
+    return digest && stored && stored->size() == digest->size()
+        && std::equal(digest->begin(), digest->end(), stored->begin());
+}
+
+SaveFailure failureOf(const bundle::FileWriteError& error)
+{
+    return SaveFailure{error.path, error.reason};
+}
+
+}  // namespace
 
 bool verifyCache(const std::string& cachePath, const std::string& checksumPath)
 {
-    const auto digest = cacheDigest(cachePath);
-    const auto stored = bundle::readFileBytes(checksumPath);
-    return digest && stored && stored->size() == digest->size()
-        && std::equal(digest->begin(), digest->end(), stored->begin());
+    return checksumMatches(cacheDigest(cachePath), checksumPath);
+}
+
+LoadedCache loadAndVerifyCache(const std::string& cachePath, const std::string& checksumPath)
+{
+    const std::optional<plist::Data> bytes = bundle::readFileBytes(cachePath, kMaxCacheFileSize);
+    LoadedCache loaded;
+    if (bytes)
+        loaded.dictionary = plist::parseDictionary(*bytes).dictionary;
+    loaded.verified = checksumMatches(digestOf(bytes), checksumPath);
+    return loaded;
 }
 
 std::optional<SaveFailure> writeCacheAndChecksum(
     const plist::Dictionary* cacheDictionary, const std::string& cachePath, const std::string& checksumPath)
 {
-    if (cacheDictionary != nullptr && !plist::writeXmlFile(*cacheDictionary, cachePath))
-        return SaveFailure{cachePath, "The file could not be written."};
-    const auto digest = cacheDigest(cachePath);
+    std::optional<bundle::StagedFile> cacheFile;
+    std::optional<Digest> digest;
+    if (cacheDictionary != nullptr) {
+        const std::optional<plist::Data> bytes = plist::serializeXml(*cacheDictionary);
+        if (!bytes)
+            return SaveFailure{cachePath, "The cache cannot be written as a property list."};
+        auto staged = bundle::StagedFile::stage(cachePath, *bytes);
+        if (const auto* error = std::get_if<bundle::FileWriteError>(&staged))
+            return failureOf(*error);
+        cacheFile.emplace(std::move(std::get<bundle::StagedFile>(staged)));
+        digest = digestOf(bytes);
+    } else {
+        digest = cacheDigest(cachePath);
+    }
     if (!digest)
         return SaveFailure{checksumPath, "The checksum could not be computed."};
-    if (!bundle::writeFileBytesAtomically(checksumPath, plist::Data(digest->begin(), digest->end())))
-        return SaveFailure{checksumPath, "The file could not be written."};
+
+    auto stagedChecksum
+        = bundle::StagedFile::stage(checksumPath, plist::Data(digest->begin(), digest->end()));
+    if (const auto* error = std::get_if<bundle::FileWriteError>(&stagedChecksum))
+        return failureOf(*error);
+    bundle::StagedFile& checksumFile = std::get<bundle::StagedFile>(stagedChecksum);
+
+    // Both new files are complete on disk; only the two renames remain, back to back.
+    if (cacheFile) {
+        cacheFile->keepOldForRevert();
+        if (auto error = cacheFile->commit())
+            return failureOf(*error);
+    }
+    if (auto error = checksumFile.commit()) {
+        if (cacheFile)
+            cacheFile->revert();
+        return failureOf(*error);
+    }
     return std::nullopt;
 }
 

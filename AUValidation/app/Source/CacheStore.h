@@ -1,7 +1,7 @@
 #pragma once
 // The host's component cache and its checksum file: where they live, loading, verifying and
 // writing them. The checksum is the MD5 of the cache file's bytes followed by the salt shared
-// with the host, always computed from the file as it stands on disk.
+// with the host, taken from exactly the bytes read or written.
 
 #include <array>
 #include <cstdint>
@@ -16,6 +16,11 @@ inline constexpr const char* kCacheFile = "~/Library/Caches/Kalto/com.orvex.Kalt
 inline constexpr const char* kChecksumFile = "~/Library/Caches/Kalto/.com.orvex.KaltoAudioUnitsCS";
 inline constexpr const char* kAudioUnitTableKey = "AudioUnitTable";
 
+// Larger files are not read: the cache of 300,000 components fits well within its limit,
+// and a checksum is 16 bytes (a little more is read so that a wrong length still shows).
+inline constexpr std::uint64_t kMaxCacheFileSize = 256ull * 1024 * 1024;
+inline constexpr std::uint64_t kMaxChecksumFileSize = 4096;
+
 using Digest = std::array<std::uint8_t, 16>;
 
 // Both paths with "~" expanded for the current user.
@@ -25,8 +30,10 @@ std::string checksumFilePath();
 // The salt text of this build.
 std::string_view salt();
 
-// MD5 over the file's bytes and the salt; over zero bytes when the file cannot be read;
-// nothing when MD5 itself fails.
+// MD5 over the cache bytes and the salt; over zero bytes when there are none (the file could
+// not be read); nothing when MD5 itself fails.
+std::optional<Digest> digestOf(const std::optional<plist::Data>& cacheBytes);
+// The same for the cache file as it stands on disk.
 std::optional<Digest> cacheDigest(const std::string& cachePath);
 
 // The cache dictionary, or none when the file is absent, unreadable, malformed or not a
@@ -36,15 +43,26 @@ plist::DictionaryRef loadCache(const std::string& cachePath);
 // True when the checksum file holds exactly the 16 digest bytes of the cache file.
 bool verifyCache(const std::string& cachePath, const std::string& checksumPath);
 
+// Start-up: the cache file is read once; the dictionary is parsed from those bytes and the
+// checksum is checked against the digest of the same bytes.
+struct LoadedCache {
+    plist::DictionaryRef dictionary;  // none as for loadCache
+    bool verified = false;  // as for verifyCache
+};
+LoadedCache loadAndVerifyCache(const std::string& cachePath, const std::string& checksumPath);
+
 // Why a save did not complete: the file that could not be written and the reason, for the user.
 struct SaveFailure {
     std::string path;
     std::string reason;
 };
 
-// Writes the cache (when there is one) as an XML property list, then the checksum of the file
-// as it now stands on disk (when there is a digest). Both writes are atomic; a failed write
-// leaves the file it was meant to replace as it was. Nothing when both files are in place.
+// Writes the cache (when there is one) as an XML property list and the checksum of those
+// bytes; without a cache, the checksum of the cache file as it stands. Both new files are
+// written and synced under temporary names first, then renamed into place back to back: a
+// failure anywhere (writing, syncing, renaming) leaves both old files as they were. A cache
+// or checksum that is a symbolic link is written through only to a regular file. Nothing when
+// both files are in place.
 [[nodiscard]] std::optional<SaveFailure> writeCacheAndChecksum(
     const plist::Dictionary* cacheDictionary, const std::string& cachePath, const std::string& checksumPath);
 

@@ -70,10 +70,11 @@ bool MyTableController::performAction(std::string_view action, toolkit::Object* 
 void MyTableController::awakeFromNib()
 {
     // Load, verify, and leave a cache that fails verification for the host to rebuild.
-    xmlData = cache::loadCache(cache::cacheFilePath());
+    cache::LoadedCache loaded = cache::loadAndVerifyCache(cache::cacheFilePath(), cache::checksumFilePath());
+    xmlData = std::move(loaded.dictionary);
     // Nothing of the user's is at stake yet: a wipe that cannot be saved is only logged, and
     // the host finds the same mismatch when it starts.
-    if (!cache::verifyCache(cache::cacheFilePath(), cache::checksumFilePath()))
+    if (!loaded.verified)
         static_cast<void>(wipeTable(SaveReport::Log));
 
     std::vector<plist::Value> sorted;

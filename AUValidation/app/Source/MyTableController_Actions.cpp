@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "AUEntry.h"
+#include "Bundle.h"
 #include "CacheStore.h"
 #include "CacheTable.h"
 #include "Globals.h"
@@ -89,7 +90,8 @@ static std::optional<std::string> hostExecutablePath()
     const std::string infoPath = contents + "/Info.plist";
     if (!bundle::fileExists(infoPath))
         return std::nullopt;
-    const plist::DictionaryRef info = plist::readDictionaryFile(infoPath).dictionary;
+    const plist::DictionaryRef info
+        = plist::readDictionaryFile(infoPath, bundle::kMaxInfoPlistSize).dictionary;
     const plist::Value* name = info ? info->find("CFBundleExecutable") : nullptr;
     const std::string* executableName = name != nullptr ? name->asString() : nullptr;
     if (executableName == nullptr || executableName->empty())

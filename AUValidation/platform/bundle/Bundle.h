@@ -3,10 +3,14 @@
 // B.app, whose resources folder is B.app/Contents/Resources. An executable anywhere else has
 // no bundle.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 namespace bundle {
+
+// An Info.plist larger than this is not read: one declaring 80,000 components is about 10 MB.
+inline constexpr std::uint64_t kMaxInfoPlistSize = 32ull * 1024 * 1024;
 
 // The bundle that owns the executable at exePath (an absolute path), if any.
 std::optional<std::string> bundlePathOfExecutable(const std::string& exePath);

@@ -1,43 +1,100 @@
 #include "FileBytes.h"
 
-#include <QByteArray>
-#include <QFile>
-#include <QSaveFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "StagedFile.h"
 
 namespace bundle {
 
 namespace {
-// Paths are byte strings on this system; decodeName keeps names that are not UTF-8 intact.
-QString qtPath(const std::string& path)
+
+FileRead failed(FileReadError why)
 {
-    return QFile::decodeName(QByteArray::fromStdString(path));
+    return FileRead{{}, why};
 }
+
+class OpenFile {
+public:
+    explicit OpenFile(int fd) : mFd(fd) { }
+    ~OpenFile()
+    {
+        if (mFd >= 0)
+            ::close(mFd);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd() const { return mFd; }
+
+private:
+    int mFd;
+};
+
 }  // namespace
 
-std::optional<Bytes> readFileBytes(const std::string& path)
+FileRead readFile(const std::string& path, std::uint64_t maxSize)
 {
-    QFile file(qtPath(path));
-    if (!file.open(QIODevice::ReadOnly))
+    // Looked at before it is opened, so that no device is ever opened; O_NONBLOCK keeps a
+    // FIFO put in its place between the two from blocking the open.
+    struct stat info { };
+    if (::stat(path.c_str(), &info) != 0)
+        return failed(
+            errno == ENOENT || errno == ENOTDIR ? FileReadError::Absent : FileReadError::Unreadable);
+    if (!S_ISREG(info.st_mode))
+        return failed(FileReadError::NotARegularFile);
+    const OpenFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.fd() < 0)
+        return failed(errno == ENOENT ? FileReadError::Absent : FileReadError::Unreadable);
+    if (::fstat(file.fd(), &info) != 0)
+        return failed(FileReadError::Unreadable);
+    if (!S_ISREG(info.st_mode))
+        return failed(FileReadError::NotARegularFile);
+    if (static_cast<std::uint64_t>(info.st_size) > maxSize)
+        return failed(FileReadError::TooLarge);
+
+    // Read to the end, not to the size seen: the file may change meanwhile, but never past
+    // the limit.
+    FileRead result;
+    result.bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t done = 0;
+    for (;;) {
+        if (done == result.bytes.size()) {
+            if (done > maxSize)
+                return failed(FileReadError::TooLarge);
+            result.bytes.resize(std::min<std::uint64_t>(maxSize + 1, 2 * done + 4096));
+        }
+        const ssize_t got = ::read(file.fd(), result.bytes.data() + done, result.bytes.size() - done);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return failed(FileReadError::Unreadable);
+        }
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    if (done > maxSize)
+        return failed(FileReadError::TooLarge);
+    result.bytes.resize(done);
+    return result;
+}
+
+std::optional<Bytes> readFileBytes(const std::string& path, std::uint64_t maxSize)
+{
+    FileRead read = readFile(path, maxSize);
+    if (read.error)
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return Bytes(bytes.begin(), bytes.end());
+    return std::move(read.bytes);
 }
 
 bool writeFileBytesAtomically(const std::string& path, const Bytes& bytes)
 {
-    // QSaveFile writes a temporary file in the target's folder and renames it over the
-    // target on commit; it fails, creating nothing, when that folder is missing.
-    QSaveFile file(qtPath(path));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const auto size = static_cast<qint64>(bytes.size());
-    if (file.write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    auto staged = StagedFile::stage(path, bytes);
+    StagedFile* file = std::get_if<StagedFile>(&staged);
+    return file != nullptr && !file->commit();
 }
 
 }  // namespace bundle

@@ -1,8 +1,5 @@
 #include "PlistFile.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include <cstring>
 #include <limits>
 
@@ -62,32 +59,36 @@ ReadResult parseDictionary(const Data& bytes)
     return ReadResult{value->asDictionary(), std::nullopt};
 }
 
-ReadResult readDictionaryFile(const std::string& path)
+ReadResult readDictionaryFile(const std::string& path, std::uint64_t maxSize)
 {
-    const QFileInfo info(QFile::decodeName(QByteArray::fromStdString(path)));
-    if (!info.exists())
-        return failed(ReadFailure::Absent);
-    auto bytes = bundle::readFileBytes(path);
-    if (!bytes)
-        return failed(ReadFailure::Unreadable);
-    return parseDictionary(*bytes);
+    const bundle::FileRead read = bundle::readFile(path, maxSize);
+    if (read.error)
+        return failed(
+            *read.error == bundle::FileReadError::Absent ? ReadFailure::Absent : ReadFailure::Unreadable);
+    return parseDictionary(read.bytes);
 }
 
-bool writeXmlFile(const Dictionary& dictionary, const std::string& path)
+std::optional<Data> serializeXml(const Dictionary& dictionary)
 {
     // Refused beyond the nesting we read, so libplist's recursive writer stays shallow.
     auto root = detail::toLibplist(dictionary, kMaxNesting);
     if (!root)
-        return false;
+        return std::nullopt;
     char* xml = nullptr;
     std::uint32_t length = 0;
     plist_to_xml(root.get(), &xml, &length);
     if (!xml)
-        return false;
-    const Data bytes(
+        return std::nullopt;
+    Data bytes(
         reinterpret_cast<const std::uint8_t*>(xml), reinterpret_cast<const std::uint8_t*>(xml) + length);
     plist_to_xml_free(xml);
-    return bundle::writeFileBytesAtomically(path, bytes);
+    return bytes;
+}
+
+bool writeXmlFile(const Dictionary& dictionary, const std::string& path)
+{
+    const auto bytes = serializeXml(dictionary);
+    return bytes && bundle::writeFileBytesAtomically(path, *bytes);
 }
 
 }  // namespace plist

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "BigEndian.h"
+#include "Bundle.h"
 #include "FourCharCode.h"
 #include "PlistFile.h"
 #include "ResourceFiles.h"
@@ -116,7 +117,8 @@ BundleContents readComponentBundle(const std::string& bundlePath)
 {
     BundleContents contents;
     contents.bundlePath = bundlePath;
-    const plist::ReadResult info = plist::readDictionaryFile(bundlePath + "/Contents/Info.plist");
+    const plist::ReadResult info
+        = plist::readDictionaryFile(bundlePath + "/Contents/Info.plist", bundle::kMaxInfoPlistSize);
     if (info.dictionary == nullptr) {
         return contents;
     }

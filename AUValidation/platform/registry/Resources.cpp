@@ -1,21 +1,18 @@
 // The process-wide resource state: open files, the current file, loaded handles, last status.
 
-#include <sys/stat.h>
-
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
 
+#include "FileBytes.h"
 #include "ResourceFiles.h"
 #include "Resources.h"
 
 namespace {
 
 // A resource file that cannot be addressed by 24-bit data offsets plus a map is not ours.
-constexpr std::streamoff kMaxResourceFileSize = 64 * 1024 * 1024;
+constexpr std::uint64_t kMaxResourceFileSize = 64 * 1024 * 1024;
 
 struct LoadedResource {
     char* master = nullptr;  // what the Handle points at: the data, or null when empty
@@ -50,22 +47,14 @@ namespace rsrc {
 
 ResourceFile::Parsed readResourceFileAt(const std::string& path)
 {
-    struct stat info { };
-    if (::stat(path.c_str(), &info) != 0) {
+    bundle::FileRead read = bundle::readFile(path, kMaxResourceFileSize);
+    if (read.error == bundle::FileReadError::Absent) {
         return {noErr, std::nullopt};
     }
-    if (!S_ISREG(info.st_mode) || info.st_size > kMaxResourceFileSize) {
+    if (read.error) {
         return {ioErr, std::nullopt};
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return {ioErr, std::nullopt};
-    }
-    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return {ioErr, std::nullopt};
-    }
-    return ResourceFile::parse(std::move(bytes));
+    return ResourceFile::parse(std::move(read.bytes));
 }
 
 OSErr openParsedResourceFile(ResourceFile file, ResFileRefNum* outRef)

@@ -1,0 +1,218 @@
+#include "StagedFile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <system_error>
+#include <utility>
+
+namespace bundle {
+
+namespace {
+
+std::string reasonFor(int error)
+{
+    return std::generic_category().message(error);
+}
+
+constexpr const char* kNotRegular = "Not a regular file";
+
+std::string folderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Temporary names are hidden, carry the target's name and the writer's process id, so that
+// what a killed writer left behind can be told from what a running one is writing.
+std::string temporaryPrefix(const std::string& name, const char* what)
+{
+    return "." + name + "." + what + "-";
+}
+
+std::string temporaryName(const std::string& target, const char* what)
+{
+    static std::atomic<unsigned> counter{0};
+    return folderOf(target) + "/" + temporaryPrefix(nameOf(target), what) + std::to_string(::getpid()) + "-"
+        + std::to_string(counter.fetch_add(1));
+}
+
+bool processAlive(long pid)
+{
+    return pid > 0 && pid <= INT_MAX && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH);
+}
+
+// Removes the temporary files of writers that no longer run (a save cut short by a kill).
+void removeLeftovers(const std::string& target)
+{
+    const std::string folder = folderOf(target);
+    const std::string name = nameOf(target);
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    for (const char* what : {"saving", "old"}) {
+        ::rewinddir(dir);
+        const std::string prefix = temporaryPrefix(name, what);
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string entryName = entry->d_name;
+            if (entryName.compare(0, prefix.size(), prefix) != 0)
+                continue;
+            const long pid = std::strtol(entryName.c_str() + prefix.size(), nullptr, 10);
+            if (!processAlive(pid))
+                ::unlink((folder + "/" + entryName).c_str());
+        }
+    }
+    ::closedir(dir);
+}
+
+void syncFolder(const std::string& path)
+{
+    const int fd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Writes everything, then syncs the data; errno is kept from the step that failed.
+bool writeAllAndSync(int fd, const Bytes& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (written == 0) {
+            errno = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return ::fdatasync(fd) == 0;
+}
+
+}  // namespace
+
+std::variant<StagedFile, FileWriteError> StagedFile::stage(const std::string& path, const Bytes& bytes)
+{
+    StagedFile staged;
+    staged.mPath = path;
+    staged.mTarget = path;
+    mode_t mode = 0666;  // a new file: what the umask allows
+    struct stat info { };
+    if (::lstat(path.c_str(), &info) == 0) {
+        if (S_ISLNK(info.st_mode)) {
+            char* resolved = ::realpath(path.c_str(), nullptr);
+            if (resolved == nullptr)
+                return FileWriteError{path, reasonFor(errno)};
+            staged.mTarget = resolved;
+            std::free(resolved);
+            if (::stat(staged.mTarget.c_str(), &info) != 0)
+                return FileWriteError{path, reasonFor(errno)};
+        }
+        if (!S_ISREG(info.st_mode))
+            return FileWriteError{path, kNotRegular};
+        staged.mHadOld = true;
+        mode = info.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        return FileWriteError{path, reasonFor(errno)};
+    }
+
+    removeLeftovers(staged.mTarget);
+    const std::string temporary = temporaryName(staged.mTarget, "saving");
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd < 0)
+        return FileWriteError{path, reasonFor(errno)};
+    staged.mTemporary = temporary;
+    // The old file's permissions carry over whatever the umask says.
+    bool written = !staged.mHadOld || ::fchmod(fd, mode) == 0;
+    written = written && writeAllAndSync(fd, bytes);
+    const int writeError = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!written)
+        return FileWriteError{path, reasonFor(writeError)};
+    if (!closed)
+        return FileWriteError{path, reasonFor(errno)};
+    return staged;
+}
+
+StagedFile::StagedFile(StagedFile&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+StagedFile& StagedFile::operator=(StagedFile&& other) noexcept
+{
+    if (this != &other) {
+        mPath = std::move(other.mPath);
+        mTarget = std::move(other.mTarget);
+        mTemporary = std::exchange(other.mTemporary, {});
+        mKept = std::exchange(other.mKept, {});
+        mHadOld = other.mHadOld;
+        mCommitted = other.mCommitted;
+    }
+    return *this;
+}
+
+StagedFile::~StagedFile()
+{
+    if (!mTemporary.empty())
+        ::unlink(mTemporary.c_str());
+    if (!mKept.empty())
+        ::unlink(mKept.c_str());
+}
+
+void StagedFile::keepOldForRevert()
+{
+    if (!mHadOld || mCommitted || !mKept.empty())
+        return;
+    const std::string kept = temporaryName(mTarget, "old");
+    if (::link(mTarget.c_str(), kept.c_str()) == 0)
+        mKept = kept;
+}
+
+std::optional<FileWriteError> StagedFile::commit()
+{
+    if (mCommitted || mTemporary.empty())
+        return FileWriteError{mPath, reasonFor(EINVAL)};
+    if (::rename(mTemporary.c_str(), mTarget.c_str()) != 0)
+        return FileWriteError{mPath, reasonFor(errno)};
+    mTemporary.clear();
+    mCommitted = true;
+    syncFolder(mTarget);
+    return std::nullopt;
+}
+
+void StagedFile::revert()
+{
+    if (!mCommitted)
+        return;
+    if (!mKept.empty()) {
+        if (::rename(mKept.c_str(), mTarget.c_str()) == 0)
+            mKept.clear();
+    } else if (!mHadOld) {
+        ::unlink(mTarget.c_str());
+    }
+    mCommitted = false;
+    syncFolder(mTarget);
+}
+
+}  // namespace bundle

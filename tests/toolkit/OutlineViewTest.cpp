@@ -177,3 +177,35 @@ TEST_F(ToolkitOutlineViewTest, ColumnsAreFoundMovedAndSelectedByPosition)
     view->moveColumn(0, 9);  // out of range: nothing moves
     EXPECT_EQ(view->tableColumnAt(0)->identifier(), "manu");
 }
+
+// A 50 MB name would keep Qt's text layout busy for minutes: what is shown is cut to what a
+// cell can hold, with a mark that there is more, and the value itself is left whole.
+TEST_F(ToolkitOutlineViewTest, ATextLongerThanAnyCellIsCutWhereItIsShown)
+{
+    const std::string accent = "\xC3\xA9";  // é, two bytes
+    const struct {
+        const char* what;
+        std::string name;
+        QString shown;
+    } cases[] = {
+        {"2,000 characters", std::string(2000, 'a'), QString(2000, 'a')},
+        {"2,001 characters", std::string(2001, 'a'), QString(1999, 'a') + QChar(0x2026)},
+        {"50 MB", std::string(50 << 20, 'n'), QString(1999, 'n') + QChar(0x2026)},
+        {"two-byte characters cut between their bytes",
+            std::string(1, 'x') +
+                [&] {
+                    std::string s;
+                    for (int i = 0; i < 5000; ++i)
+                        s += accent;
+                    return s;
+                }(),
+            "x" + QString(1998, QChar(0xE9)) + QChar(0x2026)},
+    };
+    for (const auto& c : cases) {
+        owner.roots[0].name = c.name;
+        view->reloadData();
+        EXPECT_EQ(cell(0, "name").data().toString(), c.shown) << c.what;
+        EXPECT_EQ(owner.roots[0].name.size(), c.name.size()) << c.what;
+    }
+    widgetOf(owner.outlets["window"])->repaint();  // drawn in a moment, not minutes
+}

@@ -7,6 +7,31 @@
 
 namespace toolkit {
 
+namespace {
+
+// No cell is wider than a screen: even an 8K one shows fewer than 2,000 characters in a row,
+// so a longer text is cut before it reaches Qt, whose layout of a 50 MB text takes minutes.
+// The value itself stays whole in the data source.
+constexpr qsizetype kMaxShownCharacters = 2000;
+
+QString shownText(const std::string& text)
+{
+    if (text.size() <= static_cast<std::size_t>(kMaxShownCharacters))
+        return QString::fromStdString(text);
+    // A UTF-8 character is at most four bytes; convert no more than can be shown, cut on a
+    // character boundary.
+    std::size_t end = std::min(text.size(), static_cast<std::size_t>(4 * kMaxShownCharacters));
+    while (end < text.size() && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(end));
+    if (end == text.size() && shown.size() <= kMaxShownCharacters)
+        return shown;
+    shown.truncate(kMaxShownCharacters - 1);
+    return shown + QChar(0x2026);  // an ellipsis: there is more
+}
+
+}  // namespace
+
 struct OutlineModel::Node {
     Item item = nullptr;
     Node* parent = nullptr;
@@ -204,7 +229,7 @@ QVariant OutlineModel::data(const QModelIndex& index, int role) const
         }
         const ObjectValue value = valueOf(index, nullptr);
         if (const std::string* text = std::get_if<std::string>(&value))
-            return QString::fromStdString(*text);
+            return shownText(*text);
         return {};
     }
     case Qt::CheckStateRole:

@@ -72,9 +72,9 @@ public:
         toolkit::OutlineView&, std::int32_t index, toolkit::Item item) override
     {
         const std::vector<FakeEntry>& list = childrenOf(item);
-        if (index < 0 || static_cast<size_t>(index) >= list.size())
+        if (index < 0 || static_cast<std::size_t>(index) >= list.size())
             return nullptr;
-        return &list[static_cast<size_t>(index)];
+        return &list[static_cast<std::size_t>(index)];
     }
     bool outlineViewIsItemExpandable(toolkit::OutlineView&, toolkit::Item item) override
     {

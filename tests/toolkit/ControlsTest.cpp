@@ -72,7 +72,7 @@ TEST(ToolkitTextView, ReplacesAllTextAndSetsTheFontOfAllOfIt)
         view.setFont(fixed);
         EXPECT_EQ(editor->font().family(), family);
         EXPECT_DOUBLE_EQ(editor->font().pointSizeF(), 9);
-        const QTextDocument* doc = qobject_cast<QPlainTextEdit*>(editor)
+        const QTextDocument* doc = qobject_cast<QPlainTextEdit*>(editor) != nullptr
             ? static_cast<QPlainTextEdit*>(editor)->document()
             : static_cast<QTextEdit*>(editor)->document();
         EXPECT_TRUE(allTextIn(*doc, family));

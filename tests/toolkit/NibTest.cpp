@@ -54,10 +54,10 @@ TEST_F(ToolkitLayoutTest, ColumnsComeFromTheTreeViewsProperties)
     };
     ASSERT_EQ(view->numberOfColumns(), static_cast<int>(expected.size()));
     for (int i = 0; i < view->numberOfColumns(); ++i) {
-        EXPECT_EQ(view->tableColumnAt(i)->identifier(), expected[static_cast<size_t>(i)].first);
-        EXPECT_EQ(view->tableColumnAt(i)->title(), expected[static_cast<size_t>(i)].second);
+        EXPECT_EQ(view->tableColumnAt(i)->identifier(), expected[static_cast<std::size_t>(i)].first);
+        EXPECT_EQ(view->tableColumnAt(i)->title(), expected[static_cast<std::size_t>(i)].second);
         EXPECT_EQ(model->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(),
-            expected[static_cast<size_t>(i)].second);
+            expected[static_cast<std::size_t>(i)].second);
     }
 }
 

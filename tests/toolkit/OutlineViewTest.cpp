@@ -150,8 +150,8 @@ TEST_F(ToolkitOutlineViewTest, ColumnsAreFoundMovedAndSelectedByPosition)
 {
     const std::vector<std::string> order{"checkbox", "name", "manu", "vers", "comp", "rescan"};
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(view->tableColumnAt(i)->identifier(), order[static_cast<size_t>(i)]);
-        EXPECT_EQ(view->columnWithIdentifier(order[static_cast<size_t>(i)]), i);
+        EXPECT_EQ(view->tableColumnAt(i)->identifier(), order[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(view->columnWithIdentifier(order[static_cast<std::size_t>(i)]), i);
     }
     EXPECT_EQ(view->columnWithIdentifier("Name"), -1);  // exact comparison
     EXPECT_EQ(view->tableColumnWithIdentifier("nope"), nullptr);

@@ -16,7 +16,7 @@ void beginAlertSheet(const AlertSheet& sheet, Window* docWindow)
     QWidget* parent = widgetOf(docWindow);
     auto* box = new QMessageBox(parent);
     box->setAttribute(Qt::WA_DeleteOnClose, false);
-    box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    box->setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     box->setIcon(QMessageBox::Warning);
     box->setWindowTitle(QString::fromStdString(sheet.title));
     box->setText(QString::fromStdString(sheet.title));

@@ -100,7 +100,7 @@ int applicationMain(int argc, char** argv, const std::function<std::unique_ptr<N
 void terminate(Object*)
 {
     ApplicationState& shared = state();
-    if (shared.delegate) {
+    if (shared.delegate != nullptr) {
         Object notification;
         shared.delegate->applicationWillTerminate(&notification);
     }

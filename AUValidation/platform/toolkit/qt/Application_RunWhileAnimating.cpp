@@ -15,7 +15,7 @@ void runWhileAnimating(const std::function<void()>& work)
 {
     if (!work)
         return;
-    if (!QCoreApplication::instance()) {
+    if (QCoreApplication::instance() == nullptr) {
         work();
         return;
     }

@@ -41,7 +41,7 @@ void ButtonCellDelegate::paint(
         return;
     }
     const QStyleOptionButton button = buttonOption(option, index, mPressed.isValid() && mPressed == index);
-    QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    QStyle* style = option.widget != nullptr ? option.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_PushButton, &button, painter, option.widget);
 }
 
@@ -50,7 +50,7 @@ QSize ButtonCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
     if (!isPushButton(index))
         return QStyledItemDelegate::sizeHint(option, index);
     const QStyleOptionButton button = buttonOption(option, index, false);
-    QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    QStyle* style = option.widget != nullptr ? option.widget->style() : QApplication::style();
     const QSize text = option.fontMetrics.size(Qt::TextShowMnemonic, button.text);
     return style->sizeFromContents(QStyle::CT_PushButton, &button, text, option.widget);
 }

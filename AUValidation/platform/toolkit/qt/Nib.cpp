@@ -85,7 +85,7 @@ class LoadedNib : public Nib {
 public:
     ~LoadedNib() override
     {
-        if (mDelegate && applicationDelegate() == mDelegate)
+        if (mDelegate != nullptr && applicationDelegate() == mDelegate)
             setApplicationDelegate(nullptr);
         mFilters.clear();
         mObjects.clear();  // before the widgets they stand for
@@ -147,11 +147,11 @@ Object* outletFor(LoadedNib& nib, QWidget* widget, NibOwner& owner)
             view->setDelegate(delegate);
         return view;
     }
-    if (qobject_cast<QAbstractButton*>(widget))
+    if (qobject_cast<QAbstractButton*>(widget) != nullptr)
         return nib.make<QtButton>(widget);
     if (auto* bar = qobject_cast<QProgressBar*>(widget))
         return nib.make<QtProgressIndicator>(bar);
-    if (qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QTextEdit*>(widget))
+    if (qobject_cast<QPlainTextEdit*>(widget) != nullptr || qobject_cast<QTextEdit*>(widget) != nullptr)
         return nib.make<QtTextView>(widget);
     return nullptr;
 }
@@ -185,11 +185,12 @@ void bindWindow(
     }
     for (QWidget* child : top->findChildren<QWidget*>()) {
         Object* outlet = outletFor(nib, child, owner);
-        if (!outlet)
+        if (outlet == nullptr)
             continue;
         nib.name(child->objectName(), outlet);
         // Only push buttons are button outlets; other buttons may still send actions.
-        const bool isOutletKind = !qobject_cast<QAbstractButton*>(child) || qobject_cast<QPushButton*>(child);
+        const bool isOutletKind = qobject_cast<QAbstractButton*>(child) == nullptr
+            || qobject_cast<QPushButton*>(child) != nullptr;
         if (isOutletKind && !child->objectName().isEmpty())
             outlets.emplace_back(child->objectName(), outlet);
         bindAction(child, outlet, owner);

@@ -70,12 +70,12 @@ TableColumn* OutlineModel::column(int logicalIndex) const
 {
     if (logicalIndex < 0 || logicalIndex >= columnCountTotal())
         return nullptr;
-    return mColumns[static_cast<size_t>(logicalIndex)].get();
+    return mColumns[static_cast<std::size_t>(logicalIndex)].get();
 }
 
 int OutlineModel::logicalIndexOf(std::string_view identifier) const
 {
-    for (size_t i = 0; i < mColumns.size(); ++i) {
+    for (std::size_t i = 0; i < mColumns.size(); ++i) {
         if (mColumns[i]->identifier() == identifier)
             return static_cast<int>(i);
     }
@@ -84,9 +84,9 @@ int OutlineModel::logicalIndexOf(std::string_view identifier) const
 
 void OutlineModel::setColumnSelected(int logicalIndex, bool selected)
 {
-    if (!column(logicalIndex))
+    if (column(logicalIndex) == nullptr)
         return;
-    const size_t at = static_cast<size_t>(logicalIndex);
+    const std::size_t at = static_cast<std::size_t>(logicalIndex);
     if (mSelectedColumns[at] == selected)
         return;
     mSelectedColumns[at] = selected;
@@ -95,7 +95,7 @@ void OutlineModel::setColumnSelected(int logicalIndex, bool selected)
 
 bool OutlineModel::isColumnSelected(int logicalIndex) const
 {
-    return column(logicalIndex) && mSelectedColumns[static_cast<size_t>(logicalIndex)];
+    return column(logicalIndex) != nullptr && mSelectedColumns[static_cast<std::size_t>(logicalIndex)];
 }
 
 OutlineModel::Node* OutlineModel::nodeOf(const QModelIndex& index) const
@@ -108,14 +108,14 @@ OutlineModel::Node& OutlineModel::childrenLoaded(Node& node) const
     if (node.loaded)
         return node;
     node.loaded = true;
-    if (!mDataSource)
+    if (mDataSource == nullptr)
         return node;
     // Only an expandable item has rows below it; the root always may.
     if (&node != mRoot.get() && !mDataSource->outlineViewIsItemExpandable(mView, node.item))
         return node;
     const std::int32_t count
         = std::max<std::int32_t>(0, mDataSource->outlineViewNumberOfChildrenOfItem(mView, node.item));
-    node.children.reserve(static_cast<size_t>(count));
+    node.children.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
         auto child = std::make_unique<Node>();
         child->item = mDataSource->outlineViewChildOfItem(mView, i, node.item);
@@ -140,7 +140,7 @@ QModelIndex OutlineModel::index(int row, int column, const QModelIndex& parent) 
     Node& node = childrenLoaded(*nodeOf(parent));
     if (row >= static_cast<int>(node.children.size()))
         return {};
-    return createIndex(row, column, node.children[static_cast<size_t>(row)].get());
+    return createIndex(row, column, node.children[static_cast<std::size_t>(row)].get());
 }
 
 QModelIndex OutlineModel::parent(const QModelIndex& child) const
@@ -148,7 +148,7 @@ QModelIndex OutlineModel::parent(const QModelIndex& child) const
     if (!child.isValid())
         return {};
     Node* parentNode = nodeOf(child)->parent;
-    if (!parentNode || parentNode == mRoot.get())
+    if (parentNode == nullptr || parentNode == mRoot.get())
         return {};
     return createIndex(parentNode->row, 0, parentNode);
 }
@@ -173,7 +173,7 @@ bool OutlineModel::hasChildren(const QModelIndex& parent) const
 OutlineModel::CellKind OutlineModel::kindOf(const Cell& cell)
 {
     const auto* button = dynamic_cast<const ButtonCell*>(&cell);
-    if (!button)
+    if (button == nullptr)
         return CellKind::Text;
     return button->buttonType() == ButtonCell::kCheckBox ? CellKind::CheckBox : CellKind::PushButton;
 }
@@ -181,13 +181,13 @@ OutlineModel::CellKind OutlineModel::kindOf(const Cell& cell)
 ObjectValue OutlineModel::valueOf(const QModelIndex& index, bool* enabled) const
 {
     TableColumn* col = column(index.column());
-    if (!col || !mDataSource) {
-        if (enabled)
+    if (col == nullptr || mDataSource == nullptr) {
+        if (enabled != nullptr)
             *enabled = false;
         return {};
     }
     ObjectValue value = mDataSource->outlineViewObjectValueForTableColumnByItem(mView, *col, itemAt(index));
-    if (enabled)
+    if (enabled != nullptr)
         *enabled = col->dataCell().isEnabled();
     return value;
 }
@@ -206,7 +206,7 @@ QVariant OutlineModel::data(const QModelIndex& index, int role) const
     if (!index.isValid())
         return {};
     TableColumn* col = column(index.column());
-    if (!col)
+    if (col == nullptr)
         return {};
     const CellKind kind = kindOf(col->dataCell());
     switch (role) {
@@ -255,7 +255,7 @@ Qt::ItemFlags OutlineModel::flags(const QModelIndex& index) const
     if (enabled)
         result |= Qt::ItemIsEnabled;
     TableColumn* col = column(index.column());
-    if (col && kindOf(col->dataCell()) == CellKind::CheckBox)
+    if (col != nullptr && kindOf(col->dataCell()) == CellKind::CheckBox)
         result |= Qt::ItemIsUserCheckable;
     return result;
 }
@@ -263,7 +263,7 @@ Qt::ItemFlags OutlineModel::flags(const QModelIndex& index) const
 void OutlineModel::report(const QModelIndex& index, const ObjectValue& value)
 {
     TableColumn* col = column(index.column());
-    if (!col || !mDataSource)
+    if (col == nullptr || mDataSource == nullptr)
         return;
     // The data source may change the item while it is told (and even reload the view), so the
     // row is repainted from a fresh index afterwards only if the tree was not reset meanwhile.
@@ -281,7 +281,7 @@ bool OutlineModel::setData(const QModelIndex& index, const QVariant& value, int 
     if (!index.isValid() || !flags(index).testFlag(Qt::ItemIsEnabled))
         return false;
     TableColumn* col = column(index.column());
-    if (!col)
+    if (col == nullptr)
         return false;
     const CellKind kind = kindOf(col->dataCell());
     if (role == Qt::CheckStateRole && kind == CellKind::CheckBox) {
@@ -298,7 +298,7 @@ bool OutlineModel::setData(const QModelIndex& index, const QVariant& value, int 
 QVariant OutlineModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     TableColumn* col = orientation == Qt::Horizontal ? column(section) : nullptr;
-    if (!col)
+    if (col == nullptr)
         return {};
     switch (role) {
     case Qt::DisplayRole:

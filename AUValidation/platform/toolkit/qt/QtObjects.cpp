@@ -9,7 +9,7 @@ namespace toolkit {
 QWidget* widgetOf(const Object* object)
 {
     const auto* backed = dynamic_cast<const QtBacked*>(object);
-    return backed ? backed->widget() : nullptr;
+    return backed != nullptr ? backed->widget() : nullptr;
 }
 
 QTreeView* treeViewOf(const OutlineView* view)
@@ -19,7 +19,7 @@ QTreeView* treeViewOf(const OutlineView* view)
 
 void QtWindow::makeKeyAndOrderFront(Object*)
 {
-    if (!mWidget)
+    if (mWidget == nullptr)
         return;
     mWidget->show();
     mWidget->raise();
@@ -30,13 +30,13 @@ void QtWindow::makeKeyAndOrderFront(Object*)
 // close action, and this is the program closing it, not the user.
 void QtWindow::close()
 {
-    if (mWidget)
+    if (mWidget != nullptr)
         mWidget->hide();
 }
 
 bool QtWindow::isVisible() const
 {
-    return mWidget && mWidget->isVisible();
+    return mWidget != nullptr && mWidget->isVisible();
 }
 
 }  // namespace toolkit

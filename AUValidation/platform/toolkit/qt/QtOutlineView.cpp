@@ -32,31 +32,31 @@ QtOutlineView::~QtOutlineView()
 
 void QtOutlineView::setDataSource(OutlineViewDataSource* dataSource)
 {
-    if (mModel)
+    if (mModel != nullptr)
         mModel->setDataSource(dataSource);
 }
 
 void QtOutlineView::reloadData()
 {
-    if (mModel)
+    if (mModel != nullptr)
         mModel->reset();
 }
 
 int QtOutlineView::logicalAt(int position) const
 {
-    if (!mTreeView || position < 0 || position >= numberOfColumns())
+    if (mTreeView == nullptr || position < 0 || position >= numberOfColumns())
         return -1;
     return mTreeView->header()->logicalIndex(position);
 }
 
 TableColumn* QtOutlineView::tableColumnWithIdentifier(std::string_view identifier)
 {
-    return mModel ? mModel->column(mModel->logicalIndexOf(identifier)) : nullptr;
+    return mModel != nullptr ? mModel->column(mModel->logicalIndexOf(identifier)) : nullptr;
 }
 
 int QtOutlineView::columnWithIdentifier(std::string_view identifier)
 {
-    if (!mModel || !mTreeView)
+    if (mModel == nullptr || mTreeView == nullptr)
         return -1;
     const int logical = mModel->logicalIndexOf(identifier);
     return logical < 0 ? -1 : mTreeView->header()->visualIndex(logical);
@@ -64,12 +64,12 @@ int QtOutlineView::columnWithIdentifier(std::string_view identifier)
 
 int QtOutlineView::numberOfColumns() const
 {
-    return mModel ? mModel->columnCountTotal() : 0;
+    return mModel != nullptr ? mModel->columnCountTotal() : 0;
 }
 
 TableColumn* QtOutlineView::tableColumnAt(int index)
 {
-    return mModel ? mModel->column(logicalAt(index)) : nullptr;
+    return mModel != nullptr ? mModel->column(logicalAt(index)) : nullptr;
 }
 
 void QtOutlineView::moveColumn(int fromIndex, int toIndex)
@@ -82,7 +82,7 @@ void QtOutlineView::moveColumn(int fromIndex, int toIndex)
 void QtOutlineView::selectColumn(int index, bool extendSelection)
 {
     const int logical = logicalAt(index);
-    if (logical < 0 || !mModel)
+    if (logical < 0 || mModel == nullptr)
         return;
     if (!extendSelection) {
         for (int other : mSelectionOrder)
@@ -97,7 +97,7 @@ void QtOutlineView::selectColumn(int index, bool extendSelection)
 
 int QtOutlineView::selectedColumn() const
 {
-    if (mSelectionOrder.empty() || !mTreeView)
+    if (mSelectionOrder.empty() || mTreeView == nullptr)
         return -1;
     return mTreeView->header()->visualIndex(mSelectionOrder.back());
 }
@@ -105,7 +105,7 @@ int QtOutlineView::selectedColumn() const
 void QtOutlineView::deselectColumn(int index)
 {
     const int logical = logicalAt(index);
-    if (logical < 0 || !mModel)
+    if (logical < 0 || mModel == nullptr)
         return;
     std::erase(mSelectionOrder, logical);
     mModel->setColumnSelected(logical, false);
@@ -114,20 +114,20 @@ void QtOutlineView::deselectColumn(int index)
 
 void QtOutlineView::repaintCells()
 {
-    if (mTreeView)
+    if (mTreeView != nullptr)
         mTreeView->viewport()->update();
 }
 
 // The clicked column is selected first, so that the delegate already finds it selected.
 void QtOutlineView::headerClicked(int logicalIndex)
 {
-    if (!mModel || !mTreeView)
+    if (mModel == nullptr || mTreeView == nullptr)
         return;
     TableColumn* column = mModel->column(logicalIndex);
-    if (!column)
+    if (column == nullptr)
         return;
     selectColumn(mTreeView->header()->visualIndex(logicalIndex), false);
-    if (mDelegate)
+    if (mDelegate != nullptr)
         mDelegate->outlineViewDidClickTableColumn(*this, *column);
 }
 

@@ -4,19 +4,19 @@ namespace toolkit {
 
 QtProgressIndicator::QtProgressIndicator(QProgressBar* bar) : mBar(bar)
 {
-    if (mBar)
+    if (mBar != nullptr)
         mBar->setTextVisible(false);
 }
 
 void QtProgressIndicator::startAnimation(Object*)
 {
-    if (mBar)
+    if (mBar != nullptr)
         mBar->setRange(0, 0);
 }
 
 void QtProgressIndicator::stopAnimation(Object*)
 {
-    if (!mBar)
+    if (mBar == nullptr)
         return;
     mBar->setRange(0, 1);
     mBar->setValue(0);
@@ -24,7 +24,7 @@ void QtProgressIndicator::stopAnimation(Object*)
 
 bool QtProgressIndicator::isAnimating() const
 {
-    return mBar && mBar->minimum() == 0 && mBar->maximum() == 0;
+    return mBar != nullptr && mBar->minimum() == 0 && mBar->maximum() == 0;
 }
 
 }  // namespace toolkit

@@ -26,14 +26,14 @@ void QtTextView::setString(const std::string& text)
 std::string QtTextView::string() const
 {
     const QTextDocument* doc = document();
-    return doc ? doc->toPlainText().toStdString() : std::string();
+    return doc != nullptr ? doc->toPlainText().toStdString() : std::string();
 }
 
 // The widget font covers text set later; the character formats cover text already there.
 void QtTextView::setFont(const Font& font)
 {
     QTextDocument* doc = document();
-    if (!doc)
+    if (doc == nullptr)
         return;
     QFont qfont(QString::fromStdString(font.name));
     if (font.pointSize > 0)

@@ -68,4 +68,57 @@
         <translation>Cancel</translation>
     </message>
 </context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>AU Validation</source>
+        <translation>AU Validation</translation>
+    </message>
+    <message>
+        <source>Name,Manufacturer,On,Version,,Validation</source>
+        <extracomment>One title per column, separated by commas, in the order of columnIdentifiers; the fifth (Rescan buttons) has none</extracomment>
+        <translation>Name,Manufacturer,On,Version,,Validation</translation>
+    </message>
+    <message>
+        <source>Deselect Failed</source>
+        <translation>Deselect Failed</translation>
+    </message>
+    <message>
+        <source>Rescan All</source>
+        <translation>Rescan All</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>ValidationLog</name>
+    <message>
+        <source>Validation Log</source>
+        <translation>Validation Log</translation>
+    </message>
+</context>
+<context>
+    <name>WaitWindow</name>
+    <message>
+        <source>Validating</source>
+        <translation>Validating</translation>
+    </message>
+    <message>
+        <source>Validating the Audio Unit, please wait...</source>
+        <translation>Validating the Audio Unit, please wait...</translation>
+    </message>
+</context>
+<context>
+    <name>AlertSheet</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
 </TS>

@@ -34,20 +34,20 @@ std::string MyTableController::numberToValidationResult(std::int32_t code)
     const char* key = "";
     switch (code) {
     case -3:
-        key = "eKaltoCrashed";
+        key = toolkit::localizableKey("eKaltoCrashed");
         break;
     case -2:
-        key = "eTesmoCrashed";
+        key = toolkit::localizableKey("eTesmoCrashed");
         break;
     case -1:
-        key = "eTesmoFailed";
+        key = toolkit::localizableKey("eTesmoFailed");
         break;
     case 0:
-        key = "eTesmoError";
+        key = toolkit::localizableKey("eTesmoError");
         break;
     case 1:  // success with warnings has no label of its own
     case 2:
-        key = "eTesmoSuccessFull";
+        key = toolkit::localizableKey("eTesmoSuccessFull");
         break;
     default:
         break;

@@ -32,6 +32,13 @@ void resetTerminateRequest();
 // The key's text in context "Localizable" of the loaded translation; the key itself without one.
 std::string localizedString(std::string_view key);
 
+// Names a key that is looked up later. Keys are written as literals in a localizedString or
+// localizableKey call so that the translation check (lupdate) finds every shown text.
+constexpr const char* localizableKey(const char* key)
+{
+    return key;
+}
+
 // The running application's bundle path; empty outside a bundle. Tests may place it elsewhere.
 std::string applicationBundlePath();
 void setApplicationBundlePath(std::string path);

@@ -1,5 +1,6 @@
 #include "AlertSheet.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -24,7 +25,9 @@ void beginAlertSheet(const AlertSheet& sheet, Window* docWindow)
 
     auto codes = std::make_shared<std::map<QAbstractButton*, int>>();
     QPushButton* defaultButton
-        = box->addButton(QString::fromStdString(sheet.defaultButton.value_or("OK")), QMessageBox::AcceptRole);
+        = box->addButton(sheet.defaultButton ? QString::fromStdString(*sheet.defaultButton)
+                                             : QCoreApplication::translate("AlertSheet", "OK"),
+            QMessageBox::AcceptRole);
     (*codes)[defaultButton] = kAlertDefaultReturn;
     box->setDefaultButton(defaultButton);
     QAbstractButton* escapeButton = defaultButton;

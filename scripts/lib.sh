@@ -12,7 +12,7 @@ export PATH="/usr/sbin:/usr/bin:/sbin:/bin:$PATH"
 PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libqt6opengl6-dev
-  libplist-dev libssl-dev libgtest-dev libbenchmark-dev
+  libplist-dev libpugixml-dev libssl-dev libgtest-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core imagemagick
 )
 

@@ -1,9 +1,8 @@
-// Any bytes must give either a dictionary or a failure, never a crash, and whatever loads
-// must go back through the writer's conversion.
+// Any bytes must give either a dictionary or a failure, never a crash; whatever a reader
+// accepts must be written and read back as an equal tree, and written again as the same bytes.
 #include <cstddef>
 #include <cstdint>
 
-#include "LibplistTree.h"
 #include "PlistFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
@@ -11,14 +10,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const plist::ReadResult result = plist::parseDictionary(plist::Data(bytes, bytes + size));
     if ((result.dictionary == nullptr) == !result.failure)
         __builtin_trap();
-    if (result.dictionary) {
-        auto root = plist::detail::toLibplist(*result.dictionary, plist::kMaxNesting);
-        if (!root)
-            __builtin_trap();
-        char* xml = nullptr;
-        std::uint32_t length = 0;
-        plist_to_xml(root.get(), &xml, &length);
-        plist_to_xml_free(xml);
-    }
+    if (!result.dictionary)
+        return 0;
+    const auto written = plist::serializeXml(*result.dictionary);
+    if (!written)
+        __builtin_trap();
+    const plist::ReadResult again = plist::parseDictionary(*written);
+    if (!again.dictionary || !(*again.dictionary == *result.dictionary))
+        __builtin_trap();
+    const auto rewritten = plist::serializeXml(*again.dictionary);
+    if (!rewritten || *rewritten != *written)
+        __builtin_trap();
     return 0;
 }

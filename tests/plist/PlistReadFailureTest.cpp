@@ -99,9 +99,7 @@ Data binaryFromLibplist()
 
 Data withByteOrderMark(const std::string& text)
 {
-    Data bytes{0xEF, 0xBB, 0xBF};
-    bytes.insert(bytes.end(), text.begin(), text.end());
-    return bytes;
+    return bytesOf("\xEF\xBB\xBF" + text);
 }
 
 struct Row {
@@ -139,18 +137,18 @@ TEST(PlistReadFailure, EachFileGivesTheRightResult)
             },
             ReadFailure::Malformed},
         {"binary that contains itself", [] { return deepBinary(2, true); }, ReadFailure::Malformed},
-        // libplist's binary reader passes such keys on; its key accessor then aborts on a
-        // UTF-16 one and cuts an ASCII one short.
+        // Keys keep a zero character like any string (libplist aborts on the UTF-16 one and
+        // cuts the ASCII one short).
         {"binary UTF-16 key with a zero character",
             [] {
                 return deepBinary(2, false, {0x62, 0, 'k', 0, 0});
             },
-            ReadFailure::Malformed},
+            std::nullopt},
         {"binary ASCII key with a zero character",
             [] {
                 return deepBinary(2, false, {0x52, 'k', 0});
             },
-            ReadFailure::Malformed},
+            std::nullopt},
         {"binary key that is a number",
             [] {
                 return deepBinary(2, false, {0x10, 7});

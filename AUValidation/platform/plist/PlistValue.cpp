@@ -1,6 +1,9 @@
 #include "PlistValue.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 
 namespace plist {
 
@@ -14,11 +17,17 @@ Value Value::data(Data bytes)
 }
 Value Value::integer(std::int64_t number)
 {
-    return Value(Storage(number));
+    return integer128(number);
 }
-Value Value::real(double number)
+Value Value::integer128(Int128 number, SourceText text)
 {
-    return Value(Storage(number));
+    const auto low = static_cast<std::uint64_t>(number);
+    const auto high = static_cast<std::int64_t>(number >> 64);
+    return Value(Storage(IntegerNumber{low, high, std::move(text)}));
+}
+Value Value::real(double number, SourceText text)
+{
+    return Value(Storage(RealNumber{number, std::move(text)}));
 }
 Value Value::boolean(bool flag)
 {
@@ -26,11 +35,19 @@ Value Value::boolean(bool flag)
 }
 Value Value::date(Date when)
 {
-    return Value(Storage(when));
+    return dateSince2001(static_cast<double>(when.seconds) + when.microseconds / 1e6);
+}
+Value Value::dateSince2001(double seconds, SourceText text)
+{
+    return Value(Storage(DateNumber{seconds, std::move(text)}));
 }
 Value Value::uid(Uid id)
 {
     return Value(Storage(id));
+}
+Value Value::set(ArrayRef members)
+{
+    return Value(Storage(SetMembers{std::move(members)}));
 }
 Value::Value(DictionaryRef dictionary) : mStorage(std::move(dictionary)) { }
 Value::Value(ArrayRef array) : mStorage(std::move(array)) { }
@@ -59,21 +76,46 @@ template <typename T, typename Storage> std::optional<T> optionalOf(const Storag
 }
 }  // namespace
 
+std::optional<Int128> Value::asInteger128() const
+{
+    const auto* held = std::get_if<IntegerNumber>(&mStorage);
+    if (!held)
+        return std::nullopt;
+    return static_cast<Int128>(
+        (static_cast<unsigned __int128>(static_cast<std::uint64_t>(held->high)) << 64) | held->low);
+}
 std::optional<std::int64_t> Value::asInteger() const
 {
-    return optionalOf<std::int64_t>(mStorage);
+    const auto wide = asInteger128();
+    if (!wide || *wide < std::numeric_limits<std::int64_t>::min()
+        || *wide > std::numeric_limits<std::int64_t>::max())
+        return std::nullopt;
+    return static_cast<std::int64_t>(*wide);
 }
 std::optional<double> Value::asReal() const
 {
-    return optionalOf<double>(mStorage);
+    if (const auto* held = std::get_if<RealNumber>(&mStorage))
+        return held->number;
+    return std::nullopt;
 }
 std::optional<bool> Value::asBoolean() const
 {
     return optionalOf<bool>(mStorage);
 }
+std::optional<double> Value::asDateSince2001() const
+{
+    if (const auto* held = std::get_if<DateNumber>(&mStorage))
+        return held->seconds;
+    return std::nullopt;
+}
 std::optional<Date> Value::asDate() const
 {
-    return optionalOf<Date>(mStorage);
+    const auto seconds = asDateSince2001();
+    if (!seconds)
+        return std::nullopt;
+    const double whole = std::floor(*seconds);
+    auto micro = static_cast<std::int32_t>(std::floor((*seconds - whole) * 1e6));
+    return Date{static_cast<std::int64_t>(whole), std::min(micro, 999999)};
 }
 std::optional<Uid> Value::asUid() const
 {
@@ -87,6 +129,24 @@ ArrayRef Value::asArray() const
 {
     return optionalOf<ArrayRef>(mStorage).value_or(nullptr);
 }
+ArrayRef Value::asSet() const
+{
+    if (const auto* held = std::get_if<SetMembers>(&mStorage))
+        return held->members;
+    return nullptr;
+}
+
+const std::string* Value::sourceText() const
+{
+    const SourceText* text = nullptr;
+    if (const auto* integer = std::get_if<IntegerNumber>(&mStorage))
+        text = &integer->text;
+    else if (const auto* real = std::get_if<RealNumber>(&mStorage))
+        text = &real->text;
+    else if (const auto* date = std::get_if<DateNumber>(&mStorage))
+        text = &date->text;
+    return text && *text ? text->get() : nullptr;
+}
 
 namespace {
 // Containers compare by contents, not by identity; a null reference equals only another.
@@ -98,21 +158,40 @@ template <typename Ref> bool sameContents(const Ref& a, const Ref& b)
         return false;
     return *a == *b;
 }
+
+bool sameNumber(double a, double b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
 }  // namespace
 
 bool operator==(const Value& a, const Value& b)
 {
     if (a.mStorage.index() != b.mStorage.index())
         return false;
-    if (auto da = a.asDictionary())
-        return sameContents(da, b.asDictionary());
-    if (auto aa = a.asArray())
-        return sameContents(aa, b.asArray());
-    if (a.type() == Type::Dictionary)
-        return !b.asDictionary();
-    if (a.type() == Type::Array)
-        return !b.asArray();
-    return a.mStorage == b.mStorage;
+    switch (a.type()) {
+    case Type::Dictionary:
+        return sameContents(a.asDictionary(), b.asDictionary());
+    case Type::Array:
+        return sameContents(a.asArray(), b.asArray());
+    case Type::Set:
+        return sameContents(a.asSet(), b.asSet());
+    case Type::Integer:
+        return a.asInteger128() == b.asInteger128();
+    case Type::Real:
+        return sameNumber(*a.asReal(), *b.asReal());
+    case Type::Date:
+        return sameNumber(*a.asDateSince2001(), *b.asDateSince2001());
+    case Type::String:
+        return *a.asString() == *b.asString();
+    case Type::Data:
+        return *a.asData() == *b.asData();
+    case Type::Boolean:
+        return a.asBoolean() == b.asBoolean();
+    case Type::Uid:
+        return a.asUid() == b.asUid();
+    }
+    return false;
 }
 
 // --- Dictionary ---------------------------------------------------------------------------
@@ -163,11 +242,19 @@ void Dictionary::set(std::string_view key, Value value)
         mEntries[*position].second = std::move(value);
         return;
     }
-    mEntries.emplace_back(std::string(key), std::move(value));
+    add(std::string(key), std::move(value));
+}
+
+bool Dictionary::add(std::string&& key, Value&& value)
+{
+    if (positionOf(key))
+        return false;
+    mEntries.emplace_back(std::move(key), std::move(value));
     if (!mIndex.empty())
         mIndex.emplace(mEntries.back().first, mEntries.size() - 1);
     else if (mEntries.size() >= kIndexFrom)
         rebuildIndex();
+    return true;
 }
 
 bool Dictionary::remove(std::string_view key)

@@ -21,29 +21,43 @@ using DictionaryRef = std::shared_ptr<Dictionary>;
 using ArrayRef = std::shared_ptr<Array>;
 using Data = std::vector<std::uint8_t>;
 
-// Seconds and microseconds since 2001-01-01 00:00:00 UTC, as the file format counts them.
+// The binary format carries integers of up to 128 bits; XML text may name any of them.
+__extension__ typedef __int128 Int128;
+
+// Whole seconds and microseconds since 2001-01-01 00:00:00 UTC, as the file format counts
+// them. A date value itself is the format's 64-bit real number of seconds (see dateSince2001),
+// which this form shows rounded down to the microsecond.
 struct Date {
     std::int64_t seconds = 0;
     std::int32_t microseconds = 0;
     friend bool operator==(const Date&, const Date&) = default;
 };
 
+// Binary files give uids up to 16 bytes; high holds the upper 64 bits.
 struct Uid {
     std::uint64_t value = 0;
+    std::uint64_t high = 0;
     friend bool operator==(const Uid&, const Uid&) = default;
 };
 
-enum class Type { String, Data, Integer, Real, Boolean, Date, Uid, Dictionary, Array };
+enum class Type { String, Data, Integer, Real, Boolean, Date, Uid, Dictionary, Array, Set };
+
+// The exact text an integer, real or date was read from, kept only when writing the value
+// afresh would give other text; shared, since values are copied and never changed.
+using SourceText = std::shared_ptr<const std::string>;
 
 class Value {
 public:
     static Value string(std::string text);
     static Value data(Data bytes);
     static Value integer(std::int64_t number);
-    static Value real(double number);
+    static Value integer128(Int128 number, SourceText text = nullptr);
+    static Value real(double number, SourceText text = nullptr);
     static Value boolean(bool flag);
     static Value date(Date when);
+    static Value dateSince2001(double seconds, SourceText text = nullptr);
     static Value uid(Uid id);
+    static Value set(ArrayRef members);  // an unordered collection, kept in the order read
     Value(DictionaryRef dictionary);  // NOLINT: a container reference is a value
     Value(ArrayRef array);  // NOLINT
 
@@ -52,20 +66,44 @@ public:
     // Each accessor gives nothing when the value has another type.
     const std::string* asString() const;
     const Data* asData() const;
-    std::optional<std::int64_t> asInteger() const;
+    std::optional<std::int64_t> asInteger() const;  // also nothing when beyond 64-bit signed
+    std::optional<Int128> asInteger128() const;
     std::optional<double> asReal() const;
     std::optional<bool> asBoolean() const;
     std::optional<Date> asDate() const;
+    std::optional<double> asDateSince2001() const;
     std::optional<Uid> asUid() const;
     DictionaryRef asDictionary() const;
     ArrayRef asArray() const;
+    ArrayRef asSet() const;
 
-    // Deep equality: same type and same contents; dictionaries compare regardless of key order.
+    // The text an integer, real or date was read from when it differs from its written form.
+    const std::string* sourceText() const;
+
+    // Deep equality: same type and same contents; dictionaries compare regardless of key order,
+    // reals and dates by number (every NaN equals every NaN), not by source text.
     friend bool operator==(const Value& a, const Value& b);
 
 private:
-    using Storage
-        = std::variant<std::string, Data, std::int64_t, double, bool, Date, Uid, DictionaryRef, ArrayRef>;
+    // The halves keep the variant 8-byte aligned, and so small.
+    struct IntegerNumber {
+        std::uint64_t low;
+        std::int64_t high;
+        SourceText text;
+    };
+    struct RealNumber {
+        double number;
+        SourceText text;
+    };
+    struct DateNumber {
+        double seconds;
+        SourceText text;
+    };
+    struct SetMembers {
+        ArrayRef members;
+    };
+    using Storage = std::variant<std::string, Data, IntegerNumber, RealNumber, bool, DateNumber, Uid,
+        DictionaryRef, ArrayRef, SetMembers>;
     explicit Value(Storage storage) : mStorage(std::move(storage)) { }
     Storage mStorage;
 };
@@ -83,6 +121,8 @@ public:
 
     const Value* find(std::string_view key) const;
     void set(std::string_view key, Value value);  // replaces in place or appends
+    bool add(std::string&& key, Value&& value);  // appends; false, changing nothing, when present
+    void reserve(std::size_t count) { mEntries.reserve(count); }
     bool remove(std::string_view key);  // true when the key was there
     std::size_t size() const { return mEntries.size(); }
     const std::vector<Entry>& entries() const { return mEntries; }
@@ -115,6 +155,7 @@ public:
     const Value& at(std::size_t index) const { return mItems.at(index); }
     const std::vector<Value>& items() const { return mItems; }
     void append(Value value) { mItems.push_back(std::move(value)); }
+    void reserve(std::size_t count) { mItems.reserve(count); }
     void removeAt(std::size_t index);
     void replaceAll(std::vector<Value> items) { mItems = std::move(items); }
 

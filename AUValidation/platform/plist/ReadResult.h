@@ -1,0 +1,25 @@
+#pragma once
+// What reading a property list gives: a dictionary, or why there is none.
+
+#include <optional>
+
+#include "PlistValue.h"
+
+namespace plist {
+
+enum class ReadFailure {
+    Absent,  // no file at the path
+    Unreadable,  // exists but cannot be read
+    Malformed,  // empty, not a property list, a value not read exactly, too deep or too large
+    NotADictionary,  // a property list whose top level is something else
+};
+
+struct ReadResult {
+    DictionaryRef dictionary;  // null exactly when failure is set
+    std::optional<ReadFailure> failure;
+};
+
+// Deeper nesting than this is treated as a malformed file rather than risked on the stack.
+inline constexpr int kMaxNesting = 512;
+
+}  // namespace plist

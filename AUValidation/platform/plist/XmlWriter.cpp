@@ -1,0 +1,252 @@
+#include "XmlWriter.h"
+
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "ReadResult.h"
+#include "ScalarText.h"
+
+namespace plist {
+
+namespace {
+
+constexpr std::string_view kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                     "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                                     "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                                     "<plist version=\"1.0\">\n";
+constexpr std::string_view kFooter = "</plist>\n";
+constexpr std::size_t kBase64Line = 68;
+
+// Bytes a string cannot hold as they are: markup, control characters, and 0xED, which starts
+// the three-byte form of a surrogate.
+constexpr auto kSpecial = [] {
+    std::array<bool, 256> special{};
+    for (int c = 0; c < 0x20; ++c)
+        special[c] = c != '\t' && c != '\n';
+    special['&'] = special['<'] = special['>'] = true;
+    special[0xED] = true;
+    return special;
+}();
+
+class Writer {
+public:
+    explicit Writer(Data& out) : mOut(out) { }
+
+    void put(std::string_view text) { mOut.insert(mOut.end(), text.begin(), text.end()); }
+    void indent(int depth) { mOut.insert(mOut.end(), static_cast<std::size_t>(depth), '\t'); }
+
+    bool value(const Value& value, int depth)
+    {
+        indent(depth);
+        switch (value.type()) {
+        case Type::String:
+            put("<string>");
+            escaped(*value.asString());
+            put("</string>\n");
+            return true;
+        case Type::Data:
+            data(*value.asData(), depth);
+            return true;
+        case Type::Integer:
+            return scalar("integer", value, detail::integerText(*value.asInteger128()));
+        case Type::Real:
+            return scalar("real", value, detail::realText(*value.asReal()));
+        case Type::Date: {
+            const auto* text = value.sourceText();
+            const auto written = text ? std::nullopt : detail::dateText(*value.asDateSince2001());
+            if (!text && !written)
+                return false;
+            return scalar("date", value, written.value_or(detail::ScalarText{}));
+        }
+        case Type::Boolean:
+            put(*value.asBoolean() ? "<true/>\n" : "<false/>\n");
+            return true;
+        case Type::Uid: {
+            const Uid id = *value.asUid();
+            const auto number
+                = static_cast<Int128>((static_cast<unsigned __int128>(id.high) << 64) | id.value);
+            put("<dict>\n");
+            indent(depth + 1);
+            put("<key>CF$UID</key>\n");
+            indent(depth + 1);
+            put("<integer>");
+            put(detail::integerText(number).view());
+            put("</integer>\n");
+            indent(depth);
+            put("</dict>\n");
+            return true;
+        }
+        case Type::Dictionary:
+            return dictionary(value.asDictionary().get(), depth);
+        case Type::Array:
+            return items("array", value.asArray().get(), depth);
+        case Type::Set:
+            return items("set", value.asSet().get(), depth);
+        }
+        return false;
+    }
+
+    bool dictionary(const Dictionary* dictionary, int depth)
+    {
+        if (depth >= kMaxNesting)
+            return false;
+        if (!dictionary || dictionary->size() == 0) {
+            put("<dict/>\n");
+            return true;
+        }
+        put("<dict>\n");
+        for (const auto& [key, item] : dictionary->entries()) {
+            indent(depth + 1);
+            put("<key>");
+            escaped(key);
+            put("</key>\n");
+            if (!value(item, depth + 1))
+                return false;
+        }
+        indent(depth);
+        put("</dict>\n");
+        return true;
+    }
+
+private:
+    bool scalar(std::string_view tag, const Value& value, const detail::ScalarText& written)
+    {
+        const std::string* text = value.sourceText();
+        put("<");
+        put(tag);
+        put(">");
+        put(text ? std::string_view(*text) : written.view());
+        put("</");
+        put(tag);
+        put(">\n");
+        return true;
+    }
+
+    bool items(std::string_view tag, const Array* array, int depth)
+    {
+        if (depth >= kMaxNesting)
+            return false;
+        if (!array || array->size() == 0) {
+            put("<");
+            put(tag);
+            put("/>\n");
+            return true;
+        }
+        put("<");
+        put(tag);
+        put(">\n");
+        for (const Value& item : array->items())
+            if (!value(item, depth + 1))
+                return false;
+        indent(depth);
+        put("</");
+        put(tag);
+        put(">\n");
+        return true;
+    }
+
+    void reference(std::uint32_t point)
+    {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        char text[12] = "&#x";
+        std::size_t length = 3;
+        int shift = 28;
+        while (shift > 0 && ((point >> shift) & 0xF) == 0)
+            shift -= 4;
+        for (; shift >= 0; shift -= 4)
+            text[length++] = kHex[(point >> shift) & 0xF];
+        text[length++] = ';';
+        put(std::string_view(text, length));
+    }
+
+    void escaped(std::string_view text)
+    {
+        std::size_t from = 0;
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            const auto c = static_cast<unsigned char>(text[at]);
+            if (!kSpecial[c])
+                continue;
+            // 0xED is a surrogate only when the next byte is 0xA0..0xBF.
+            if (c == 0xED
+                && !(at + 2 < text.size() && (static_cast<unsigned char>(text[at + 1]) & 0xE0) == 0xA0))
+                continue;
+            put(text.substr(from, at - from));
+            if (c == '&')
+                put("&amp;");
+            else if (c == '<')
+                put("&lt;");
+            else if (c == '>')
+                put("&gt;");
+            else if (c == 0xED) {
+                const auto second = static_cast<unsigned char>(text[at + 1]);
+                const auto third = static_cast<unsigned char>(text[at + 2]);
+                reference(0xD000u | ((second & 0x3Fu) << 6) | (third & 0x3Fu));
+                at += 2;
+            } else {
+                reference(c);
+            }
+            from = at + 1;
+        }
+        put(text.substr(from));
+    }
+
+    void data(const Data& bytes, int depth)
+    {
+        static constexpr char kAlphabet[]
+            = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        put("<data>\n");
+        char line[kBase64Line];
+        std::size_t inLine = 0;
+        const auto emit = [&](char c) {
+            line[inLine++] = c;
+            if (inLine == kBase64Line) {
+                indent(depth);
+                put(std::string_view(line, inLine));
+                put("\n");
+                inLine = 0;
+            }
+        };
+        std::size_t at = 0;
+        for (; at + 3 <= bytes.size(); at += 3) {
+            const std::uint32_t group = bytes[at] << 16 | bytes[at + 1] << 8 | bytes[at + 2];
+            emit(kAlphabet[group >> 18]);
+            emit(kAlphabet[(group >> 12) & 0x3F]);
+            emit(kAlphabet[(group >> 6) & 0x3F]);
+            emit(kAlphabet[group & 0x3F]);
+        }
+        if (at < bytes.size()) {
+            const bool two = at + 1 < bytes.size();
+            const std::uint32_t group = bytes[at] << 16 | (two ? bytes[at + 1] << 8 : 0);
+            emit(kAlphabet[group >> 18]);
+            emit(kAlphabet[(group >> 12) & 0x3F]);
+            emit(two ? kAlphabet[(group >> 6) & 0x3F] : '=');
+            emit('=');
+        }
+        if (inLine > 0) {
+            indent(depth);
+            put(std::string_view(line, inLine));
+            put("\n");
+        }
+        indent(depth);
+        put("</data>\n");
+    }
+
+    Data& mOut;
+};
+
+}  // namespace
+
+std::optional<Data> serializeXml(const Dictionary& dictionary)
+{
+    Data out;
+    out.reserve(4096);
+    Writer writer(out);
+    writer.put(kHeader);
+    if (!writer.dictionary(&dictionary, 0))
+        return std::nullopt;
+    writer.put(kFooter);
+    return out;
+}
+
+}  // namespace plist

@@ -1,0 +1,19 @@
+#pragma once
+// The XML property-list writer: the whole file in one buffer, straight from the tree.
+
+#include <optional>
+
+#include "PlistValue.h"
+
+namespace plist {
+
+// The file's bytes: tabs for indentation, keys in the dictionary's order, every scalar from the
+// text it was read from unless it was set since. Nothing when the tree nests deeper than
+// kMaxNesting (or holds itself) or holds a date that has no written form.
+//
+// In strings and keys "&", "<" and ">" are escaped; so are the characters XML cannot carry as
+// they are: U+0000..U+001F other than tab and line feed, and lone surrogates, as hexadecimal
+// character references ("&#x0;", "&#xD;", "&#xD800;"), which the reader gives back unchanged.
+std::optional<Data> serializeXml(const Dictionary& dictionary);
+
+}  // namespace plist

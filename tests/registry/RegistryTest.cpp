@@ -172,4 +172,44 @@ TEST_F(RegistryFixture, BundleFilledInAfterItAppearedIsReadAtTheNextFolderChange
     EXPECT_NE(find(describe("aufx", "late", "Acme")), nullptr);
 }
 
+// Editing a bundle's Info.plist or resource file, in place or by putting a new file in its
+// place, adds and drops components without any change to the folder that holds the bundle.
+TEST_F(RegistryFixture, FilesOfABundleRewrittenInPlaceAreSeenAtTheNextLookup)
+{
+    const std::string staging = root + "/staging";
+    const std::string contents = userFolder + "/Multi.component/Contents";
+    const auto stage = [&](const registry::BundleSpec& bundle) {
+        std::filesystem::remove_all(staging);
+        std::filesystem::create_directories(staging);
+        EXPECT_TRUE(registry::writeComponentBundle(staging, bundle));
+        return staging + "/Multi.component/Contents";
+    };
+    const auto overwrite = [](const std::string& from, const std::string& to) {
+        std::ifstream in(from, std::ios::binary);
+        std::ofstream out(to, std::ios::binary | std::ios::trunc);  // same file, new bytes
+        out << in.rdbuf();
+    };
+    write({"Multi", "", {entry("aufx", "aaaa", "Acme"), entry("aufx", "bbbb", "Acme")},
+        {thng("aufx", "cccc", "Acme")}, {}, {}, {}});
+    ASSERT_NE(find(describe("aufx", "bbbb", "Acme")), nullptr);
+
+    overwrite(stage({"Multi", "", {entry("aufx", "aaaa", "Acme")}, {}, {}, {}, {}}) + "/Info.plist",
+        contents + "/Info.plist");
+    EXPECT_EQ(find(describe("aufx", "bbbb", "Acme")), nullptr) << "dropped from Info.plist";
+    EXPECT_NE(find(describe("aufx", "cccc", "Acme")), nullptr);
+
+    overwrite(
+        stage({"Multi", "", {}, {thng("aufx", "cccc", "Acme"), thng("aufx", "dddd", "Acme")}, {}, {}, {}})
+            + "/Resources/Multi.rsrc",
+        contents + "/Resources/Multi.rsrc");
+    EXPECT_NE(find(describe("aufx", "dddd", "Acme")), nullptr) << "added to the resource file";
+
+    std::filesystem::rename(
+        stage({"Multi", "", {entry("aufx", "eeee", "Acme")}, {}, {}, {}, {}}) + "/Info.plist",
+        contents + "/Info.plist");
+    EXPECT_NE(find(describe("aufx", "eeee", "Acme")), nullptr) << "Info.plist replaced by rename";
+    EXPECT_EQ(find(describe("aufx", "aaaa", "Acme")), nullptr);
+    EXPECT_NE(find(describe("aufx", "dddd", "Acme")), nullptr);
+}
+
 }  // namespace

@@ -8,8 +8,10 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "BundleWatcher.h"
 #include "Paths.h"
 #include "Registry.h"
 
@@ -19,8 +21,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// What a folder looked like; a bundle added, removed or renamed in it changes its stamp.
-struct FolderStamp {
+// What a folder or file looked like; a bundle added, removed or renamed in a folder changes its
+// stamp, and so does rewriting a file in place or putting another one in its place.
+struct FileStamp {
     bool exists = false;
     dev_t device = 0;
     ino_t inode = 0;
@@ -28,7 +31,7 @@ struct FolderStamp {
     off_t size = 0;
     std::int64_t modifiedNs = 0;
     std::int64_t changedNs = 0;
-    friend bool operator==(const FolderStamp&, const FolderStamp&) = default;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 
 // File times advance in coarse steps: a change made within this long after a scan may leave
@@ -47,24 +50,52 @@ std::int64_t wallClockNs()
     return nanoseconds(now);
 }
 
-FolderStamp stampOf(const std::string& path)
+// The stamp of a folder (isFolder) or of a regular file; anything else counts as absent.
+FileStamp stampOf(const std::string& path, bool isFolder)
 {
     struct stat info { };
-    if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    if (::stat(path.c_str(), &info) != 0 || (isFolder ? !S_ISDIR(info.st_mode) : !S_ISREG(info.st_mode))) {
         return {};
     }
     return {true, info.st_dev, info.st_ino, info.st_nlink, info.st_size, nanoseconds(info.st_mtim),
         nanoseconds(info.st_ctim)};
 }
 
+bool isRecent(const FileStamp& stamp, std::int64_t scanStart)
+{
+    return stamp.exists
+        && (stamp.modifiedNs + kTimestampSlackNs >= scanStart
+            || stamp.changedNs + kTimestampSlackNs >= scanStart);
+}
+
+// A bundle's registrations come from two files: rewriting either one in place (a component
+// added to or dropped from Info.plist or the resource file) reads the bundle again. The watcher
+// reports such edits; a bundle it cannot watch has the two files stamped at every look.
 struct BundleState {
     ino_t inode = 0;
     std::vector<ComponentRecord*> records;
+    std::string path;
+    std::vector<int> watches;
+    bool watched = false;
+    std::string infoPath;
+    std::string resourcePath;  // empty without CFBundleExecutable
+    FileStamp infoStamp;
+    FileStamp resourceStamp;
+    bool recent = false;  // read it again at the next look
+    std::uint64_t loadedAtLook = 0;  // 0: never read
 };
+
+bool filesChanged(const BundleState& bundle)
+{
+    if (bundle.watched)
+        return false;
+    return bundle.recent || !(stampOf(bundle.infoPath, false) == bundle.infoStamp)
+        || (!bundle.resourcePath.empty() && !(stampOf(bundle.resourcePath, false) == bundle.resourceStamp));
+}
 
 struct FolderState {
     std::string path;
-    FolderStamp stamp;
+    FileStamp stamp;
     bool recent = true;  // read it again at the next look
     std::map<std::string, BundleState> bundles;  // by file name, so the order is stable
 };
@@ -89,9 +120,12 @@ struct RegistryState {
     Clock::duration recheckInterval = kDefaultRecheckInterval;
     bool lookNow = true;
     Clock::time_point lastLook;
+    std::uint64_t looks = 0;
     std::vector<std::unique_ptr<ComponentRecord>> allRecords;
     std::vector<ComponentRecord*> order;
     std::vector<IndexSlot> index;  // size a power of two, at least twice the registrations
+    BundleWatcher watcher;
+    std::size_t unwatchedBundles = 0;
 };
 
 RegistryState& state()
@@ -108,6 +142,8 @@ void resetFolders(RegistryState& s)
     s.order.clear();
     s.index.clear();
     s.folders.clear();
+    s.watcher.reset();
+    s.unwatchedBundles = 0;
     for (const std::string& path : s.folderPaths) {
         s.folders.push_back({path, {}, true, {}});
     }
@@ -133,10 +169,38 @@ void unregister(BundleState& bundle)
     bundle.records.clear();
 }
 
+void forgetWatches(RegistryState& s, BundleState& bundle)
+{
+    if (bundle.loadedAtLook != 0 && !bundle.watched) {
+        --s.unwatchedBundles;
+    }
+    s.watcher.unwatch(bundle.watches);
+    bundle.watched = false;
+}
+
 void loadBundle(RegistryState& s, const std::string& bundlePath, BundleState& bundle)
 {
     unregister(bundle);
+    // Watched or stamped before reading, so that a change made while the files are read is
+    // seen at the next look.
+    bundle.path = bundlePath;
+    forgetWatches(s, bundle);
+    bundle.watched = s.watcher.watch(bundlePath, &bundle, bundle.watches);
+    if (!bundle.watched) {
+        ++s.unwatchedBundles;
+    }
+    const std::int64_t scanStart = wallClockNs();
+    bundle.infoPath = bundlePath + "/Contents/Info.plist";
+    if (!bundle.watched)
+        bundle.infoStamp = stampOf(bundle.infoPath, false);
     BundleContents contents = readComponentBundle(bundlePath);
+    bundle.resourcePath = contents.resourceFilePath;
+    if (!bundle.watched) {
+        bundle.resourceStamp
+            = bundle.resourcePath.empty() ? FileStamp{} : stampOf(bundle.resourcePath, false);
+        bundle.recent = isRecent(bundle.infoStamp, scanStart) || isRecent(bundle.resourceStamp, scanStart);
+    }
+    bundle.loadedAtLook = s.looks;
     auto paths = std::make_shared<const BundlePaths>(
         BundlePaths{contents.bundlePath, contents.executablePath, contents.resourceFilePath});
     for (Registration& registration : contents.registrations) {
@@ -183,7 +247,7 @@ std::map<std::string, ino_t> listBundles(const std::string& folder)
 
 // Brings one folder's bundles up to date: gone ones unregister, new or replaced ones are read,
 // and ones that registered nothing are read again (they may have been filled in since).
-void rescanFolder(RegistryState& s, FolderState& folder, const FolderStamp& stamp)
+void rescanFolder(RegistryState& s, FolderState& folder, const FileStamp& stamp)
 {
     const std::int64_t scanStart = wallClockNs();
     const std::map<std::string, ino_t> present
@@ -191,6 +255,7 @@ void rescanFolder(RegistryState& s, FolderState& folder, const FolderStamp& stam
     for (auto it = folder.bundles.begin(); it != folder.bundles.end();) {
         if (present.count(it->first) == 0) {
             unregister(it->second);
+            forgetWatches(s, it->second);
             it = folder.bundles.erase(it);
         } else {
             ++it;
@@ -205,9 +270,35 @@ void rescanFolder(RegistryState& s, FolderState& folder, const FolderStamp& stam
         }
     }
     folder.stamp = stamp;
-    folder.recent = stamp.exists
-        && (stamp.modifiedNs + kTimestampSlackNs >= scanStart
-            || stamp.changedNs + kTimestampSlackNs >= scanStart);
+    folder.recent = isRecent(stamp, scanStart);
+}
+
+// Reads again every bundle whose Info.plist or resource file changed in place: the ones the
+// watcher reports, and the unwatched ones whose stamps differ.
+bool reloadChangedBundles(RegistryState& s)
+{
+    const BundleWatcher::Changes changes = s.watcher.takeChanges();
+    std::unordered_set<BundleState*> due;
+    for (void* owner : changes.owners) {
+        due.insert(static_cast<BundleState*>(owner));
+    }
+    if (changes.lostTrack || s.unwatchedBundles > 0) {
+        for (FolderState& folder : s.folders) {
+            for (auto& [name, bundle] : folder.bundles) {
+                if (changes.lostTrack || filesChanged(bundle)) {
+                    due.insert(&bundle);
+                }
+            }
+        }
+    }
+    bool changed = false;
+    for (BundleState* bundle : due) {
+        if (bundle->loadedAtLook != s.looks) {  // not read in this look already
+            loadBundle(s, bundle->path, *bundle);
+            changed = true;
+        }
+    }
+    return changed;
 }
 
 void rebuildIndex(RegistryState& s)
@@ -246,13 +337,17 @@ void bringUpToDate(RegistryState& s)
     }
     s.lookNow = false;
     s.lastLook = now;
+    ++s.looks;
     bool changed = false;
     for (FolderState& folder : s.folders) {
-        const FolderStamp stamp = stampOf(folder.path);
+        const FileStamp stamp = stampOf(folder.path, true);
         if (folder.recent || !(stamp == folder.stamp)) {
             rescanFolder(s, folder, stamp);
             changed = true;
         }
+    }
+    if (reloadChangedBundles(s)) {
+        changed = true;
     }
     if (changed) {
         rebuildIndex(s);

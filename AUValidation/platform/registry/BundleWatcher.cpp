@@ -1,0 +1,104 @@
+#include "BundleWatcher.h"
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <string>
+
+namespace registry {
+
+namespace {
+
+constexpr std::uint32_t kEvents = IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_CREATE | IN_DELETE
+    | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+
+}  // namespace
+
+BundleWatcher::~BundleWatcher()
+{
+    reset();
+}
+
+bool BundleWatcher::watch(const std::string& bundlePath, void* owner, std::vector<int>& outWatches)
+{
+    if (!mTried) {
+        mTried = true;
+        mFd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    }
+    if (mFd < 0)
+        return false;
+    // A bundle without Contents is watched itself, so that a Contents made later is seen; a
+    // Resources folder made later shows in Contents and the bundle is then watched again.
+    const std::string contents = bundlePath + "/Contents";
+    for (const std::string& folder : {contents, contents + "/Resources"}) {
+        if (addWatch(folder, owner, outWatches))
+            continue;
+        if (errno != ENOENT)
+            return false;
+        if (folder == contents)
+            return addWatch(bundlePath, owner, outWatches);
+    }
+    return true;
+}
+
+bool BundleWatcher::addWatch(const std::string& folder, void* owner, std::vector<int>& outWatches)
+{
+    const int wd = ::inotify_add_watch(mFd, folder.c_str(), kEvents | IN_ONLYDIR);
+    if (wd < 0)
+        return false;
+    mOwners[wd] = owner;
+    outWatches.push_back(wd);
+    return true;
+}
+
+void BundleWatcher::unwatch(std::vector<int>& watches)
+{
+    for (const int wd : watches) {
+        if (mOwners.erase(wd) > 0)
+            ::inotify_rm_watch(mFd, wd);
+    }
+    watches.clear();
+}
+
+BundleWatcher::Changes BundleWatcher::takeChanges()
+{
+    Changes changes;
+    if (mFd < 0)
+        return changes;
+    alignas(inotify_event) char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(mFd, buffer, sizeof buffer);
+        if (got <= 0)
+            break;  // EAGAIN: nothing more queued
+        for (std::size_t at = 0; at + sizeof(inotify_event) <= static_cast<std::size_t>(got);) {
+            inotify_event event{};
+            std::copy_n(buffer + at, sizeof event, reinterpret_cast<char*>(&event));
+            at += sizeof(inotify_event) + event.len;
+            if (event.mask & IN_Q_OVERFLOW) {
+                changes.lostTrack = true;
+                continue;
+            }
+            const auto found = mOwners.find(event.wd);
+            if (found == mOwners.end())
+                continue;
+            changes.owners.push_back(found->second);
+            if (event.mask & IN_IGNORED)
+                mOwners.erase(found);  // the folder went: its watch is gone with it
+        }
+    }
+    return changes;
+}
+
+void BundleWatcher::reset()
+{
+    if (mFd >= 0)
+        ::close(mFd);
+    mFd = -1;
+    mTried = false;
+    mOwners.clear();
+}
+
+}  // namespace registry

@@ -1,7 +1,6 @@
 #include "ButtonCellDelegate.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -36,11 +35,15 @@ static QStyleOptionButton buttonOption(
 void ButtonCellDelegate::paint(
     QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
+    // Rows are selected whole, so the selection shows the current row; a focus frame around
+    // one cell of it only looks like a stray box.
+    QStyleOptionViewItem plain(option);
+    plain.state &= ~QStyle::State_HasFocus;
     if (!isPushButton(index)) {
-        QStyledItemDelegate::paint(painter, option, index);
+        QStyledItemDelegate::paint(painter, plain, index);
         return;
     }
-    const QStyleOptionButton button = buttonOption(option, index, mPressed.isValid() && mPressed == index);
+    const QStyleOptionButton button = buttonOption(plain, index, mPressed.isValid() && mPressed == index);
     QStyle* style = option.widget != nullptr ? option.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_PushButton, &button, painter, option.widget);
 }
@@ -79,13 +82,6 @@ bool ButtonCellDelegate::editorEvent(
         if (click && enabled)
             model->setData(index, QVariant(), OutlineModel::PressButtonRole);
         return click;
-    }
-    case QEvent::KeyPress: {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Space || !enabled)
-            return false;
-        model->setData(index, QVariant(), OutlineModel::PressButtonRole);
-        return true;
     }
     default:
         return false;

@@ -8,9 +8,11 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextEdit>
 #include <QTreeView>
 #include <QUiLoader>
+#include <QWindow>
 
 #include <map>
 
@@ -27,6 +29,15 @@ namespace {
 // A menu item or other action that sends an action but is no outlet kind of its own.
 class ActionItem : public Object { };
 
+// The user asked to close a window (its close button or one of its close shortcuts). A window
+// manager's close request is no input event, so the local loop of runWhileAnimating would pass
+// it on; the owner must not act in the middle of the work.
+void requestClose(NibOwner& owner, const std::string& action, Object* window)
+{
+    if (!isWaitingForWork())
+        owner.performAction(action, window);
+}
+
 // Turns the user's closing of a window into the window's close action; the owner decides
 // whether the window really goes.
 class CloseActionFilter : public QObject {
@@ -40,10 +51,7 @@ public:
         if (event->type() != QEvent::Close)
             return QObject::eventFilter(watched, event);
         event->ignore();
-        // A window manager's close request is no input event, so the local loop of
-        // runWhileAnimating would pass it on; the owner must not act in the middle of the work.
-        if (!isWaitingForWork())
-            mOwner.performAction(mAction, mWindow);
+        requestClose(mOwner, mAction, mWindow);
         return true;
     }
 
@@ -182,6 +190,14 @@ void bindWindow(
         auto filter = std::make_unique<CloseActionFilter>(owner, closeAction, window);
         top->installEventFilter(filter.get());
         nib.addFilter(std::move(filter));
+        // "closeShortcuts" (comma-separated key sequences) close the window as its close button does.
+        const QStringList keys = top->property("closeShortcuts").toString().split(u',', Qt::SkipEmptyParts);
+        for (const QString& key : keys) {
+            auto* shortcut
+                = new QShortcut(QKeySequence(key.trimmed()), top, nullptr, nullptr, Qt::WindowShortcut);
+            QObject::connect(shortcut, &QShortcut::activated, top,
+                [&owner, closeAction, window] { requestClose(owner, closeAction, window); });
+        }
     }
     for (QWidget* child : top->findChildren<QWidget*>()) {
         Object* outlet = outletFor(nib, child, owner);
@@ -200,6 +216,25 @@ void bindWindow(
             continue;
         bindAction(item, nib.make<ActionItem>(), owner);
     }
+}
+
+// "transientFor" names the window that this one belongs to: it is shown as that window's dialog
+// (no task-bar entry of its own, kept above it by the window manager) and centred over it.
+void makeTransient(LoadedNib& nib, QWidget& top)
+{
+    const QString parentName = top.property("transientFor").toString();
+    if (parentName.isEmpty())
+        return;
+    auto* window = dynamic_cast<QtWindow*>(nib.objectNamed(top.objectName().toStdString()));
+    QWidget* parent = widgetOf(nib.objectNamed(parentName.toStdString()));
+    if (!window || !parent || !parent->isWindow() || parent == &top)
+        return;
+    top.setWindowFlag(Qt::Dialog, true);
+    top.winId();
+    parent->winId();
+    if (top.windowHandle() && parent->windowHandle())
+        top.windowHandle()->setTransientParent(parent->windowHandle());
+    window->setTransientParent(parent);
 }
 
 }  // namespace
@@ -221,6 +256,8 @@ std::unique_ptr<Nib> loadNib(const std::vector<std::string>& uiFilePaths, NibOwn
     std::vector<std::pair<QString, Object*>> outlets;
     for (const auto& top : nib->topLevels())
         bindWindow(*nib, top.get(), owner, outlets);
+    for (const auto& top : nib->topLevels())
+        makeTransient(*nib, *top);
     for (const auto& [name, object] : outlets)
         owner.connectOutlet(name.toStdString(), object);
     if (auto* delegate = dynamic_cast<ApplicationDelegate*>(&owner))

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "RowKeyFilter.h"
+
 namespace toolkit {
 
 namespace {
@@ -232,6 +234,12 @@ QVariant OutlineModel::data(const QModelIndex& index, int role) const
             return shownText(*text);
         return {};
     }
+    case Qt::ToolTipRole:
+        if (kind != CellKind::PushButton)
+            return {};
+        return QStringLiteral("%1 (%2)").arg(
+            QString::fromStdString(static_cast<const ButtonCell&>(col->dataCell()).title()),
+            pressButtonShortcut().toString(QKeySequence::NativeText));
     case Qt::CheckStateRole:
         if (kind != CellKind::CheckBox)
             return {};

@@ -21,6 +21,10 @@ void QtWindow::makeKeyAndOrderFront(Object*)
 {
     if (mWidget == nullptr)
         return;
+    if (mTransientParent && !mWidget->isVisible()) {
+        const QRect over = mTransientParent->frameGeometry();
+        mWidget->move(over.center() - QPoint(mWidget->width() / 2, mWidget->height() / 2));
+    }
     mWidget->show();
     mWidget->raise();
     mWidget->activateWindow();

@@ -33,9 +33,12 @@ public:
     void close() override;
     bool isVisible() const override;
     QWidget* widget() const override { return mWidget; }
+    // The window this one is shown over, centred, each time it is brought to the front.
+    void setTransientParent(QWidget* parent) { mTransientParent = parent; }
 
 private:
     QPointer<QWidget> mWidget;
+    QPointer<QWidget> mTransientParent;
 };
 
 class QtButton : public Button, public QtBacked {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ButtonCellDelegate.h"
+#include "RowKeyFilter.h"
 
 namespace toolkit {
 
@@ -13,6 +14,7 @@ QtOutlineView::QtOutlineView(QTreeView* treeView, std::vector<std::unique_ptr<Ta
 {
     mTreeView->setModel(mModel);
     mTreeView->setItemDelegate(new ButtonCellDelegate(mTreeView));
+    new RowKeyFilter(mTreeView);
     // The delegate sorts; Qt's own sorting would reorder rows behind the data source's back.
     mTreeView->setSortingEnabled(false);
     mTreeView->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -227,12 +227,12 @@ void makeTransient(LoadedNib& nib, QWidget& top)
         return;
     auto* window = dynamic_cast<QtWindow*>(nib.objectNamed(top.objectName().toStdString()));
     QWidget* parent = widgetOf(nib.objectNamed(parentName.toStdString()));
-    if (!window || !parent || !parent->isWindow() || parent == &top)
+    if (window == nullptr || parent == nullptr || !parent->isWindow() || parent == &top)
         return;
     top.setWindowFlag(Qt::Dialog, true);
     top.winId();
     parent->winId();
-    if (top.windowHandle() && parent->windowHandle())
+    if (top.windowHandle() != nullptr && parent->windowHandle() != nullptr)
         top.windowHandle()->setTransientParent(parent->windowHandle());
     window->setTransientParent(parent);
 }

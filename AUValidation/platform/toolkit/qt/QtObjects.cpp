@@ -21,7 +21,7 @@ void QtWindow::makeKeyAndOrderFront(Object*)
 {
     if (mWidget == nullptr)
         return;
-    if (mTransientParent && !mWidget->isVisible()) {
+    if (!mTransientParent.isNull() && !mWidget->isVisible()) {
         const QRect over = mTransientParent->frameGeometry();
         mWidget->move(over.center() - QPoint(mWidget->width() / 2, mWidget->height() / 2));
     }

@@ -22,7 +22,7 @@ static QModelIndex cellOfKind(const QTreeView& view, OutlineModel::CellKind kind
 {
     const QModelIndex current = view.currentIndex();
     const auto* model = view.model();
-    if (!current.isValid() || !model)
+    if (!current.isValid() || model == nullptr)
         return {};
     for (int column = 0; column < model->columnCount(current.parent()); ++column) {
         const QModelIndex cell = current.siblingAtColumn(column);

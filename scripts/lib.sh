@@ -13,16 +13,19 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libqt6opengl6-dev
   libplist-dev libpugixml-dev libssl-dev libgtest-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core imagemagick
+  xvfb xauth x11-utils fonts-dejavu-core imagemagick
 )
 
 # The programs (names looked up on PATH, or absolute paths of any file) that the scripts and
 # tests run outside the build's own commands. scripts/check-packages makes sure each one comes
 # from a package that PACKAGES installs: add a program here when a script or test starts to
 # use it, and its package to PACKAGES.
+MULTIARCH="$(gcc -print-multiarch 2> /dev/null || echo x86_64-linux-gnu)"
 USED_PROGRAMS=(
   cmake ctest ninja sh
-  xvfb-run Xvfb xauth import
+  xvfb-run Xvfb xauth xwininfo import identify
+  "/usr/lib/$MULTIARCH/qt6/plugins/platforms/libqxcb.so"
+  "/usr/lib/$MULTIARCH/qt6/plugins/platforms/libqoffscreen.so"
   /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 )
 

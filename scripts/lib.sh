@@ -2,7 +2,8 @@
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-JOBS="$(nproc 2>/dev/null || echo 2)"
+# JOBS=N limits the build on a shared machine.
+JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 # The scripts run Debian's own programs, not ones a user's setup puts ahead of them on PATH
 # (a fresh machine has only Debian's).
 export PATH="/usr/sbin:/usr/bin:/sbin:/bin:$PATH"
@@ -13,7 +14,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libqt6opengl6-dev
   libplist-dev libpugixml-dev libssl-dev libgtest-dev libbenchmark-dev
-  xvfb xauth x11-utils fonts-dejavu-core imagemagick
+  xvfb xauth x11-utils fonts-dejavu-core imagemagick qt6-translations-l10n
 )
 
 # The programs (names looked up on PATH, or absolute paths of any file) that the scripts and
@@ -27,6 +28,7 @@ USED_PROGRAMS=(
   "/usr/lib/$MULTIARCH/qt6/plugins/platforms/libqxcb.so"
   "/usr/lib/$MULTIARCH/qt6/plugins/platforms/libqoffscreen.so"
   /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+  /usr/share/qt6/translations/qtbase_de.qm
 )
 
 apt_get() {

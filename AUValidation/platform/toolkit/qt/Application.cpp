@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QTranslator>
@@ -72,8 +73,14 @@ int applicationMain(int argc, char** argv, const std::function<std::unique_ptr<N
     const QString resources
         = bundlePath.empty() ? QString() : QString::fromStdString(bundle::resourcesFolderOf(bundlePath));
     QTranslator translator;
-    if (!resources.isEmpty() && loadTranslation(translator, resources))
+    QTranslator qtTranslator;
+    if (!resources.isEmpty() && loadTranslation(translator, resources)) {
         QApplication::installTranslator(&translator);
+        // Qt's own texts (a text field's context menu) in the same language as ours.
+        if (qtTranslator.load(QStringLiteral("qtbase_") + translator.language(),
+                QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QApplication::installTranslator(&qtTranslator);
+    }
 
     const std::vector<std::string> layouts
         = resources.isEmpty() ? std::vector<std::string>() : layoutFilesIn(resources);

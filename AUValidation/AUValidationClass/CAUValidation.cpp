@@ -97,8 +97,11 @@ std::int32_t CAUValidation::GetTesmoVersion(const char* inTesmoString) const
     command.append(inTesmoString);
     command.append(" -vers");
     // A cut command line would run something else than the tool.
-    if (command.overflowed())
+    if (command.overflowed()) {
+        Log("\nVAL_ERROR: version command too long for its buffer (%i bytes)!\n",
+            static_cast<int>(sizeof commandString));
         return -1;
+    }
 
     char outputString[kVersionOutputSize];
     const std::int32_t status = Execute(commandString, outputString, sizeof outputString);

@@ -37,8 +37,11 @@ CAUValidation::ETesmoResult CAUValidation::ValidateAU(const ComponentDescription
     command.appendEscapedForSingleQuotes(manufacturerText);
     command.append(mFastAndQuiet ? "' -q" : "' -qp");
     // A cut command line could leave a quote open; it is not run at all.
-    if (command.overflowed())
+    if (command.overflowed()) {
+        Log("\nVAL_ERROR: validation command too long for its buffer (%i bytes)!\n",
+            static_cast<int>(sizeof commandString));
         return eTesmoNoneOrError;
+    }
 
     char outputString[kValidateOutputSize];
     const std::int32_t status = Execute(commandString, outputString, sizeof outputString);

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "CAUValidationTestAccess.h"
@@ -152,6 +153,37 @@ TEST_F(ValidateAUTest, NullLogCallbackStillValidates)
     const CAUValidation runner(nullptr, false, mResources.path());
     EXPECT_EQ(CAUValidationTestAccess::version(runner), 0x010203);
     EXPECT_EQ(runner.ValidateAU({}), CAUValidation::eTesmoFailed);
+}
+
+// Codes shown as eight hex digits take the most room: past a 1,021-character tool path the
+// command does not fit. It is then not run, and the log says why.
+TEST_F(ValidateAUTest, ACommandThatDoesNotFitIsRefusedWithAReason)
+{
+    const ComponentDescription unprintable{1, 2, 3, 0, 0};
+    for (const std::size_t toolLength : {1021u, 1022u, 1023u}) {
+        SCOPED_TRACE(toolLength);
+        // Folders of at most 200 characters, padded so that the tool's path has toolLength.
+        std::string resources = mResources.path() + "/" + std::to_string(toolLength);
+        const std::size_t wanted = toolLength - std::strlen(kToolPath);
+        while (resources.size() < wanted)
+            resources += (resources.size() % 200 == 0 ? "/" : "p");
+        std::filesystem::create_directories(resources);
+        writeFakeTool(resources, "1.2.3\\n");
+        CollectedLog::messages.clear();
+        const CAUValidation runner(&CollectedLog::collect, false, resources);
+        ASSERT_EQ(CAUValidationTestAccess::version(runner), 0x010203) << CollectedLog::joined();
+        CollectedLog::messages.clear();
+
+        const CAUValidation::ETesmoResult result = runner.ValidateAU(unprintable);
+        if (toolLength == 1021u) {
+            EXPECT_EQ(result, CAUValidation::eTesmoSuccessFull);
+            EXPECT_NE(CollectedLog::joined().find("00000001"), std::string::npos) << "the tool ran";
+        } else {
+            EXPECT_EQ(result, CAUValidation::eTesmoNoneOrError);
+            EXPECT_EQ(CollectedLog::messages,
+                Messages{"\nVAL_ERROR: validation command too long for its buffer (1064 bytes)!\n"});
+        }
+    }
 }
 
 TEST(OSTypeToChar, PrintableBytesOrEightHexDigits)

@@ -79,6 +79,32 @@ TEST(ToolkitTextView, ReplacesAllTextAndSetsTheFontOfAllOfIt)
     }
 }
 
+TEST(ToolkitTextView, BytesThatAreNotUtf8ShowAsLatin1)
+{
+    struct Case {
+        const char* bytes;
+        const char* shown;  // as UTF-8
+    };
+    const Case cases[] = {
+        {"Gr\xC3\xB6\xC3\x9F"
+         "e \xF0\x9F\x8E\xB9",
+            "Größe 🎹"},
+        {"Gr\xF6\xDF"
+         "e",
+            "Größe"},  // Latin-1
+        {"\xC3\xB6 \xF6", "ö ö"},  // both in one text
+        {"\xC0\xAF \xED\xBF\xBF", "À¯ í¿¿"},  // overlong form, surrogate
+        {"end \xE2\x82", "end â\u0082"},  // cut short
+    };
+    QPlainTextEdit editor;
+    QtTextView view(&editor);
+    for (const Case& c : cases) {
+        view.setString(c.bytes);
+        EXPECT_EQ(view.string(), c.shown) << c.bytes;
+        EXPECT_FALSE(editor.toPlainText().contains(QChar::ReplacementCharacter));
+    }
+}
+
 TEST(ToolkitFonts, ByFamilyNameOrNothing)
 {
     EXPECT_FALSE(fontWithName("No Such Family Anywhere", 12).has_value());

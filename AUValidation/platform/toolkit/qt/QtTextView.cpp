@@ -4,6 +4,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include "TextFromBytes.h"
+
 namespace toolkit {
 
 QtTextView::QtTextView(QWidget* editor) : mEditor(editor) { }
@@ -17,10 +19,11 @@ QTextDocument* QtTextView::document() const
     return nullptr;
 }
 
+// A tool's output may be in any encoding: shown without loss rather than as U+FFFD.
 void QtTextView::setString(const std::string& text)
 {
     if (QTextDocument* doc = document())
-        doc->setPlainText(QString::fromStdString(text));
+        doc->setPlainText(textFromBytes(text));
 }
 
 std::string QtTextView::string() const

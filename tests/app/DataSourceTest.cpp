@@ -104,6 +104,19 @@ TEST_F(DataSourceTest, TreeShapeAndOutOfRangeChildren)
     EXPECT_EQ(controller().outlineViewChildOfItem(view(), 0, row(0)), children->at(0).asDictionary().get());
 }
 
+TEST_F(DataSourceTest, ARowThatIsNoEntryIsDisabledInEveryCell)
+{
+    audioUnitTable()->append(plist::Value::integer(7));
+    view().reloadData();
+    ASSERT_EQ(rowCount(), 4);
+    for (const char* identifier : {"checkbox", "name", "manu", "vers", "comp", "rescan"}) {
+        cell(identifier, row(3));
+        EXPECT_FALSE(column(identifier).dataCell().isEnabled()) << identifier;
+        cell(identifier, row(0));
+        EXPECT_TRUE(column(identifier).dataCell().isEnabled()) << identifier << " of a real entry";
+    }
+}
+
 TEST_F(DataSourceTest, AComponentRemovedWhileRunningShowsAsNotInstalled)
 {
     EXPECT_EQ(cell("rescan", row(0)), toolkit::ObjectValue(true));

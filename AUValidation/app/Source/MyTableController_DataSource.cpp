@@ -77,7 +77,10 @@ toolkit::ObjectValue MyTableController::outlineViewObjectValueForTableColumnByIt
     const std::int32_t code = entry::resultCode(auEntry);
     const std::string& identifier = column.identifier();
 
-    if (identifier == column::kEnabled)
+    // A row for an element that is no entry at all takes no input in any cell.
+    if (entry::isPlaceholder(auEntry))
+        column.dataCell().setEnabled(false);
+    else if (identifier == column::kEnabled)
         column.dataCell().setEnabled(true);
     else if (identifier == column::kRescan)
         column.dataCell().setEnabled(installed);

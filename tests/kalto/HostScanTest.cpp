@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include "CacheBuilder.h"
 #include "HostScan.h"
@@ -32,7 +33,10 @@ TEST(HostScan, RebuildsAWipedCacheWithAMatchingChecksum)
     wiped->set("KaltoVersion", plist::Value::string("7.1"));
     home.writeCache(*wiped);
 
-    EXPECT_EQ(kalto::rescanIfWiped(writeTool(home)), 2);
+    const kalto::RescanOutcome outcome = kalto::rescanIfWiped(writeTool(home));
+    EXPECT_TRUE(outcome.rescanned);
+    EXPECT_EQ(outcome.scanned, 2);
+    EXPECT_FALSE(outcome.failure);
     EXPECT_TRUE(cache::verifyCache(home.cachePath(), home.checksumPath()));
     const auto onDisk = home.cacheOnDisk();
     ASSERT_TRUE(onDisk);
@@ -47,5 +51,29 @@ TEST(HostScan, RebuildsAWipedCacheWithAMatchingChecksum)
     }
     EXPECT_EQ(results, (std::map<std::string, std::int64_t>{{"good", 2}, {"badd", -1}}));
 
-    EXPECT_EQ(kalto::rescanIfWiped(writeTool(home)), -1) << "a cache with a table is left alone";
+    EXPECT_FALSE(kalto::rescanIfWiped(writeTool(home)).rescanned) << "a cache with a table is left alone";
+}
+
+// Without the cache folder nothing can be written: the host says so and fails, it does not
+// claim a new cache.
+TEST(HostScan, WithoutTheCacheFolderItReportsThatNothingWasWritten)
+{
+    TestHome home;
+    home.installComponentWithResource("Good", "aufx", "good", "acme", 0x00010203);
+    ASSERT_TRUE(QDir(QString::fromStdString(home.path() + "/Library/Caches/Kalto")).removeRecursively());
+
+    const kalto::RescanOutcome outcome = kalto::rescanIfWiped(writeTool(home));
+    EXPECT_TRUE(outcome.rescanned);
+    ASSERT_TRUE(outcome.failure);
+    EXPECT_EQ(outcome.failure->path, home.cachePath());
+    EXPECT_FALSE(home.cacheFileExists());
+
+    QProcess host;
+    host.start(QStringLiteral(KALTO_EXECUTABLE), {});
+    ASSERT_TRUE(host.waitForFinished(20000));
+    EXPECT_EQ(host.exitCode(), 1);
+    const QString said = QString::fromUtf8(host.readAllStandardOutput() + host.readAllStandardError());
+    EXPECT_FALSE(said.contains("wrote a new component cache")) << said.toStdString();
+    EXPECT_TRUE(said.contains(QString::fromStdString(home.cachePath()))) << said.toStdString();
+    EXPECT_FALSE(home.cacheFileExists());
 }

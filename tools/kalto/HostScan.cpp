@@ -91,19 +91,22 @@ plist::ArrayRef scanComponents(const std::string& tesmoPath)
     return table;
 }
 
-int rescanIfWiped(const std::string& tesmoPath)
+RescanOutcome rescanIfWiped(const std::string& tesmoPath)
 {
     const std::string cachePath = cache::cacheFilePath();
     plist::DictionaryRef cacheDictionary = cache::loadCache(cachePath);
     if (cacheDictionary && cacheDictionary->find(cache::kAudioUnitTableKey) != nullptr)
-        return -1;
+        return {};
     if (!cacheDictionary)
         cacheDictionary = plist::Dictionary::make();
     const plist::ArrayRef table = scanComponents(tesmoPath);
     cacheDictionary->set(cache::kAudioUnitTableKey, table);
-    static_cast<void>(
-        cache::writeCacheAndChecksum(cacheDictionary.get(), cachePath, cache::checksumFilePath()));
-    return static_cast<int>(table->size());
+    RescanOutcome outcome;
+    outcome.rescanned = true;
+    outcome.scanned = static_cast<int>(table->size());
+    outcome.failure
+        = cache::writeCacheAndChecksum(cacheDictionary.get(), cachePath, cache::checksumFilePath());
+    return outcome;
 }
 
 }  // namespace kalto

@@ -3,8 +3,10 @@
 // wiped it, or there is no cache yet), it scans every registered component, validates each
 // with the built-in tool and writes the cache and its checksum anew.
 
+#include <optional>
 #include <string>
 
+#include "CacheStore.h"
 #include "ComponentDescription.h"
 #include "PlistValue.h"
 
@@ -16,8 +18,13 @@ int validateWithTool(const std::string& tesmoPath, const ComponentDescription& d
 // A fresh table of AU entries for every registered component.
 plist::ArrayRef scanComponents(const std::string& tesmoPath);
 
-// Loads the cache, rebuilds its table when it has none, and saves. Returns the number of
-// entries written, or -1 when the cache already had a table and was left alone.
-int rescanIfWiped(const std::string& tesmoPath);
+struct RescanOutcome {
+    bool rescanned = false;  // the cache had no table (false: it was left alone)
+    int scanned = 0;  // entries in the new table
+    std::optional<cache::SaveFailure> failure;  // the new cache or its checksum was not written
+};
+
+// Loads the cache, rebuilds its table when it has none, and saves.
+RescanOutcome rescanIfWiped(const std::string& tesmoPath);
 
 }  // namespace kalto

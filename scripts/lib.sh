@@ -15,6 +15,7 @@ PACKAGES=(
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libqt6opengl6-dev
   libplist-dev libpugixml-dev libssl-dev libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils fonts-dejavu-core imagemagick qt6-translations-l10n
+  python3
 )
 
 # The programs (names looked up on PATH, or absolute paths of any file) that the scripts and
@@ -23,7 +24,7 @@ PACKAGES=(
 # use it, and its package to PACKAGES.
 MULTIARCH="$(gcc -print-multiarch 2> /dev/null || echo x86_64-linux-gnu)"
 USED_PROGRAMS=(
-  cmake ctest ninja sh
+  cmake ctest ninja sh python3
   xvfb-run Xvfb xauth xwininfo import identify
   "/usr/lib/$MULTIARCH/qt6/plugins/platforms/libqxcb.so"
   "/usr/lib/$MULTIARCH/qt6/plugins/platforms/libqoffscreen.so"

@@ -34,6 +34,11 @@ public:
 
     static void OSTypeToChar(OSType inOsType, char (&outString)[9]);
 
+    // From any thread: ends the running tool with everything it started (its result is then
+    // the one for a tool ended by a signal), and every run that starts until AllowToolRuns.
+    static void StopRunningTool();
+    static void AllowToolRuns();
+
 private:
     friend struct CAUValidationTestAccess;
 

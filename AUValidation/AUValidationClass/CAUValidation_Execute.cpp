@@ -10,6 +10,7 @@
 
 #include "CAUValidation.h"
 #include "OutputClipper.h"
+#include "ShellProcess.h"
 
 namespace {
 
@@ -22,16 +23,17 @@ std::int32_t CAUValidation::Execute(
 {
     std::memset(outResultString, 0, inResultSize);
 
-    FILE* stream = ::popen(inCommandString, "r");
-    if (stream == nullptr) {
+    // As popen(command, "r"), but in a process group of its own, so that a stop ends the tool
+    // and whatever it started.
+    std::optional<ShellProcess> shell = ShellProcess::start(inCommandString);
+    if (!shell) {
         Log("\nVAL_ERROR: no stream from shell!");
         return 127;
     }
 
     // Reading the pipe in blocks gives the same bytes as reading the stream one at a time,
-    // far faster; a larger pipe halves the hand-overs with a fast writer. Nothing else reads
-    // the stream, so bypassing its buffer loses nothing.
-    const int descriptor = ::fileno(stream);
+    // far faster; a larger pipe halves the hand-overs with a fast writer.
+    const int descriptor = shell->outputDescriptor();
     ::fcntl(descriptor, F_SETPIPE_SZ, kPipeSize);
     OutputClipper clipper(outResultString, inResultSize);
     unsigned char chunk[65536];
@@ -44,7 +46,17 @@ std::int32_t CAUValidation::Execute(
     }
     clipper.finish();
 
-    return ::pclose(stream);
+    return shell->finish();
+}
+
+void CAUValidation::StopRunningTool()
+{
+    ShellProcess::stopRunning();
+}
+
+void CAUValidation::AllowToolRuns()
+{
+    ShellProcess::allowRuns();
 }
 
 void CAUValidation::Log(const char* format, ...) const

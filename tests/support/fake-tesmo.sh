@@ -7,5 +7,7 @@ case "${FAKE_TESMO_RESULT:-pass}" in
   fail) echo "FAIL: 100% of %s checks failed"; exit 255 ;;
   crash) kill -SEGV $$ ;;
   flood) head -c 150000 /dev/zero | tr '\0' 'x'; exit 0 ;;
+  bysubtype) case "$3" in pass) exit 0 ;; fail) echo "  FAIL  open: no factory"; exit 255 ;; *) kill -SEGV $$ ;; esac ;;
+  hang) sleep 20 & echo "$$ $!" > "$FAKE_TESMO_PIDS.part"; mv "$FAKE_TESMO_PIDS.part" "$FAKE_TESMO_PIDS"; wait; exit 0 ;;
 esac
 exit 1

@@ -30,6 +30,12 @@ TEST_F(ToolkitLayoutTest, EveryOutletIsBoundByNameWithItsKindBeforeAwake)
         {"progressBar", [](Object* o) { return dynamic_cast<ProgressIndicator*>(o) != nullptr; }},
         {"textField", [](Object* o) { return dynamic_cast<TextView*>(o) != nullptr; }},
         {"textWindow", [](Object* o) { return dynamic_cast<Window*>(o) != nullptr; }},
+        {"rescanSelectedButton", [](Object* o) { return dynamic_cast<Button*>(o) != nullptr; }},
+        {"stopButton", [](Object* o) { return dynamic_cast<Button*>(o) != nullptr; }},
+        {"waitLabel", [](Object* o) { return dynamic_cast<TextField*>(o) != nullptr; }},
+        {"statusLine", [](Object* o) { return dynamic_cast<TextField*>(o) != nullptr; }},
+        {"startupNotice", [](Object* o) { return dynamic_cast<TextField*>(o) != nullptr; }},
+        {"filterField", [](Object* o) { return dynamic_cast<TextField*>(o) != nullptr; }},
     };
     EXPECT_EQ(owner.outlets.size(), expected.size());
     for (const auto& [name, isKind] : expected) {

@@ -67,6 +67,54 @@
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
+    <message>
+        <source>Validating the Audio Unit, please wait...</source>
+        <translation>Audio Unit wird validiert, bitte warten …</translation>
+    </message>
+    <message>
+        <source>The validation was stopped.</source>
+        <translation>Die Validierung wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Validating %1 of %2: %3</source>
+        <translation>Validierung %1 von %2: %3</translation>
+    </message>
+    <message>
+        <source>Not validated: the validation was stopped.</source>
+        <translation>Nicht validiert: Die Validierung wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Not validated: the component is not installed.</source>
+        <translation>Nicht validiert: Die Komponente ist nicht installiert.</translation>
+    </message>
+    <message>
+        <source>This result comes from Kalto&apos;s scan. Rescan the component to see why.</source>
+        <translation>Dieses Ergebnis stammt aus dem Scan von Kalto. Prüfen Sie die Komponente neu, um den Grund zu sehen.</translation>
+    </message>
+    <message>
+        <source>Double-click the row to see the whole report.</source>
+        <translation>Doppelklicken Sie auf die Zeile, um den ganzen Bericht zu sehen.</translation>
+    </message>
+    <message>
+        <source>The last validation reported no failures.</source>
+        <translation>Die letzte Validierung meldete keine Fehler.</translation>
+    </message>
+    <message>
+        <source>Failures in the last validation:</source>
+        <translation>Fehler der letzten Validierung:</translation>
+    </message>
+    <message>
+        <source>No report in this session: this result comes from Kalto&apos;s scan.</source>
+        <translation>Kein Bericht in dieser Sitzung: Dieses Ergebnis stammt aus dem Scan von Kalto.</translation>
+    </message>
+    <message>
+        <source>%1 components · %2 on · %3 failed · %4 crashed · %5 not installed</source>
+        <translation>%1 Komponenten · %2 an · %3 fehlgeschlagen · %4 abgestürzt · %5 nicht installiert</translation>
+    </message>
+    <message>
+        <source>The component list was cleared because its checksum did not match. Kalto will scan every component again when it starts.</source>
+        <translation>Die Komponentenliste wurde geleert, weil ihre Prüfsumme nicht stimmte. Kalto prüft beim nächsten Start alle Komponenten neu.</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -95,6 +143,34 @@
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>Filter by name, manufacturer, version or result</source>
+        <translation>Nach Name, Hersteller, Version oder Ergebnis filtern</translation>
+    </message>
+    <message>
+        <source>Problems only</source>
+        <translation>Nur Probleme</translation>
+    </message>
+    <message>
+        <source>Show only failed, crashed and not installed components</source>
+        <translation>Nur fehlgeschlagene, abgestürzte und nicht installierte Komponenten zeigen</translation>
+    </message>
+    <message>
+        <source>Rescan Selected</source>
+        <translation>Auswahl neu prüfen</translation>
+    </message>
+    <message>
+        <source>Validate each selected component in turn</source>
+        <translation>Jede ausgewählte Komponente der Reihe nach validieren</translation>
+    </message>
+    <message>
+        <source>Show Last Report</source>
+        <translation>Letzten Bericht zeigen</translation>
+    </message>
+    <message>
+        <source>Untick every failed component, shown or hidden by the filter</source>
+        <translation>Jede fehlgeschlagene Komponente abwählen, ob vom Filter gezeigt oder verborgen</translation>
+    </message>
 </context>
 <context>
     <name>ValidationLog</name>
@@ -112,6 +188,10 @@
     <message>
         <source>Validating the Audio Unit, please wait...</source>
         <translation>Die Audio Unit wird validiert, bitte warten …</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>

@@ -67,6 +67,54 @@
         <source>Cancel</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>Validating the Audio Unit, please wait...</source>
+        <translation>Validating the Audio Unit, please wait...</translation>
+    </message>
+    <message>
+        <source>The validation was stopped.</source>
+        <translation>The validation was stopped.</translation>
+    </message>
+    <message>
+        <source>Validating %1 of %2: %3</source>
+        <translation>Validating %1 of %2: %3</translation>
+    </message>
+    <message>
+        <source>Not validated: the validation was stopped.</source>
+        <translation>Not validated: the validation was stopped.</translation>
+    </message>
+    <message>
+        <source>Not validated: the component is not installed.</source>
+        <translation>Not validated: the component is not installed.</translation>
+    </message>
+    <message>
+        <source>This result comes from Kalto&apos;s scan. Rescan the component to see why.</source>
+        <translation>This result comes from Kalto&apos;s scan. Rescan the component to see why.</translation>
+    </message>
+    <message>
+        <source>Double-click the row to see the whole report.</source>
+        <translation>Double-click the row to see the whole report.</translation>
+    </message>
+    <message>
+        <source>The last validation reported no failures.</source>
+        <translation>The last validation reported no failures.</translation>
+    </message>
+    <message>
+        <source>Failures in the last validation:</source>
+        <translation>Failures in the last validation:</translation>
+    </message>
+    <message>
+        <source>No report in this session: this result comes from Kalto&apos;s scan.</source>
+        <translation>No report in this session: this result comes from Kalto&apos;s scan.</translation>
+    </message>
+    <message>
+        <source>%1 components · %2 on · %3 failed · %4 crashed · %5 not installed</source>
+        <translation>%1 components · %2 on · %3 failed · %4 crashed · %5 not installed</translation>
+    </message>
+    <message>
+        <source>The component list was cleared because its checksum did not match. Kalto will scan every component again when it starts.</source>
+        <translation>The component list was cleared because its checksum did not match. Kalto will scan every component again when it starts.</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -95,6 +143,34 @@
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>Filter by name, manufacturer, version or result</source>
+        <translation>Filter by name, manufacturer, version or result</translation>
+    </message>
+    <message>
+        <source>Problems only</source>
+        <translation>Problems only</translation>
+    </message>
+    <message>
+        <source>Show only failed, crashed and not installed components</source>
+        <translation>Show only failed, crashed and not installed components</translation>
+    </message>
+    <message>
+        <source>Rescan Selected</source>
+        <translation>Rescan Selected</translation>
+    </message>
+    <message>
+        <source>Validate each selected component in turn</source>
+        <translation>Validate each selected component in turn</translation>
+    </message>
+    <message>
+        <source>Show Last Report</source>
+        <translation>Show Last Report</translation>
+    </message>
+    <message>
+        <source>Untick every failed component, shown or hidden by the filter</source>
+        <translation>Untick every failed component, shown or hidden by the filter</translation>
+    </message>
 </context>
 <context>
     <name>ValidationLog</name>
@@ -112,6 +188,10 @@
     <message>
         <source>Validating the Audio Unit, please wait...</source>
         <translation>Validating the Audio Unit, please wait...</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
     </message>
 </context>
 <context>

@@ -10,6 +10,7 @@
 #include "EntryOrder.h"
 #include "Globals.h"
 #include "HostMakerEntry.h"
+#include "Paths.h"
 
 namespace {
 
@@ -43,6 +44,12 @@ bool MyTableController::connectOutlet(std::string_view name, toolkit::Object* ob
         return bindOutlet(textField, object);
     if (name == "textWindow")
         return bindOutlet(textWindow, object);
+    if (name == "waitLabel")
+        return bindOutlet(waitLabel, object);
+    if (name == "statusLine")
+        return bindOutlet(statusLine, object);
+    if (name == "startupNotice")
+        return bindOutlet(startupNotice, object);
     return false;
 }
 
@@ -62,6 +69,16 @@ bool MyTableController::performAction(std::string_view action, toolkit::Object* 
         save(sender);
     else if (action == "launchKaltoAndQuit:")
         launchKaltoAndQuit(sender);
+    else if (action == "rescanSelected:")
+        rescanSelected(sender);
+    else if (action == "stopValidation:")
+        stopValidation(sender);
+    else if (action == "showLastReport:")
+        showLastReport(sender);
+    else if (action == "filterTextChanged:")
+        filterTextChanged(sender);
+    else if (action == "problemsOnlyChanged:")
+        problemsOnlyChanged(sender);
     else
         return false;
     return true;
@@ -70,12 +87,21 @@ bool MyTableController::performAction(std::string_view action, toolkit::Object* 
 void MyTableController::awakeFromNib()
 {
     // Load, verify, and leave a cache that fails verification for the host to rebuild.
+    const bool hadCacheFile = bundle::fileExists(cache::cacheFilePath());
     cache::LoadedCache loaded = cache::loadAndVerifyCache(cache::cacheFilePath(), cache::checksumFilePath());
     xmlData = std::move(loaded.dictionary);
     // Nothing of the user's is at stake yet: a wipe that cannot be saved is only logged, and
     // the host finds the same mismatch when it starts.
     if (!loaded.verified)
         static_cast<void>(wipeTable(SaveReport::Log));
+    // No alert: the window says once what start-up did with a cache it could not trust.
+    if (startupNotice != nullptr) {
+        startupNotice->setStringValue(
+            toolkit::localizedString("The component list was cleared because its "
+                                     "checksum did not match. Kalto will scan every "
+                                     "component again when it starts."));
+        startupNotice->setHidden(loaded.verified || !hadCacheFile);
+    }
 
     std::vector<plist::Value> sorted;
     const plist::ArrayRef table = audioUnitTable();
@@ -107,5 +133,6 @@ void MyTableController::awakeFromNib()
         if (const int at = outlineView->columnWithIdentifier(column::kManufacturer); at >= 0)
             outlineView->selectColumn(at, false);
     }
+    recountEntries();
     settingsChanged = false;
 }

@@ -1,18 +1,23 @@
 #pragma once
 // The one controller of the main window layout: data source and delegate of the tree table,
-// the application's delegate, and the target of the window's actions. It holds only its
-// outlets; the data lives in the globals (Globals.h).
+// the application's delegate, and the target of the window's actions. The cache lives in the
+// globals (Globals.h); the controller holds its outlets and what belongs to this session only
+// (the reports of this run, the table's filter, the counts), none of which reaches the cache.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "AlertSheet.h"
 #include "Application.h"
+#include "ComponentDescription.h"
 #include "Controls.h"
 #include "Nib.h"
 #include "OutlineView.h"
 #include "PlistValue.h"
+#include "RowFilter.h"
+#include "StatusCounts.h"
 
 class MyTableController final : public toolkit::NibOwner,
                                 public toolkit::OutlineViewDataSource,
@@ -39,6 +44,8 @@ public:
         toolkit::OutlineView& view, toolkit::TableColumn& column, toolkit::Item item) override;
     void outlineViewSetObjectValueForTableColumnByItem(toolkit::OutlineView& view,
         const toolkit::ObjectValue& value, toolkit::TableColumn& column, toolkit::Item item) override;
+    std::string outlineViewToolTipForTableColumnByItem(
+        toolkit::OutlineView& view, toolkit::TableColumn& column, toolkit::Item item) override;
 
     // Leaving, saving, bulk actions.
     void applicationWillTerminate(toolkit::Object* notification) override;
@@ -53,8 +60,36 @@ public:
     void deselectFailedAUs(Sender sender);
     void rescanAll(Sender sender);
 
+    // Validating several, stopping, and the reports of this session.
+    void rescanSelected(Sender sender);
+    void stopValidation(Sender sender);
+    void showLastReport(Sender sender);
+    // Filtering the table: a view only; every action still acts on every entry.
+    void filterTextChanged(Sender sender);
+    void problemsOnlyChanged(Sender sender);
+
 private:
     void revalidate(plist::Dictionary& auEntry);
+    // Steps of one validation between showing and closing the wait window; the run's log stays
+    // in logBuffer and is kept as the entry's last report.
+    void validateEntry(plist::Dictionary& auEntry, const ComponentDescription& description);
+    void showWaitWindow(const std::string& label);
+    void closeWaitWindow();
+    void showLog(const std::string& text);
+    static std::string versionText(const plist::Dictionary& auEntry);
+    // Refreshes the shown rows for the current filter, before the view asks for them.
+    void applyRowFilter();
+    void refreshStatusLine();
+    void recountEntries();
+
+    toolkit::TextField* waitLabel = nullptr;
+    toolkit::TextField* statusLine = nullptr;
+    toolkit::TextField* startupNotice = nullptr;
+
+    bool mStopRequested = false;
+    std::unordered_map<const plist::Dictionary*, std::string> mReports;
+    RowFilter mRowFilter;
+    StatusCounts mCounts;
 
     // Once a way out has begun, input still queued behind it must not run: no action, edit,
     // header click or sheet answer. A failed save ends the way out again.

@@ -155,6 +155,8 @@ bool MyTableController::wipeTable(SaveReport report)
 {
     if (xmlData)
         xmlData->remove(cache::kAudioUnitTableKey);
+    mReports.clear();  // their entries are gone
+    recountEntries();
     // The removed entries are gone: the table must not draw them again.
     if (outlineView != nullptr)
         outlineView->reloadData();
@@ -175,6 +177,7 @@ void MyTableController::deselectFailedAUs(Sender)
     }
     if (outlineView != nullptr)
         outlineView->reloadData();
+    recountEntries();
     settingsChanged = true;
 }
 

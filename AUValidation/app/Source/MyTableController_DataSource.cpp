@@ -8,9 +8,16 @@
 #include "IsInstalled.h"
 #include "MyTableController.h"
 
+// While the user filters the table, its rows are the filter's shown entries; otherwise the
+// cache's own arrays.
 toolkit::Item MyTableController::outlineViewChildOfItem(
     toolkit::OutlineView&, std::int32_t index, toolkit::Item item)
 {
+    if (mRowFilter.isActive()) {
+        const std::vector<toolkit::Item>& shown = mRowFilter.shownChildren(item);
+        return static_cast<std::uint32_t>(index) < shown.size() ? shown[static_cast<std::uint32_t>(index)]
+                                                                : nullptr;
+    }
     const plist::ArrayRef elements = childArrayOf(item);
     if (!elements || static_cast<std::uint32_t>(index) >= elements->size())
         return nullptr;
@@ -19,12 +26,21 @@ toolkit::Item MyTableController::outlineViewChildOfItem(
 
 bool MyTableController::outlineViewIsItemExpandable(toolkit::OutlineView&, toolkit::Item item)
 {
+    if (mRowFilter.isActive())
+        return !mRowFilter.shownChildren(item).empty();
     const plist::ArrayRef elements = childArrayOf(item);
     return elements && elements->size() > 0;
 }
 
 std::int32_t MyTableController::outlineViewNumberOfChildrenOfItem(toolkit::OutlineView&, toolkit::Item item)
 {
+    if (mRowFilter.isActive()) {
+        // The view asks for the top level's count first after every reload: the shown rows are
+        // worked out then, once, for the entries as they stand.
+        if (item == nullptr)
+            applyRowFilter();
+        return static_cast<std::int32_t>(mRowFilter.shownChildren(item).size());
+    }
     const plist::ArrayRef elements = childArrayOf(item);
     return elements ? static_cast<std::int32_t>(elements->size()) : 0;
 }
@@ -58,7 +74,7 @@ std::string MyTableController::numberToValidationResult(std::int32_t code)
     return label;
 }
 
-static std::string versionText(const plist::Dictionary& auEntry)
+std::string MyTableController::versionText(const plist::Dictionary& auEntry)
 {
     const auto packed = entry::version(auEntry);
     if (!packed || *packed == 0)

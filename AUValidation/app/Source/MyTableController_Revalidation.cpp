@@ -10,6 +10,7 @@
 #include "Components.h"
 #include "Globals.h"
 #include "MyTableController.h"
+#include "StatusCounts.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ void MyTableController::outlineViewSetObjectValueForTableColumnByItem(toolkit::O
     plist::Dictionary& auEntry = entryOfItem(item);
     if (entry::isPlaceholder(auEntry))
         return;
+    const EntryStanding before = standingOf(auEntry);
     const std::string& identifier = column.identifier();
     if (identifier == column::kEnabled) {
         if (auto stored = storedValue(value))
@@ -48,6 +50,8 @@ void MyTableController::outlineViewSetObjectValueForTableColumnByItem(toolkit::O
     }
     if (identifier == column::kRescan || (identifier == column::kEnabled && isTrue(value)))
         revalidate(auEntry);
+    mCounts.replace(before, standingOf(auEntry));
+    refreshStatusLine();
 }
 
 void MyTableController::revalidate(plist::Dictionary& auEntry)
@@ -64,38 +68,71 @@ void MyTableController::revalidate(plist::Dictionary& auEntry)
         return;
     }
 
-    if (waitWindow != nullptr)
-        waitWindow->makeKeyAndOrderFront(nullptr);
-    if (progressBar != nullptr) {
-        progressBar->setUsesThreadedAnimation(true);
-        progressBar->startAnimation(nullptr);
-    }
+    mStopRequested = false;
+    showWaitWindow(toolkit::localizedString("Validating the Audio Unit, please wait..."));
+    validateEntry(auEntry, *description);
+    closeWaitWindow();
+    showLog(logBuffer);
+}
 
+void MyTableController::validateEntry(plist::Dictionary& auEntry, const ComponentDescription& description)
+{
+    // A stop pressed before this run began was for the one before.
+    CAUValidation::AllowToolRuns();
     CAUValidation::ETesmoResult result = CAUValidation::eTesmoNoneOrError;
-    toolkit::runWhileAnimating([&] { result = auValidation.ValidateAU(*description); });
+    toolkit::runWhileAnimating([&] { result = auValidation.ValidateAU(description); });
 
     auEntry.set(entry::kCompatible, plist::Value::integer(result));
     auEntry.remove(entry::kIOList);
     settingsChanged = true;
+    // A tool that ended by itself while Stop was pressed was not stopped.
+    if (mStopRequested && result == CAUValidation::eTesmoCrashed)
+        myLogFunc(("\n\n" + toolkit::localizedString("The validation was stopped.") + "\n").c_str());
     if (result == CAUValidation::eTesmoCrashed)
         myLogFunc("\n\nAU VALIDATION CRASHED.\n");
 
     std::int32_t version = 0;
-    if (Component component = FindNextComponent(nullptr, &*description)) {
+    ComponentDescription lookedFor = description;
+    if (Component component = FindNextComponent(nullptr, &lookedFor)) {
         if (GetComponentVersionFromResource(component, &version) != noErr) {
             myLogFunc("\n\nError when reading version from AU.\n");
             version = 0;
         }
     }
     auEntry.set(entry::kVers, plist::Value::integer(version));
+    mReports[&auEntry] = logBuffer;
+}
 
+void MyTableController::stopValidation(Sender)
+{
+    mStopRequested = true;
+    CAUValidation::StopRunningTool();
+}
+
+void MyTableController::showWaitWindow(const std::string& label)
+{
+    if (waitLabel != nullptr)
+        waitLabel->setStringValue(label);
+    if (waitWindow != nullptr)
+        waitWindow->makeKeyAndOrderFront(nullptr);
+    if (progressBar != nullptr) {
+        progressBar->setUsesThreadedAnimation(true);
+        progressBar->startAnimation(nullptr);
+    }
+}
+
+void MyTableController::closeWaitWindow()
+{
     if (waitWindow != nullptr)
         waitWindow->close();
-    const std::string log(logBuffer);
+}
+
+void MyTableController::showLog(const std::string& text)
+{
     if (textWindow != nullptr)
         textWindow->makeKeyAndOrderFront(nullptr);
     if (textField != nullptr) {
-        textField->setString(log);
+        textField->setString(text);
         textField->setFont(toolkit::userFixedPitchFontOfSize(kLogFontSize));
     }
 }

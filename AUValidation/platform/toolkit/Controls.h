@@ -25,7 +25,21 @@ public:
     virtual bool isVisible() const = 0;
 };
 
-class Button : public Object { };
+class Button : public Object {
+public:
+    // On for a ticked check box or toggle; off for a plain push button.
+    virtual bool state() const = 0;
+};
+
+// A one-line text: a label the program sets, or a field the user types into. Texts are UTF-8.
+class TextField : public Object {
+public:
+    virtual void setStringValue(const std::string& text) = 0;
+    virtual std::string stringValue() const = 0;
+    virtual void setHidden(bool hidden) = 0;
+    virtual bool isHidden() const = 0;
+    virtual void setToolTip(const std::string& text) = 0;
+};
 
 class ProgressIndicator : public Object {
 public:

@@ -5,7 +5,11 @@
 // "columnWidths" sizes its columns (pixels, same order).
 // A top-level window's property "closeAction" names the action sent when the user closes it.
 // An outline view (QTreeView) takes its columns from the properties "columnIdentifiers" and
-// "columnTitles" (comma-separated), and the owner as data source and delegate when it is one.
+// "columnTitles" (comma-separated), and the owner as data source and delegate when it is one;
+// its "doubleAction" is sent, with the view as sender, when a row's text is double-clicked,
+// and the actions added to it in the layout make its context menu.
+// A line edit with an "action" sends it whenever its text changes. Labels and line edits are
+// text field outlets.
 // A top-level window whose boolean property "visibleAtLaunch" is true is shown after
 // awakeFromNib. An owner that is an ApplicationDelegate is told of termination while the
 // layout exists.

@@ -2,7 +2,9 @@
 // The outline (tree) table view, its data source and its delegate.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "Cells.h"
 #include "Object.h"
@@ -29,6 +31,11 @@ class OutlineViewDelegate {
 public:
     virtual ~OutlineViewDelegate() = default;
     virtual void outlineViewDidClickTableColumn(OutlineView& view, TableColumn& column) = 0;
+    // The help text shown when the pointer rests on a cell; empty for none.
+    virtual std::string outlineViewToolTipForTableColumnByItem(OutlineView&, TableColumn&, Item)
+    {
+        return {};
+    }
 };
 
 class OutlineView : public Object {
@@ -38,6 +45,8 @@ public:
 
     // Forgets every item and asks the data source again.
     virtual void reloadData() = 0;
+    // Draws every shown cell again, keeping the items, the selection and the scroll position.
+    virtual void setNeedsDisplay() = 0;
 
     // Columns by identifier, compared exactly; null / -1 when there is none. Indexes are the
     // columns' current positions, counted from 0 at the left.
@@ -51,6 +60,12 @@ public:
     virtual void selectColumn(int index, bool extendSelection) = 0;
     virtual int selectedColumn() const = 0;
     virtual void deselectColumn(int index) = 0;
+
+    // Row selection: the selected rows' items, top to bottom (several with Shift or Ctrl).
+    virtual std::vector<Item> selectedItems() const = 0;
+    // The row of the last context-menu click or double-click, while it is still shown; null
+    // otherwise.
+    virtual Item clickedItem() const = 0;
 };
 
 }  // namespace toolkit

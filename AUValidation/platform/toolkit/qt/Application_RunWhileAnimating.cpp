@@ -1,6 +1,7 @@
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEventLoop>
 #include <QThread>
+#include <QWidget>
 
 #include <memory>
 
@@ -8,9 +9,52 @@
 #include "ApplicationState.h"
 
 namespace toolkit {
+namespace {
 
-// The main thread waits in a local event loop that leaves out user input: windows keep
-// painting and the busy bar keeps moving, and clicks and keys wait until the work is done.
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Input reaches only the modal window shown for the wait (the wait window with its Stop
+// button); every other window, or every window when none is modal, waits until the work is done.
+class InputToModalOnly : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!isUserInput(event->type()))
+            return false;
+        const QWidget* modal = QApplication::activeModalWidget();
+        const auto* widget = qobject_cast<const QWidget*>(watched);
+        const bool toModal = modal != nullptr && widget != nullptr && widget->window() == modal;
+        return !toModal;
+    }
+};
+
+}  // namespace
+
+// The main thread waits in a local event loop: windows keep painting and the busy bar keeps
+// moving, and clicks and keys wait until the work is done, except in the modal wait window.
 void runWhileAnimating(const std::function<void()>& work)
 {
     if (!work)
@@ -22,12 +66,15 @@ void runWhileAnimating(const std::function<void()>& work)
     QEventLoop loop;
     std::unique_ptr<QThread> worker(QThread::create(work));
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    InputToModalOnly inputFilter;
+    QCoreApplication::instance()->installEventFilter(&inputFilter);
     // A nested call keeps the outer wait's mark.
     const bool outerWait = isWaitingForWork();
     setWaitingForWork(true);
     worker->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loop.exec();
     setWaitingForWork(outerWait);
+    QCoreApplication::instance()->removeEventFilter(&inputFilter);
     // A terminate() meanwhile leaves the loop early; the work still ends before we return.
     worker->wait();
 }

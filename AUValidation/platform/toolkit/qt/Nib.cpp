@@ -2,9 +2,12 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -31,10 +34,11 @@ class ActionItem : public Object { };
 
 // The user asked to close a window (its close button or one of its close shortcuts). A window
 // manager's close request is no input event, so the local loop of runWhileAnimating would pass
-// it on; the owner must not act in the middle of the work.
-void requestClose(NibOwner& owner, const std::string& action, Object* window)
+// it on; the owner must not act in the middle of the work, except through the modal window
+// shown for it (closing the wait window stops the work).
+void requestClose(NibOwner& owner, const std::string& action, Object* window, const QWidget* top)
 {
-    if (!isWaitingForWork())
+    if (!isWaitingForWork() || (top != nullptr && QApplication::activeModalWidget() == top))
         owner.performAction(action, window);
 }
 
@@ -51,7 +55,7 @@ public:
         if (event->type() != QEvent::Close)
             return QObject::eventFilter(watched, event);
         event->ignore();
-        requestClose(mOwner, mAction, mWindow);
+        requestClose(mOwner, mAction, mWindow, qobject_cast<const QWidget*>(watched));
         return true;
     }
 
@@ -153,6 +157,9 @@ Object* outletFor(LoadedNib& nib, QWidget* widget, NibOwner& owner)
             view->setDataSource(dataSource);
         if (auto* delegate = dynamic_cast<OutlineViewDelegate*>(&owner))
             view->setDelegate(delegate);
+        if (const std::string doubleAction = tree->property("doubleAction").toString().toStdString();
+            !doubleAction.empty())
+            view->setDoubleAction([&owner, doubleAction, view] { owner.performAction(doubleAction, view); });
         return view;
     }
     if (qobject_cast<QAbstractButton*>(widget) != nullptr)
@@ -161,6 +168,8 @@ Object* outletFor(LoadedNib& nib, QWidget* widget, NibOwner& owner)
         return nib.make<QtProgressIndicator>(bar);
     if (qobject_cast<QPlainTextEdit*>(widget) != nullptr || qobject_cast<QTextEdit*>(widget) != nullptr)
         return nib.make<QtTextView>(widget);
+    if (qobject_cast<QLabel*>(widget) || qobject_cast<QLineEdit*>(widget))
+        return nib.make<QtTextField>(widget);
     return nullptr;
 }
 
@@ -171,6 +180,9 @@ void bindAction(QObject* control, Object* sender, NibOwner& owner)
         return;
     if (auto* button = qobject_cast<QAbstractButton*>(control)) {
         QObject::connect(button, &QAbstractButton::clicked, button,
+            [&owner, action, sender] { owner.performAction(action, sender); });
+    } else if (auto* field = qobject_cast<QLineEdit*>(control)) {
+        QObject::connect(field, &QLineEdit::textChanged, field,
             [&owner, action, sender] { owner.performAction(action, sender); });
     } else if (auto* item = qobject_cast<QAction*>(control)) {
         QObject::connect(item, &QAction::triggered, item,
@@ -196,7 +208,7 @@ void bindWindow(
             auto* shortcut
                 = new QShortcut(QKeySequence(key.trimmed()), top, nullptr, nullptr, Qt::WindowShortcut);
             QObject::connect(shortcut, &QShortcut::activated, top,
-                [&owner, closeAction, window] { requestClose(owner, closeAction, window); });
+                [&owner, closeAction, window, top] { requestClose(owner, closeAction, window, top); });
         }
     }
     for (QWidget* child : top->findChildren<QWidget*>()) {
@@ -214,7 +226,9 @@ void bindWindow(
     for (QAction* item : top->findChildren<QAction*>()) {
         if (actionOf(*item).empty())
             continue;
-        bindAction(item, nib.make<ActionItem>(), owner);
+        Object* sender = nib.make<ActionItem>();
+        nib.name(item->objectName(), sender);
+        bindAction(item, sender, owner);
     }
 }
 

@@ -234,12 +234,17 @@ QVariant OutlineModel::data(const QModelIndex& index, int role) const
             return shownText(*text);
         return {};
     }
-    case Qt::ToolTipRole:
-        if (kind != CellKind::PushButton)
-            return {};
+    case Qt::ToolTipRole: {
+        if (kind != CellKind::PushButton) {
+            const std::string tip = mDelegate != nullptr
+                ? mDelegate->outlineViewToolTipForTableColumnByItem(mView, *col, itemAt(index))
+                : std::string();
+            return tip.empty() ? QVariant() : QVariant(QString::fromStdString(tip));
+        }
         return QStringLiteral("%1 (%2)").arg(
             QString::fromStdString(static_cast<const ButtonCell&>(col->dataCell()).title()),
             pressButtonShortcut().toString(QKeySequence::NativeText));
+    }
     case Qt::CheckStateRole:
         if (kind != CellKind::CheckBox)
             return {};

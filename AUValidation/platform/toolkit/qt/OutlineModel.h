@@ -31,6 +31,7 @@ public:
     OutlineModel& operator=(const OutlineModel&) = delete;
 
     void setDataSource(OutlineViewDataSource* dataSource);
+    void setDelegate(OutlineViewDelegate* delegate) { mDelegate = delegate; }
     void reset();  // forget every item and ask the data source again
 
     int columnCountTotal() const { return static_cast<int>(mColumns.size()); }
@@ -61,6 +62,7 @@ private:
 
     OutlineView& mView;
     OutlineViewDataSource* mDataSource = nullptr;
+    OutlineViewDelegate* mDelegate = nullptr;
     std::vector<std::unique_ptr<TableColumn>> mColumns;
     std::vector<bool> mSelectedColumns;
     std::unique_ptr<Node> mRoot;

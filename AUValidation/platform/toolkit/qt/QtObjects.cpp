@@ -1,5 +1,8 @@
 #include "QtObjects.h"
 
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTreeView>
 
 #include "OutlineView.h"
@@ -41,6 +44,47 @@ void QtWindow::close()
 bool QtWindow::isVisible() const
 {
     return mWidget != nullptr && mWidget->isVisible();
+}
+
+bool QtButton::state() const
+{
+    const auto* button = qobject_cast<const QAbstractButton*>(mWidget.data());
+    return button != nullptr && button->isCheckable() && button->isChecked();
+}
+
+void QtTextField::setStringValue(const std::string& text)
+{
+    const QString value = QString::fromStdString(text);
+    if (auto* label = qobject_cast<QLabel*>(mWidget.data()))
+        label->setText(value);
+    else if (auto* field = qobject_cast<QLineEdit*>(mWidget.data()))
+        field->setText(value);
+}
+
+std::string QtTextField::stringValue() const
+{
+    if (const auto* label = qobject_cast<const QLabel*>(mWidget.data()))
+        return label->text().toStdString();
+    if (const auto* field = qobject_cast<const QLineEdit*>(mWidget.data()))
+        return field->text().toStdString();
+    return {};
+}
+
+void QtTextField::setHidden(bool hidden)
+{
+    if (mWidget)
+        mWidget->setHidden(hidden);
+}
+
+bool QtTextField::isHidden() const
+{
+    return !mWidget || mWidget->isHidden();
+}
+
+void QtTextField::setToolTip(const std::string& text)
+{
+    if (mWidget)
+        mWidget->setToolTip(QString::fromStdString(text));
 }
 
 }  // namespace toolkit

@@ -44,6 +44,22 @@ private:
 class QtButton : public Button, public QtBacked {
 public:
     explicit QtButton(QWidget* widget) : mWidget(widget) { }
+    bool state() const override;
+    QWidget* widget() const override { return mWidget; }
+
+private:
+    QPointer<QWidget> mWidget;
+};
+
+// A QLabel or a QLineEdit.
+class QtTextField : public TextField, public QtBacked {
+public:
+    explicit QtTextField(QWidget* widget) : mWidget(widget) { }
+    void setStringValue(const std::string& text) override;
+    std::string stringValue() const override;
+    void setHidden(bool hidden) override;
+    bool isHidden() const override;
+    void setToolTip(const std::string& text) override;
     QWidget* widget() const override { return mWidget; }
 
 private:

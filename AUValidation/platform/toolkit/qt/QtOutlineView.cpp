@@ -1,6 +1,8 @@
 #include "QtOutlineView.h"
 
 #include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
 
 #include <algorithm>
 
@@ -8,6 +10,30 @@
 #include "RowKeyFilter.h"
 
 namespace toolkit {
+namespace {
+
+// A row's double-click, seen before the view: the view reports none for a disabled cell,
+// and a failed component's text cells are disabled.
+class DoubleClickFilter : public QObject {
+public:
+    DoubleClickFilter(QtOutlineView& view, QTreeView* tree) : QObject(tree), mView(view), mTree(tree) { }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton)
+                mView.doubleClicked(mTree->indexAt(mouse->position().toPoint()));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QtOutlineView& mView;
+    QTreeView* mTree;
+};
+
+}  // namespace
 
 QtOutlineView::QtOutlineView(QTreeView* treeView, std::vector<std::unique_ptr<TableColumn>> columns)
     : mTreeView(treeView), mModel(new OutlineModel(*this, std::move(columns), treeView))
@@ -25,6 +51,72 @@ QtOutlineView::QtOutlineView(QTreeView* treeView, std::vector<std::unique_ptr<Ta
     header->setHighlightSections(false);
     mHeaderConnection = QObject::connect(header, &QHeaderView::sectionClicked, mTreeView,
         [this](int logicalIndex) { headerClicked(logicalIndex); });
+    mTreeView->viewport()->installEventFilter(new DoubleClickFilter(*this, mTreeView));
+    // The layout's actions on the view make its context menu.
+    if (!mTreeView->actions().isEmpty()) {
+        mTreeView->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(mTreeView, &QWidget::customContextMenuRequested, mTreeView,
+            [this](const QPoint& position) { showContextMenu(position); });
+    }
+}
+
+void QtOutlineView::setDelegate(OutlineViewDelegate* delegate)
+{
+    mDelegate = delegate;
+    if (mModel)
+        mModel->setDelegate(delegate);
+}
+
+std::vector<Item> QtOutlineView::selectedItems() const
+{
+    std::vector<Item> items;
+    if (!mTreeView || !mModel || !mTreeView->selectionModel())
+        return items;
+    // Rows from the selection's ranges: a disabled cell would drop out of a list of indexes.
+    std::vector<QModelIndex> rows;
+    for (const QItemSelectionRange& range : mTreeView->selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.push_back(mModel->index(row, 0, range.parent()));
+    // Top to bottom: compare the rows' paths from the root.
+    const auto path = [](QModelIndex index) {
+        std::vector<int> rowsFromRoot;
+        for (; index.isValid(); index = index.parent())
+            rowsFromRoot.insert(rowsFromRoot.begin(), index.row());
+        return rowsFromRoot;
+    };
+    std::sort(rows.begin(), rows.end(),
+        [&](const QModelIndex& a, const QModelIndex& b) { return path(a) < path(b); });
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (const QModelIndex& index : rows)
+        items.push_back(mModel->itemAt(index));
+    return items;
+}
+
+Item QtOutlineView::clickedItem() const
+{
+    return mModel && mClicked.isValid() ? mModel->itemAt(mClicked) : nullptr;
+}
+
+void QtOutlineView::doubleClicked(const QModelIndex& index)
+{
+    if (!index.isValid() || !mDoubleAction)
+        return;
+    // A double-click on a check box or button is two clicks on the control.
+    if (index.data(OutlineModel::CellKindRole).toInt() != static_cast<int>(OutlineModel::CellKind::Text))
+        return;
+    mClicked = index;
+    mDoubleAction();
+}
+
+void QtOutlineView::showContextMenu(const QPoint& position)
+{
+    if (!mTreeView)
+        return;
+    mClicked = mTreeView->indexAt(position);
+    auto* menu = new QMenu(mTreeView);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addActions(mTreeView->actions());
+    menu->popup(mTreeView->viewport()->mapToGlobal(position));
 }
 
 QtOutlineView::~QtOutlineView()

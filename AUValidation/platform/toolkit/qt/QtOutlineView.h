@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTreeView>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,8 +21,9 @@ public:
     ~QtOutlineView() override;
 
     void setDataSource(OutlineViewDataSource* dataSource) override;
-    void setDelegate(OutlineViewDelegate* delegate) override { mDelegate = delegate; }
+    void setDelegate(OutlineViewDelegate* delegate) override;
     void reloadData() override;
+    void setNeedsDisplay() override { repaintCells(); }
     TableColumn* tableColumnWithIdentifier(std::string_view identifier) override;
     int columnWithIdentifier(std::string_view identifier) override;
     int numberOfColumns() const override;
@@ -30,6 +32,13 @@ public:
     void selectColumn(int index, bool extendSelection) override;
     int selectedColumn() const override;
     void deselectColumn(int index) override;
+    std::vector<Item> selectedItems() const override;
+    Item clickedItem() const override;
+
+    // Sent when the user double-clicks a row's text cell (not a check box or button).
+    void setDoubleAction(std::function<void()> action) { mDoubleAction = std::move(action); }
+    void doubleClicked(const QModelIndex& index);
+    void showContextMenu(const QPoint& position);
 
     QWidget* widget() const override { return mTreeView; }
     OutlineModel* model() const { return mModel; }
@@ -44,6 +53,8 @@ private:
     OutlineViewDelegate* mDelegate = nullptr;
     std::vector<int> mSelectionOrder;  // selected logical columns, the latest last
     QMetaObject::Connection mHeaderConnection;
+    QPersistentModelIndex mClicked;
+    std::function<void()> mDoubleAction;
 };
 
 }  // namespace toolkit

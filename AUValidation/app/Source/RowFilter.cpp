@@ -1,0 +1,35 @@
+#include "RowFilter.h"
+
+#include "AUEntry.h"
+#include "CacheTable.h"
+
+void RowFilter::apply(const plist::Array* table, const Predicate& matches)
+{
+    mShown.clear();
+    if (table != nullptr)
+        collect(*table, nullptr, matches);
+}
+
+bool RowFilter::collect(const plist::Array& elements, toolkit::Item parent, const Predicate& matches)
+{
+    std::vector<toolkit::Item> shown;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const plist::Value& element = elements.at(i);
+        const toolkit::Item item = itemOf(element);
+        const plist::ArrayRef children = entry::children(entry::asEntry(element));
+        const bool childShown = children && collect(*children, item, matches);
+        if (childShown || matches(entry::asEntry(element)))
+            shown.push_back(item);
+    }
+    if (shown.empty())
+        return false;
+    mShown[parent] = std::move(shown);
+    return true;
+}
+
+const std::vector<toolkit::Item>& RowFilter::shownChildren(toolkit::Item item) const
+{
+    static const std::vector<toolkit::Item> none;
+    const auto found = mShown.find(item);
+    return found == mShown.end() ? none : found->second;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Which rows the table shows while the user filters it. Only a view: the entries stay in the
+// cache as they are, and every action still acts on all of them. Inactive (no text, no
+// "problems only"), the table shows the cache's arrays themselves.
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Object.h"
+#include "PlistValue.h"
+
+class RowFilter {
+public:
+    using Predicate = std::function<bool(const plist::Dictionary&)>;
+
+    void setText(std::string text) { mText = std::move(text); }
+    const std::string& text() const { return mText; }
+    void setProblemsOnly(bool problemsOnly) { mProblemsOnly = problemsOnly; }
+    bool problemsOnly() const { return mProblemsOnly; }
+    bool isActive() const { return !mText.empty() || mProblemsOnly; }
+
+    // Shows the entries that match and every entry that has a shown entry below it.
+    void apply(const plist::Array* table, const Predicate& matches);
+    // The shown children of a shown item (null: the top level), in the cache's order.
+    const std::vector<toolkit::Item>& shownChildren(toolkit::Item item) const;
+
+private:
+    bool collect(const plist::Array& elements, toolkit::Item parent, const Predicate& matches);
+
+    std::string mText;
+    bool mProblemsOnly = false;
+    std::unordered_map<toolkit::Item, std::vector<toolkit::Item>> mShown;
+};

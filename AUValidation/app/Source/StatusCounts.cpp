@@ -1,0 +1,48 @@
+#include "StatusCounts.h"
+
+#include "AUEntry.h"
+#include "IsInstalled.h"
+
+EntryStanding standingOf(const plist::Dictionary& auEntry)
+{
+    EntryStanding standing;
+    const bool installed = isInstalled(auEntry);
+    const std::int32_t code = entry::resultCode(auEntry);
+    standing.notInstalled = !installed;
+    standing.on = installed && entry::enableState(auEntry);
+    standing.failed = installed && code == -1;
+    standing.crashed = installed && (code == -2 || code == -3);
+    return standing;
+}
+
+void StatusCounts::add(const EntryStanding& standing, int sign)
+{
+    on += sign * standing.on;
+    failed += sign * standing.failed;
+    crashed += sign * standing.crashed;
+    notInstalled += sign * standing.notInstalled;
+}
+
+void StatusCounts::replace(const EntryStanding& before, const EntryStanding& after)
+{
+    add(before, -1);
+    add(after, +1);
+}
+
+void StatusCounts::countArray(const plist::Array& elements)
+{
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const plist::Dictionary& auEntry = entry::asEntry(elements.at(i));
+        ++components;
+        add(standingOf(auEntry), +1);
+        if (const plist::ArrayRef children = entry::children(auEntry))
+            countArray(*children);
+    }
+}
+
+void StatusCounts::recount(const plist::Array* table)
+{
+    *this = StatusCounts();
+    if (table != nullptr)
+        countArray(*table);
+}

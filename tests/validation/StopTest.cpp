@@ -1,0 +1,99 @@
+// Stopping a tool: the tool and everything it started end, whether the utility stops it or
+// itself ends first, however it ends.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "CAUValidationTestAccess.h"
+#include "ProcessState.h"
+#include "TempTool.h"
+
+namespace {
+
+using Access = CAUValidationTestAccess;
+using namespace std::chrono_literals;
+
+// A shell that starts a background sleep, writes both process ids and waits.
+std::string hangingCommand(const std::string& inPidFile)
+{
+    return "sleep 20 & echo \"$$ $!\" > '" + inPidFile + ".part'; mv '" + inPidFile + ".part' '" + inPidFile
+        + "'; wait";
+}
+
+std::vector<pid_t> waitForPids(const std::string& inPidFile)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream file(inPidFile);
+        std::vector<pid_t> pids;
+        for (pid_t pid = 0; file >> pid;)
+            pids.push_back(pid);
+        if (pids.size() == 2)
+            return pids;
+        std::this_thread::sleep_for(10ms);
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST(StopTest, StoppingEndsTheToolAndWhatItStartedAsASignalWould)
+{
+    TempFolder folder;
+    const std::string pidFile = folder.file("pids");
+    CAUValidation runner(nullptr, false, std::nullopt);
+    CAUValidation::AllowToolRuns();
+    std::vector<pid_t> pids;
+    std::chrono::steady_clock::time_point stoppedAt;
+    std::thread stopper([&] {
+        pids = waitForPids(pidFile);
+        stoppedAt = std::chrono::steady_clock::now();
+        CAUValidation::StopRunningTool();
+    });
+    char output[300];
+    const std::int32_t status
+        = Access::execute(runner, hangingCommand(pidFile).c_str(), output, sizeof output);
+    const auto returnedAfter = std::chrono::steady_clock::now() - stoppedAt;
+    stopper.join();
+    ASSERT_EQ(pids.size(), 2u);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_LT(returnedAfter, 1s);
+    EXPECT_TRUE(allEndWithin(pids, 1s));
+
+    // A stop stays in force for a run that starts after it, until runs are allowed again.
+    EXPECT_NE(Access::execute(runner, "exit 0", output, sizeof output), 0);
+    CAUValidation::AllowToolRuns();
+    EXPECT_EQ(Access::execute(runner, "exit 0", output, sizeof output), 0);
+}
+
+TEST(StopTest, NoToolOutlivesTheProcessThatStartedIt)
+{
+    for (const int signalNumber : {SIGKILL, SIGTERM}) {
+        SCOPED_TRACE(signalNumber);
+        TempFolder folder;
+        const std::string pidFile = folder.file("pids");
+        const pid_t utility = ::fork();
+        ASSERT_GE(utility, 0);
+        if (utility == 0) {
+            CAUValidation runner(nullptr, false, std::nullopt);
+            char output[300];
+            Access::execute(runner, hangingCommand(pidFile).c_str(), output, sizeof output);
+            ::_exit(0);
+        }
+        const std::vector<pid_t> pids = waitForPids(pidFile);
+        ::kill(utility, signalNumber);
+        int status = 0;
+        ::waitpid(utility, &status, 0);
+        ASSERT_EQ(pids.size(), 2u);
+        EXPECT_TRUE(allEndWithin(pids, 1s));
+    }
+}

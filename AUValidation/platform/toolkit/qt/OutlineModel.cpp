@@ -39,7 +39,8 @@ struct OutlineModel::Node {
     Node* parent = nullptr;
     int row = 0;
     bool loaded = false;
-    std::vector<std::unique_ptr<Node>> children;
+    // Filled once, so the nodes stay where the model indexes point; one allocation per level.
+    std::vector<Node> children;
 };
 
 OutlineModel::OutlineModel(
@@ -91,8 +92,9 @@ void OutlineModel::setColumnSelected(int logicalIndex, bool selected)
     const std::size_t at = static_cast<std::size_t>(logicalIndex);
     if (mSelectedColumns[at] == selected)
         return;
+    // Only the painting changes: telling the header that its data changed would make it
+    // measure itself again and the tree lay out every row. The view repaints instead.
     mSelectedColumns[at] = selected;
-    emit headerDataChanged(Qt::Horizontal, logicalIndex, logicalIndex);
 }
 
 bool OutlineModel::isColumnSelected(int logicalIndex) const
@@ -117,13 +119,12 @@ OutlineModel::Node& OutlineModel::childrenLoaded(Node& node) const
         return node;
     const std::int32_t count
         = std::max<std::int32_t>(0, mDataSource->outlineViewNumberOfChildrenOfItem(mView, node.item));
-    node.children.reserve(static_cast<std::size_t>(count));
+    node.children.resize(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
-        auto child = std::make_unique<Node>();
-        child->item = mDataSource->outlineViewChildOfItem(mView, i, node.item);
-        child->parent = &node;
-        child->row = i;
-        node.children.push_back(std::move(child));
+        Node& child = node.children[static_cast<std::size_t>(i)];
+        child.item = mDataSource->outlineViewChildOfItem(mView, i, node.item);
+        child.parent = &node;
+        child.row = i;
     }
     return node;
 }
@@ -142,7 +143,7 @@ QModelIndex OutlineModel::index(int row, int column, const QModelIndex& parent) 
     Node& node = childrenLoaded(*nodeOf(parent));
     if (row >= static_cast<int>(node.children.size()))
         return {};
-    return createIndex(row, column, node.children[static_cast<std::size_t>(row)].get());
+    return createIndex(row, column, &node.children[static_cast<std::size_t>(row)]);
 }
 
 QModelIndex OutlineModel::parent(const QModelIndex& child) const

@@ -208,8 +208,10 @@ void QtOutlineView::deselectColumn(int index)
 
 void QtOutlineView::repaintCells()
 {
-    if (mTreeView != nullptr)
-        mTreeView->viewport()->update();
+    if (mTreeView == nullptr)
+        return;
+    mTreeView->header()->viewport()->update();
+    mTreeView->viewport()->update();
 }
 
 // The clicked column is selected first, so that the delegate already finds it selected.

@@ -28,13 +28,6 @@ std::string letters(std::size_t n, char first)
     return text;
 }
 
-OSType code(const std::string& text)
-{
-    OSType value = 0;
-    registry::fourCharCode(text, &value);
-    return value;
-}
-
 const char* const kMakers[] = {"Acme Audio", "Beta Labs", "Cobalt", "delta sound", "Echo Works", "Fjord",
     "Granite DSP", "Harbor", "Iris Audio", "Juniper", "Kestrel", "Lumen", "Meridian", "Nimbus", "Orbit",
     "Pioneer Fx", "Quartz", "Ridge", "Summit", "Tundra", "\u00DCber Audio", "Vertex", "Willow", "Xenon"};
@@ -47,7 +40,7 @@ plist::DictionaryRef cacheEntry(std::size_t n)
 {
     const EntryCodes codes = entryCodes(n);
     const ComponentDescription description{
-        code(codes.type), code(codes.subtype), code(codes.manufacturer), 0, 0};
+        fourCharCodeOf(codes.type), fourCharCodeOf(codes.subtype), fourCharCodeOf(codes.manufacturer), 0, 0};
     const auto bytes = componentDescriptionBytes(description);
     auto entry = plist::Dictionary::make();
     entry->set("CompDesc", plist::Value::data(plist::Data(bytes.begin(), bytes.end())));
@@ -96,6 +89,13 @@ bool writeBundles(const std::string& folder, const StudioShape& shape)
 }
 
 }  // namespace
+
+std::uint32_t fourCharCodeOf(const std::string& text)
+{
+    OSType value = 0;
+    registry::fourCharCode(text, &value);
+    return value;
+}
 
 EntryCodes entryCodes(std::size_t n)
 {

@@ -4,6 +4,7 @@
 // benchmarks.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace bench {
@@ -24,6 +25,9 @@ struct EntryCodes {
     std::string type, subtype, manufacturer;
 };
 EntryCodes entryCodes(std::size_t n);
+
+// The code of a four-character text ("aufx").
+std::uint32_t fourCharCodeOf(const std::string& text);
 
 // The cache's path under home, and a fresh temporary folder.
 std::string cachePathIn(const std::string& home);

@@ -1,6 +1,8 @@
 #include "BenchReport.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace bench {
 
@@ -45,11 +47,24 @@ void printRatio(
 
 void initialize(int argc, char** argv)
 {
-    std::vector<char*> arguments(argv, argv + argc);
+    static std::vector<char*> arguments;
+    arguments.assign(argv, argv + argc);
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
     arguments.insert(arguments.begin() + 1, interleave);
     int count = static_cast<int>(arguments.size());
     benchmark::Initialize(&count, arguments.data());
+}
+
+void initialize(int argc, char** argv, std::size_t* entries)
+{
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--entries=", 10) == 0)
+            *entries = std::strtoul(argv[i] + 10, nullptr, 10);
+        else
+            rest.push_back(argv[i]);
+    }
+    initialize(static_cast<int>(rest.size()), rest.data());
 }
 
 }  // namespace bench

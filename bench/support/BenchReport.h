@@ -31,6 +31,8 @@ void printRatio(
 
 // Google Benchmark's own start, with the repetitions interleaved so that the machine's noise
 // falls on both sides of a comparison.
+// The same, taking the option --entries=N out first (entries keeps its value without it).
 void initialize(int argc, char** argv);
+void initialize(int argc, char** argv, std::size_t* entries);
 
 }  // namespace bench

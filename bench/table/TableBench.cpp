@@ -284,17 +284,10 @@ void configure(benchmark::internal::Benchmark* b)
 
 int main(int argc, char** argv)
 {
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--entries=", 10) == 0)
-            gEntries = std::strtoul(argv[i] + 10, nullptr, 10);
-        else
-            rest.push_back(argv[i]);
-    }
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    bench::initialize(static_cast<int>(rest.size()), rest.data());
+    bench::initialize(argc, argv, &gEntries);
     for (const auto& [name, function] :
         std::initializer_list<std::pair<const char*, void (*)(benchmark::State&)>>{
             {"BM_HeaderClickSortByName", BM_HeaderClickSortByName},

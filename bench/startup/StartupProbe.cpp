@@ -1,0 +1,26 @@
+// The utility's start-up, to idle, then quits: the same application main as the utility, run
+// from a bundle whose resources are the utility's. Once the event loop has nothing left to do
+// after the windows were shown (load, verify, sort, first layout and paint), it exits.
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+#include "Application.h"
+#include "MyTableController.h"
+
+int main(int argc, char* argv[])
+{
+    return toolkit::applicationMain(argc, argv, [] {
+        // Runs once the loop is idle for the first time: everything start-up queued is done.
+        QTimer::singleShot(0, [] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible())
+                    window->repaint();
+            QApplication::exit(0);
+        });
+        return std::make_unique<MyTableController>();
+    });
+}

@@ -92,9 +92,7 @@ bool writeBundles(const std::string& folder, const StudioShape& shape)
 
 std::uint32_t fourCharCodeOf(const std::string& text)
 {
-    OSType value = 0;
-    registry::fourCharCode(text, &value);
-    return value;
+    return registry::fourCharCode(text).value_or(0);
 }
 
 EntryCodes entryCodes(std::size_t n)

@@ -28,7 +28,6 @@ protected:
         ::unsetenv("FAKE_TESMO_RESULT");
         ::unsetenv("FAKE_TESMO_PIDS");
     }
-    QWidget* widget(const char* name) { return toolkit::widgetOf(&outlet<toolkit::Object>(name)); }
 };
 
 TEST_F(ValidationStopTest, StopEscapeAndClosingTheWaitWindowEndAHangingTool)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTreeView>
@@ -81,6 +82,29 @@ protected:
             names.push_back(name ? *name : "?");
         }
         return names;
+    }
+
+    // An entry of the cache's table by name, whatever the table shows.
+    toolkit::Item itemNamed(const std::string& name)
+    {
+        if (const plist::ArrayRef table = audioUnitTable())
+            for (std::size_t i = 0; i < table->size(); ++i) {
+                const plist::Value* found = entryOfItem(itemOf(table->at(i))).find("AUName");
+                if (found != nullptr && found->asString() != nullptr && *found->asString() == name)
+                    return itemOf(table->at(i));
+            }
+        ADD_FAILURE() << "no entry " << name;
+        return nullptr;
+    }
+    QWidget* widget(const char* name) { return toolkit::widgetOf(&outlet<toolkit::Object>(name)); }
+    QTreeView* tree() { return toolkit::treeViewOf(&view()); }
+    // Selects the shown top-level rows at these positions, as Ctrl-clicks would.
+    void selectRows(const std::vector<int>& rows)
+    {
+        tree()->selectionModel()->clear();
+        for (const int at : rows)
+            tree()->selectionModel()->select(
+                tree()->model()->index(at, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 
     // The open alert sheet, if any.

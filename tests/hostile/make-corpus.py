@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the hostile-file corpus into OUTDIR: files that are not what they claim to be, each
+"""make-corpus.py OUTDIR [--seeds SEEDDIR]
+
+Writes the hostile-file corpus into OUTDIR: files that are not what they claim to be, each
 small, and manifest.tsv with one line per case: name, kind, expected outcome.
 
 kind:    plist    read as the cache, as a checksum, and as a component's Info.plist (directly
@@ -10,6 +12,9 @@ kind:    plist    read as the cache, as a checksum, and as a component's Info.pl
 expected: refused  the reader must refuse it (no cache, no registration, no version)
           read     the reader must accept it
           any      either, as long as the reader answers
+
+With --seeds, also writes seed inputs for the fuzz targets into SEEDDIR/<target>/: the small
+corpus files, and for the bundle reader each of them paired with a good other half.
 """
 import os
 import plistlib
@@ -210,6 +215,43 @@ def main():
     with open(os.path.join(out, "manifest.tsv"), "w") as f:
         for case in cases:
             f.write("\t".join(case) + "\n")
+
+    if len(sys.argv) == 4 and sys.argv[2] == "--seeds":
+        write_seeds(out, cases, sys.argv[3])
+
+
+GOOD_INFO_PLIST = plistlib.dumps({"CFBundleExecutable": "Fuzz", "AudioComponents": [
+    {"type": "aufx", "subtype": "test", "manufacturer": "Acme", "name": "Acme: Fuzz", "version": 65536}]})
+GOOD_RESOURCE_FILE = resource_file([(THNG, [(128, 0), (129, 74)])],
+                                   one_datum(thng_record(b"aufx", b"test", b"Acme", 0x10203))
+                                   + one_datum(thng_record(b"aufx", b"two ", b"Acme", 7)))
+
+
+def write_seeds(out, cases, seeds):
+    def seed(target, name, data):
+        folder = os.path.join(seeds, target)
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+
+    def bundle(info, resources):
+        return struct.pack(">I", len(info)) + info + resources
+
+    seed("resource_file_fuzz", "good.rsrc", GOOD_RESOURCE_FILE)
+    seed("bundle_reader_fuzz", "good", bundle(GOOD_INFO_PLIST, GOOD_RESOURCE_FILE))
+    seed("plist_fuzz", "good-info.plist", GOOD_INFO_PLIST)
+    for name, kind, _ in cases:
+        path = os.path.join(out, name)
+        if kind == "special" or os.path.getsize(path) > (1 << 20):
+            continue
+        with open(path, "rb") as f:
+            data = f.read()
+        if kind == "rsrc":
+            seed("resource_file_fuzz", name, data)
+            seed("bundle_reader_fuzz", name, bundle(GOOD_INFO_PLIST, data))
+        else:
+            seed("plist_fuzz", name, data)
+            seed("bundle_reader_fuzz", name, bundle(data, GOOD_RESOURCE_FILE))
 
 
 if __name__ == "__main__":

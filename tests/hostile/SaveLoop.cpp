@@ -1,0 +1,104 @@
+// The writer and the judge of the kill-during-save test (kill-during-save.sh).
+//
+//   save_loop save FOLDER ENTRIES    saves a cache of ENTRIES entries and its checksum into
+//                                    FOLDER again and again, a new generation each time,
+//                                    printing "saved N" after each, until it is killed
+//   save_loop once FOLDER ENTRIES    saves generation 0 once
+//   save_loop check FOLDER ENTRIES   exit 0 when the pair in FOLDER is complete (the checksum
+//                                    matches the cache, which holds all ENTRIES entries),
+//                                    printing its generation; exit 1 otherwise
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "CacheStore.h"
+#include "ComponentDescription.h"
+#include "PlistFile.h"
+
+namespace {
+
+plist::DictionaryRef makeCache(int entries, long long generation)
+{
+    auto table = plist::Array::make();
+    for (int i = 0; i < entries; ++i) {
+        auto entry = plist::Dictionary::make();
+        const ComponentDescription description{
+            0x61756678, static_cast<OSType>(0x41410000 + i), 0x41636D65, 0, 0};
+        const auto bytes = componentDescriptionBytes(description);
+        entry->set("CompDesc", plist::Value::data(plist::Data(bytes.begin(), bytes.end())));
+        entry->set("AUName", plist::Value::string("Component number " + std::to_string(i)));
+        entry->set("ManuName", plist::Value::string("Maker " + std::to_string(i % 97)));
+        entry->set("Compatible", plist::Value::integer(i % 4 == 0 ? -1 : 2));
+        entry->set("Enable", plist::Value::boolean((i + generation) % 3 != 0));
+        entry->set("Vers", plist::Value::integer(0x10000 + i));
+        table->append(entry);
+    }
+    auto cacheDictionary = plist::Dictionary::make();
+    cacheDictionary->set(cache::kAudioUnitTableKey, table);
+    cacheDictionary->set("Generation", plist::Value::integer(generation));
+    return cacheDictionary;
+}
+
+int check(const std::string& cachePath, const std::string& checksumPath, int entries)
+{
+    const cache::LoadedCache loaded = cache::loadAndVerifyCache(cachePath, checksumPath);
+    if (!loaded.verified || !loaded.dictionary) {
+        std::printf("mismatched: the checksum does not match the cache\n");
+        return 1;
+    }
+    const plist::Value* table = loaded.dictionary->find(cache::kAudioUnitTableKey);
+    const plist::Value* generation = loaded.dictionary->find("Generation");
+    if (table == nullptr || !table->asArray() || table->asArray()->size() != static_cast<std::size_t>(entries)
+        || generation == nullptr || !generation->asInteger()) {
+        std::printf("incomplete: the cache does not hold all %d entries\n", entries);
+        return 1;
+    }
+    std::printf("generation %lld\n", static_cast<long long>(*generation->asInteger()));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s save|once|check FOLDER ENTRIES\n", argv[0]);
+        return 2;
+    }
+    const std::string mode = argv[1];
+    const std::string folder = argv[2];
+    const int entries = std::atoi(argv[3]);
+    const std::string cachePath = folder + "/com.orvex.KaltoAudioUnits.plist";
+    const std::string checksumPath = folder + "/.com.orvex.KaltoAudioUnitsCS";
+    if (mode == "check")
+        return check(cachePath, checksumPath, entries);
+    long long generation = 0;
+    if (mode == "save") {
+        // Go on from the generation on disk, so that every save changes the file.
+        if (const auto loaded = cache::loadCache(cachePath))
+            if (const plist::Value* value = loaded->find("Generation");
+                value != nullptr && value->asInteger())
+                generation = *value->asInteger() + 1;
+    }
+    const plist::DictionaryRef cacheDictionary = makeCache(entries, generation);
+    for (;;) {
+        if (const auto failure
+            = cache::writeCacheAndChecksum(cacheDictionary.get(), cachePath, checksumPath)) {
+            std::fprintf(stderr, "%s: %s\n", failure->path.c_str(), failure->reason.c_str());
+            return 1;
+        }
+        std::printf("saved %lld\n", generation);
+        std::fflush(stdout);
+        if (mode != "save")
+            return 0;
+        ++generation;
+        cacheDictionary->set("Generation", plist::Value::integer(generation));
+        if (const plist::Value* table = cacheDictionary->find(cache::kAudioUnitTableKey)) {
+            // One changed entry per save, as a user's tick would.
+            const auto array = table->asArray();
+            const auto entry = array->at(static_cast<std::size_t>(generation % entries)).asDictionary();
+            entry->set("Enable", plist::Value::boolean(generation % 2 == 0));
+        }
+    }
+}

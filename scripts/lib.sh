@@ -16,6 +16,7 @@ PACKAGES=(
   libplist-dev libpugixml-dev libssl-dev libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils fonts-dejavu-core imagemagick qt6-translations-l10n
   python3
+  dbus-daemon dbus-bin at-spi2-core python3-pyatspi python3-xlib xdotool
 )
 
 # The programs (names looked up on PATH, or absolute paths of any file) that the scripts and
@@ -30,6 +31,9 @@ USED_PROGRAMS=(
   "/usr/lib/$MULTIARCH/qt6/plugins/platforms/libqoffscreen.so"
   /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
   /usr/share/qt6/translations/qtbase_de.qm
+  dbus-daemon dbus-send xdotool
+  /usr/libexec/at-spi-bus-launcher /usr/libexec/at-spi2-registryd
+  /usr/lib/python3/dist-packages/pyatspi/__init__.py /usr/lib/python3/dist-packages/Xlib/__init__.py
 )
 
 apt_get() {

@@ -1,0 +1,118 @@
+"""Leaving the utility: OK, Cancel, closing the window, the save prompt, Rescan All; and a
+start-up that finds a checksum that does not match."""
+
+import os
+import time
+
+from harness import case
+from product import CHECKSUM
+from common import MAIN_TITLE, PROMPT_TITLE, wait_until
+
+
+def untick(c, name="Plate Reverb"):
+    table = c.table()
+    table.click_box(name)
+    wait_until(lambda: not table.ticked(table.row_of(name)), f"{name} to be unticked")
+
+
+@case(params={"close": "close", "ok": "OK"})
+def leave_without_changes(c, how):
+    """Without changes no prompt is shown and no file is written, not even the same bytes."""
+    before = c.product.file_states()
+    if how == "close":
+        c.leave(c.desktop.close_window, MAIN_TITLE)
+    else:
+        c.leave(c.ui.press, how)
+    assert c.product.file_states() == before, "a file was written"
+
+
+@case
+def cancel_discards_changes(c):
+    before = c.product.file_states()
+    untick(c)
+    c.leave(c.ui.press, "Cancel")
+    assert c.product.file_states() == before, "Cancel wrote a file"
+
+
+@case(params={
+    "save_button": ("button", "Save"),
+    "dont_save_button": ("button", "Don't Save"),
+    "cancel_button": ("button", "Cancel"),
+    "escape": ("key", "Escape"),
+    "close_sheet": ("close", None),
+})
+def save_prompt(c, how, answer):
+    """The prompt's three answers; Escape and closing the sheet are its Cancel."""
+    before = c.product.file_states()
+    untick(c)
+    c.desktop.close_window(MAIN_TITLE)
+    prompt = c.ui.wait_for_window(PROMPT_TITLE)
+    if how == "button":
+        c.screen.click(c.ui.button(answer, prompt))
+    elif how == "key":
+        c.screen.key(answer)
+    else:
+        c.desktop.close_window(PROMPT_TITLE)
+
+    if answer == "Save":
+        c.product.wait_for_exit()
+    elif answer == "Don't Save":
+        c.product.wait_for_exit()
+        assert c.product.file_states() == before, "Don't Save wrote a file"
+        return
+    else:
+        # Cancelled: the window stays, with its changes, and a second close asks again.
+        c.ui.wait_for_no_window(PROMPT_TITLE)
+        time.sleep(0.3)
+        assert c.product.running(), "the utility quit although the prompt was cancelled"
+        assert c.product.host_launches() == 0
+        assert c.product.file_states() == before, "a cancelled prompt wrote a file"
+        c.desktop.close_window(MAIN_TITLE)
+        prompt = c.ui.wait_for_window(PROMPT_TITLE)
+        c.leave(c.screen.click, c.ui.button("Save", prompt))
+    c.product.assert_checksum_matches()
+    assert c.product.entries()["Plate Reverb"]["Enable"] is False, "the untick was not saved"
+
+
+@case(real_host=True)
+def rescan_all(c):
+    """Rescan All wipes the table, saves, and the real stand-in host rebuilds it."""
+    untick(c)
+    c.leave(c.ui.press, "Rescan All")
+    # The host scans every component with the tool; its cache is whole once it has ended.
+    wait_until(lambda: c.product.host_launches() == 1 and not c.desktop.case_processes(),
+               "the host to finish its scan", timeout=30)
+    cache = c.product.cache()
+    entries = c.product.entries()
+    assert cache.get("KaltoVersion") == "7.1.2", "the wipe lost a top-level key"
+    expected = {"Example Gain": 2, "Example Null Factory": -1, "Example Crash": -2, "Plate Reverb": 2}
+    for name, code in expected.items():
+        assert name in entries, f"the host's scan has no {name}: {sorted(entries)}"
+        assert entries[name]["Compatible"] == code, (name, entries[name])
+    assert entries["Plate Reverb"].get("Enable", True) is True, "the discarded untick came back"
+    assert "Choir Ahh" not in entries, "a component that is not installed was scanned"
+    c.product.assert_checksum_matches()
+
+
+def spoil_checksum(product, how):
+    good = product.read_bytes(CHECKSUM)
+    if how == "missing":
+        os.unlink(product.path(CHECKSUM))
+    else:
+        product.write_checksum(bytes([good[0] ^ 1]) + good[1:] if how == "altered" else good + b"\0")
+
+
+@case(params={"altered": "altered", "missing": "missing", "seventeen_bytes": "long"},
+      prepare=spoil_checksum)
+def start_with_bad_checksum(c, how):
+    """A checksum that does not fit wipes the table at start-up; the window opens empty."""
+    table = c.table()
+    assert table.row_count() == 0, f"the table shows {table.row_count()} rows"
+    cache = c.product.cache()
+    assert "AudioUnitTable" not in cache, "the table was not wiped on disk"
+    assert cache["KaltoVersion"] == "7.1.2" and "LastScan" in cache, "the wipe lost other keys"
+    c.product.assert_checksum_matches()
+    after_start = c.product.file_states()
+    # The wipe was saved, so nothing is unsaved: no prompt, no further write.
+    c.leave(c.desktop.close_window, MAIN_TITLE)
+    assert c.product.file_states() == after_start

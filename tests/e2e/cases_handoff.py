@@ -1,0 +1,108 @@
+"""Two clicks that reach the utility together, as when a user clicks twice while it is busy:
+once a way out has begun, the second click does nothing, the host starts once, and nothing is
+saved that the first click had discarded.
+
+The utility is held (SIGSTOP) while both clicks are made, so that they wait in its queue
+together, as they do behind a slow save. During a validation only the wait window takes input:
+one case clicks OK meanwhile.
+"""
+
+import os
+import signal
+
+from harness import case
+from common import MAIN_TITLE, PROMPT_TITLE, WAIT_TITLE
+from cases_exit import untick
+
+CHANGED = "Plate Reverb"  # unticked before the clicks, so there is something to save or lose
+EDITED = "Bus Compressor"  # the target of a cell edit after the way out
+
+
+def click_together(c, points):
+    pid = c.product.process.pid
+    os.kill(pid, signal.SIGSTOP)
+    try:
+        for x, y in points:
+            c.screen.click_at(x, y)
+    finally:
+        os.kill(pid, signal.SIGCONT)
+
+
+# What the cache holds after the pair: the change saved, the files as they were, or no table.
+SAVED, UNCHANGED, WIPED = "saved", "unchanged", "wiped"
+
+
+@case(params={
+    "ok_ok": (("OK", "OK"), SAVED),
+    "cancel_ok": (("Cancel", "OK"), UNCHANGED),
+    "rescan_all_ok": (("Rescan All", "OK"), WIPED),
+    "ok_rescan_all": (("OK", "Rescan All"), SAVED),
+    "dont_save_ok": (("Don't Save", "OK"), UNCHANGED),
+    "ok_then_cell_edit": (("OK", "box"), SAVED),
+    "ok_then_header": (("OK", "header"), SAVED),
+}, slow_tesmo="0")
+def queued_pair(c, pair, outcome):
+    before = c.product.file_states()
+    entries_before = c.product.entries()
+    untick(c, CHANGED)
+    table = c.table()
+    window = c.ui.main
+    if pair[0] == "Don't Save":
+        c.desktop.close_window(MAIN_TITLE)
+        window = c.ui.wait_for_window(PROMPT_TITLE)
+    points = []
+    for target in pair:
+        if target == "box":
+            points.append(table.box_point(EDITED))
+        elif target == "header":
+            points.append(c.screen.centre(table.header("name")))
+        else:
+            points.append(c.screen.centre(c.ui.button(target, window if target == pair[0] else c.ui.main)))
+    c.snapshot()
+    click_together(c, points)
+    c.product.wait_for_exit()
+    check_outcome(c, outcome, before, entries_before)
+    assert c.product.validations() == 0, "a validation ran after the way out"
+
+
+def check_outcome(c, outcome, before, entries_before):
+    if outcome == UNCHANGED:
+        assert c.product.file_states() == before, "a file was written after the changes were discarded"
+        return
+    c.product.assert_checksum_matches()
+    cache = c.product.cache()
+    if outcome == WIPED:
+        assert "AudioUnitTable" not in cache, "the wiped table came back"
+        return
+    entries = c.product.entries()
+    assert entries[CHANGED]["Enable"] is False, "the change was not saved"
+    assert entries[EDITED] == entries_before[EDITED], "an edit after the way out was saved"
+    assert [e["AUName"] for e in cache["AudioUnitTable"]] == sorted(
+        entries, key=lambda name: (entries[name]["ManuName"].lower(), name.lower())), \
+        "a header click after the way out re-sorted the saved table"
+
+
+@case(slow_tesmo="1.5")
+def clicks_during_validation(c):
+    """OK twice while a validation runs: only the wait window takes input, so both are dropped,
+    nothing is saved or started meanwhile, and a later OK saves the result and hands off once."""
+    before = c.product.file_states()
+    entries_before = c.product.entries()
+    untick(c, CHANGED)
+    table = c.table()
+    ok = c.screen.centre(c.ui.button("OK"))
+    table.click_rescan("Example Gain")
+    c.ui.wait_for_window(WAIT_TITLE)
+    c.screen.click_at(*ok)
+    c.screen.click_at(*ok)
+    c.ui.wait_for_log()
+    c.ui.close_log()
+    assert c.product.running() and c.product.host_launches() == 0, "a click during the validation acted"
+    assert c.product.file_states() == before, "a click during the validation saved"
+    c.leave(c.ui.press, "OK")
+    c.product.assert_checksum_matches()
+    entries = c.product.entries()
+    assert entries[CHANGED]["Enable"] is False
+    assert entries["Example Gain"]["Compatible"] == 2 and "IOList" not in entries["Example Gain"]
+    assert entries[EDITED] == entries_before[EDITED]
+    assert c.product.validations() == 1

@@ -1,0 +1,22 @@
+"""What the cases share without loading AT-SPI (which needs the case's bus when it loads)."""
+
+import time
+
+MAIN_TITLE = "AU Validation"
+LOG_TITLE = "Validation Log"
+WAIT_TITLE = "Validating"
+PROMPT_TITLE = "Do you want to save your changes?"
+
+
+def wait_until(condition, what, timeout=10.0, interval=0.05):
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            value = condition()
+        except Exception:  # an object may vanish while the window is rebuilt
+            value = None
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise AssertionError(f"timed out after {timeout:.0f} s waiting for {what}")
+        time.sleep(interval)

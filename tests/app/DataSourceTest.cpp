@@ -124,3 +124,23 @@ TEST_F(DataSourceTest, AComponentRemovedWhileRunningShowsAsNotInstalled)
     EXPECT_EQ(cell("comp", row(0)), toolkit::ObjectValue(toolkit::localizedString("NotInstalled")));
     EXPECT_FALSE(column("comp").dataCell().isEnabled());
 }
+
+TEST_F(DataSourceTest, TheResultColumnShowsAnImageOfEachState)
+{
+    using I = toolkit::StatusImage;
+    const std::vector<std::pair<std::optional<std::int64_t>, I>> results{{std::nullopt, I::Unknown},
+        {0, I::Unknown}, {1, I::Passed}, {2, I::Passed}, {-1, I::Failed}, {-2, I::Warning}, {-3, I::Stopped},
+        {7, I::None}};
+    plist::Dictionary& comp = entryAt(0);
+    for (const auto& [code, image] : results) {
+        SCOPED_TRACE(code ? std::to_string(*code) : "none");
+        if (code)
+            comp.set("Compatible", plist::Value::integer(*code));
+        else
+            comp.remove("Compatible");
+        EXPECT_EQ(controller().outlineViewImageForTableColumnByItem(view(), column("comp"), row(0)), image);
+    }
+    EXPECT_EQ(
+        controller().outlineViewImageForTableColumnByItem(view(), column("comp"), row(2)), I::Unavailable);
+    EXPECT_EQ(controller().outlineViewImageForTableColumnByItem(view(), column("name"), row(1)), I::None);
+}

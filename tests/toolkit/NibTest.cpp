@@ -55,7 +55,7 @@ TEST_F(ToolkitLayoutTest, ColumnsComeFromTheTreeViewsProperties)
         {"manu", "Manufacturer"},
         {"checkbox", "On"},
         {"vers", "Version"},
-        {"rescan", ""},
+        {"rescan", "Rescan"},
         {"comp", "Validation"},
     };
     ASSERT_EQ(view->numberOfColumns(), static_cast<int>(expected.size()));

@@ -87,7 +87,8 @@ TEST_F(ToolkitOutlineViewTest, EachRowShowsTheEnabledStateItsValueRequestLeft)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::to_string(c.row) + " " + c.column);
             const QModelIndex index = cell(c.row, c.column);
-            EXPECT_EQ(model->flags(index).testFlag(Qt::ItemIsEnabled), c.enabled);
+            // Every cell stays reachable by the keyboard; its own state says whether it acts.
+            EXPECT_TRUE(model->flags(index).testFlag(Qt::ItemIsEnabled));
             EXPECT_EQ(index.data(OutlineModel::CellEnabledRole).toBool(), c.enabled);
         }
     }

@@ -123,9 +123,9 @@
         <translation>AU Validation</translation>
     </message>
     <message>
-        <source>Name,Manufacturer,On,Version,,Validation</source>
-        <extracomment>One title per column, separated by commas, in the order of columnIdentifiers; the fifth (Rescan buttons) has none</extracomment>
-        <translation>Name,Manufacturer,On,Version,,Validation</translation>
+        <source>Name,Manufacturer,On,Version,Rescan,Validation</source>
+        <extracomment>One title per column, separated by commas, in the order of columnIdentifiers; the fifth heads the Rescan buttons</extracomment>
+        <translation>Name,Manufacturer,On,Version,Rescan,Validation</translation>
     </message>
     <message>
         <source>Deselect Failed</source>

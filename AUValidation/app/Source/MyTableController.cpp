@@ -130,8 +130,10 @@ void MyTableController::awakeFromNib()
         if (const int at = outlineView->columnWithIdentifier(column::kRescan); at >= 0)
             outlineView->moveColumn(at, column::kRescanPosition);
         outlineView->reloadData();
-        if (const int at = outlineView->columnWithIdentifier(column::kManufacturer); at >= 0)
+        if (const int at = outlineView->columnWithIdentifier(column::kManufacturer); at >= 0) {
             outlineView->selectColumn(at, false);
+            outlineView->setSortIndicatorColumn(at);  // the rows were just sorted by maker
+        }
     }
     recountEntries();
     settingsChanged = false;

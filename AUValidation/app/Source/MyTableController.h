@@ -46,6 +46,9 @@ public:
         const toolkit::ObjectValue& value, toolkit::TableColumn& column, toolkit::Item item) override;
     std::string outlineViewToolTipForTableColumnByItem(
         toolkit::OutlineView& view, toolkit::TableColumn& column, toolkit::Item item) override;
+    // The result column's image: the same states as its text, at a glance.
+    toolkit::StatusImage outlineViewImageForTableColumnByItem(
+        toolkit::OutlineView& view, toolkit::TableColumn& column, toolkit::Item item) override;
 
     // Leaving, saving, bulk actions.
     void applicationWillTerminate(toolkit::Object* notification) override;

@@ -117,3 +117,28 @@ toolkit::ObjectValue MyTableController::outlineViewObjectValueForTableColumnByIt
         return installed ? numberToValidationResult(code) : toolkit::localizedString("NotInstalled");
     return installed && entry::enableState(auEntry);
 }
+
+toolkit::StatusImage MyTableController::outlineViewImageForTableColumnByItem(
+    toolkit::OutlineView&, toolkit::TableColumn& column, toolkit::Item item)
+{
+    const plist::Dictionary& auEntry = entryOfItem(item);
+    if (column.identifier() != column::kValidation || entry::isPlaceholder(auEntry))
+        return toolkit::StatusImage::None;
+    if (!isInstalled(auEntry))
+        return toolkit::StatusImage::Unavailable;
+    switch (entry::resultCode(auEntry)) {
+    case 2:
+    case 1:
+        return toolkit::StatusImage::Passed;
+    case 0:
+        return toolkit::StatusImage::Unknown;
+    case -1:
+        return toolkit::StatusImage::Failed;
+    case -2:
+        return toolkit::StatusImage::Warning;
+    case -3:  // the tool crashed during the host's own scan
+        return toolkit::StatusImage::Stopped;
+    default:
+        return toolkit::StatusImage::None;
+    }
+}

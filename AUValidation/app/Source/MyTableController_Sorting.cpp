@@ -28,6 +28,7 @@ void MyTableController::outlineViewDidClickTableColumn(toolkit::OutlineView&, to
         if (const plist::ArrayRef table = audioUnitTable())
             table->replaceAll(sortedElements(*table, *order));
         outlineView->reloadData();
+        outlineView->setSortIndicatorColumn(outlineView->columnWithIdentifier(column.identifier()));
         return;
     }
     const int selected = outlineView->selectedColumn();

@@ -13,6 +13,9 @@ namespace toolkit {
 
 class OutlineView;
 
+// Images a cell can show before its text, named by what they show.
+enum class StatusImage { None, Passed, Failed, Warning, Stopped, Unknown, Unavailable };
+
 class OutlineViewDataSource {
 public:
     virtual ~OutlineViewDataSource() = default;
@@ -25,6 +28,11 @@ public:
     virtual void outlineViewSetObjectValueForTableColumnByItem(
         OutlineView& view, const ObjectValue& value, TableColumn& column, Item item)
         = 0;
+    // The image before a cell's text; none unless the data source says otherwise.
+    virtual StatusImage outlineViewImageForTableColumnByItem(OutlineView&, TableColumn&, Item)
+    {
+        return StatusImage::None;
+    }
 };
 
 class OutlineViewDelegate {
@@ -66,6 +74,8 @@ public:
     // The row of the last context-menu click or double-click, while it is still shown; null
     // otherwise.
     virtual Item clickedItem() const = 0;
+    // Marks the column whose order the rows stand in (ascending); -1 marks none.
+    virtual void setSortIndicatorColumn(int index) = 0;
 };
 
 }  // namespace toolkit

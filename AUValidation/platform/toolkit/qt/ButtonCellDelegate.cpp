@@ -1,11 +1,15 @@
 #include "ButtonCellDelegate.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
+#include <QToolTip>
 
 #include "OutlineModel.h"
+#include "ReadableColor.h"
 
 namespace toolkit {
 
@@ -32,20 +36,66 @@ static QStyleOptionButton buttonOption(
     return button;
 }
 
+QStyleOptionViewItem ButtonCellDelegate::cellOption(
+    const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem cell(option);
+    initStyleOption(&cell, index);
+    // Rows are selected whole, so the selection shows the current row; a focus frame around
+    // one cell of it only looks like a stray box.
+    cell.state &= ~QStyle::State_HasFocus;
+    if (index.data(OutlineModel::CellEnabledRole).toBool())
+        return cell;
+    if (cell.features.testFlag(QStyleOptionViewItem::HasCheckIndicator)) {
+        cell.state &= ~QStyle::State_Enabled;
+        return cell;
+    }
+    // Disabled text is dimmed, but stays readable on the row's, the alternate row's and the
+    // selected column's background alike.
+    const QPalette& palette = cell.palette;
+    const QColor base = palette.color(QPalette::Active, QPalette::Base);
+    const QColor cellBackground
+        = cell.backgroundBrush.style() == Qt::NoBrush ? base : cell.backgroundBrush.color();
+    const QColor dimmed = dimmedTextColor(palette.color(QPalette::Active, QPalette::Text), base,
+        {base, palette.color(QPalette::Active, QPalette::AlternateBase), cellBackground});
+    cell.palette.setColor(QPalette::Text, dimmed);
+    return cell;
+}
+
 void ButtonCellDelegate::paint(
     QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    // Rows are selected whole, so the selection shows the current row; a focus frame around
-    // one cell of it only looks like a stray box.
-    QStyleOptionViewItem plain(option);
-    plain.state &= ~QStyle::State_HasFocus;
+    QStyle* style = option.widget != nullptr ? option.widget->style() : QApplication::style();
     if (!isPushButton(index)) {
-        QStyledItemDelegate::paint(painter, plain, index);
+        const QStyleOptionViewItem cell = cellOption(option, index);
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
         return;
     }
+    QStyleOptionViewItem plain(option);
+    plain.state &= ~QStyle::State_HasFocus;
     const QStyleOptionButton button = buttonOption(plain, index, mPressed.isValid() && mPressed == index);
-    QStyle* style = option.widget != nullptr ? option.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_PushButton, &button, painter, option.widget);
+}
+
+// A text cut by its column shows in full in its tooltip, before anything the cell says itself.
+bool ButtonCellDelegate::helpEvent(
+    QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    if (event == nullptr || view == nullptr || event->type() != QEvent::ToolTip || isPushButton(index))
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QStyleOptionViewItem cell = cellOption(option, index);
+    QStyle* style = view->style();
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, view);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const bool cut = !text.isEmpty() && cell.fontMetrics.horizontalAdvance(text) > textRect.width() - 4;
+    if (!cut)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QString tip = text;
+    const QString own = index.data(Qt::ToolTipRole).toString();
+    if (!own.isEmpty())
+        tip += u'\n' + own;
+    QToolTip::showText(event->globalPos(), tip, view->viewport(), option.rect);
+    return true;
 }
 
 QSize ButtonCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -1,6 +1,6 @@
 #pragma once
 // Draws push-button cells as push buttons and turns a click on an enabled one into a press
-// reported to the model; every other cell is drawn as usual.
+// reported to the model; every other cell is drawn as usual, a disabled one dimmed but readable.
 
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
@@ -17,6 +17,11 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
         const QModelIndex& index) override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+        const QModelIndex& index) override;
+
+    // How a text or check-box cell is drawn: its cell's enabled state shown readably.
+    QStyleOptionViewItem cellOption(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
 private:
     static bool isPushButton(const QModelIndex& index);

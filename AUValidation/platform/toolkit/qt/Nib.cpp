@@ -153,6 +153,10 @@ Object* outletFor(LoadedNib& nib, QWidget* widget, NibOwner& owner)
     if (auto* tree = qobject_cast<QTreeView*>(widget)) {
         auto* view = nib.make<QtOutlineView>(tree, columnsOf(*tree));
         applyColumnWidths(*tree);
+        // "stretchColumn" names the column that takes the window's spare width.
+        const std::string stretch = tree->property("stretchColumn").toString().toStdString();
+        if (const int at = view->columnWithIdentifier(stretch); !stretch.empty() && at >= 0)
+            tree->header()->setSectionResizeMode(tree->header()->logicalIndex(at), QHeaderView::Stretch);
         if (auto* dataSource = dynamic_cast<OutlineViewDataSource*>(&owner))
             view->setDataSource(dataSource);
         if (auto* delegate = dynamic_cast<OutlineViewDelegate*>(&owner))

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "RowKeyFilter.h"
+#include "StatusIcons.h"
 
 namespace toolkit {
 
@@ -246,6 +247,10 @@ QVariant OutlineModel::data(const QModelIndex& index, int role) const
             QString::fromStdString(static_cast<const ButtonCell&>(col->dataCell()).title()),
             pressButtonShortcut().toString(QKeySequence::NativeText));
     }
+    case Qt::DecorationRole:
+        if (kind != CellKind::Text || mDataSource == nullptr)
+            return {};
+        return mIcons.icon(mDataSource->outlineViewImageForTableColumnByItem(mView, *col, itemAt(index)));
     case Qt::CheckStateRole:
         if (kind != CellKind::CheckBox)
             return {};
@@ -259,15 +264,13 @@ QVariant OutlineModel::data(const QModelIndex& index, int role) const
     }
 }
 
+// Every cell is enabled for Qt, so that the keyboard and assistive tools reach every row; the
+// cell's own enabled state (CellEnabledRole) decides how it is drawn and whether it acts.
 Qt::ItemFlags OutlineModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    bool enabled = false;
-    valueOf(index, &enabled);
-    Qt::ItemFlags result = Qt::ItemIsSelectable;
-    if (enabled)
-        result |= Qt::ItemIsEnabled;
+    Qt::ItemFlags result = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
     TableColumn* col = column(index.column());
     if (col != nullptr && kindOf(col->dataCell()) == CellKind::CheckBox)
         result |= Qt::ItemIsUserCheckable;
@@ -292,7 +295,7 @@ void OutlineModel::report(const QModelIndex& index, const ObjectValue& value)
 
 bool OutlineModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!index.isValid() || !flags(index).testFlag(Qt::ItemIsEnabled))
+    if (!index.isValid() || !data(index, CellEnabledRole).toBool())
         return false;
     TableColumn* col = column(index.column());
     if (col == nullptr)

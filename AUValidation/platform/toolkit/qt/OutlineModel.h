@@ -10,6 +10,7 @@
 
 #include "Cells.h"
 #include "OutlineView.h"
+#include "StatusIcons.h"
 
 namespace toolkit {
 
@@ -66,6 +67,7 @@ private:
     std::vector<std::unique_ptr<TableColumn>> mColumns;
     std::vector<bool> mSelectedColumns;
     std::unique_ptr<Node> mRoot;
+    StatusIcons mIcons;
 };
 
 }  // namespace toolkit

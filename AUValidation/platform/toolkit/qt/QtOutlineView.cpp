@@ -47,7 +47,10 @@ QtOutlineView::QtOutlineView(QTreeView* treeView, std::vector<std::unique_ptr<Ta
     mTreeView->setUniformRowHeights(true);
     QHeaderView* header = mTreeView->header();
     header->setSectionsClickable(true);
+    // The indicator marks the column the rows are sorted by, as the delegate reports it.
     header->setSortIndicatorShown(false);
+    // Spare width goes to the column the layout names ("stretchColumn"), not to the last one.
+    header->setStretchLastSection(false);
     header->setHighlightSections(false);
     mHeaderConnection = QObject::connect(header, &QHeaderView::sectionClicked, mTreeView,
         [this](int logicalIndex) { headerClicked(logicalIndex); });
@@ -134,6 +137,7 @@ void QtOutlineView::reloadData()
 {
     if (mModel != nullptr)
         mModel->reset();
+    fitButtonColumns();
 }
 
 int QtOutlineView::logicalAt(int position) const
@@ -204,6 +208,35 @@ void QtOutlineView::deselectColumn(int index)
     std::erase(mSelectionOrder, logical);
     mModel->setColumnSelected(logical, false);
     repaintCells();
+}
+
+void QtOutlineView::setSortIndicatorColumn(int index)
+{
+    if (mTreeView == nullptr)
+        return;
+    const int logical = logicalAt(index);
+    QHeaderView* header = mTreeView->header();
+    header->setSortIndicatorShown(logical >= 0);
+    // Rows are only ever sorted ascending.
+    header->setSortIndicator(logical, Qt::AscendingOrder);
+}
+
+// A push-button column is as wide as its button, whatever the layout said.
+void QtOutlineView::fitButtonColumns()
+{
+    if (mModel == nullptr || mTreeView == nullptr || mModel->rowCount() == 0)
+        return;
+    QStyleOptionViewItem option;
+    option.initFrom(mTreeView);
+    for (int logical = 0; logical < mModel->columnCountTotal(); ++logical) {
+        const QModelIndex first = mModel->index(0, logical);
+        if (first.data(OutlineModel::CellKindRole).toInt()
+            != static_cast<int>(OutlineModel::CellKind::PushButton))
+            continue;
+        const int width = mTreeView->itemDelegate()->sizeHint(option, first).width() + 8;
+        mTreeView->header()->resizeSection(logical, width);
+        mTreeView->header()->setSectionResizeMode(logical, QHeaderView::Fixed);
+    }
 }
 
 void QtOutlineView::repaintCells()

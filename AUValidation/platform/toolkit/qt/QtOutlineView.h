@@ -39,6 +39,7 @@ public:
     void setDoubleAction(std::function<void()> action) { mDoubleAction = std::move(action); }
     void doubleClicked(const QModelIndex& index);
     void showContextMenu(const QPoint& position);
+    void setSortIndicatorColumn(int index) override;
 
     QWidget* widget() const override { return mTreeView; }
     OutlineModel* model() const { return mModel; }
@@ -47,6 +48,7 @@ private:
     void headerClicked(int logicalIndex);
     int logicalAt(int position) const;
     void repaintCells();
+    void fitButtonColumns();
 
     QPointer<QTreeView> mTreeView;
     QPointer<OutlineModel> mModel;

@@ -44,6 +44,8 @@ protected:
             layouts.push_back(std::string(AUV_LAYOUT_DIR) + "/" + name);
         mNib = toolkit::loadNib(layouts, *mController);
         ASSERT_NE(mNib, nullptr);
+        // The layouts name only outlets and actions that the controller has.
+        EXPECT_EQ(mNib->unknownNames(), std::vector<std::string>{});
     }
 
     MyTableController& controller() { return *mController; }

@@ -11,6 +11,7 @@ namespace {
 struct ProbeRun {
     int exitCode = -1;
     QStringList lines;
+    QString errors;
 };
 
 ProbeRun runProbe(const QString& bundlePath)
@@ -27,6 +28,7 @@ ProbeRun runProbe(const QString& bundlePath)
         return run;
     run.exitCode = probe.exitCode();
     run.lines = QString::fromUtf8(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    run.errors = QString::fromUtf8(probe.readAllStandardError());
     return run;
 }
 
@@ -64,4 +66,7 @@ TEST(ToolkitApplicationMain, WithoutLayoutsItFails)
     const ProbeRun run = runProbe(bundle);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.lines, QStringList{"status 1"});
+    // Not without a word: the folder that has no layouts is named.
+    EXPECT_TRUE(run.errors.contains(bundle + "/Contents/Resources: no window layouts"))
+        << run.errors.toStdString();
 }

@@ -127,21 +127,62 @@ TEST_F(ToolkitLayoutTest, OwnerIsDataSourceAndDelegateOfTheOutlineView)
     EXPECT_EQ(owner.clickedColumns, std::vector<std::string>{"name"});
 }
 
+// Writes Panel.ui: one window with the given properties and layout items.
+static std::string writePanel(
+    const QTemporaryDir& dir, const std::string& properties, const std::string& items)
+{
+    const std::string path = dir.filePath("Panel.ui").toStdString();
+    std::ofstream(path) << R"(<?xml version="1.0" encoding="UTF-8"?>
+<ui version="4.0"><class>Panel</class>
+ <widget class="QWidget" name="panel">)"
+                        << properties << R"(<layout class="QVBoxLayout" name="layout">)" << items
+                        << "</layout></widget></ui>";
+    return path;
+}
+
+// An owner that knows neither the outlet "stray" nor the action "nothing:".
+class PickyOwner : public FakeOwner {
+public:
+    bool connectOutlet(std::string_view name, Object* object) override
+    {
+        return name != "stray" && FakeOwner::connectOutlet(name, object);
+    }
+    bool respondsToAction(std::string_view action) const override { return action != "nothing:"; }
+};
+
+TEST(ToolkitNib, NamesTheOwnerDoesNotKnowAreSaidWithTheirFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path
+        = writePanel(dir, R"(<property name="closeAction" stdset="0"><string>nothing:</string></property>)",
+            R"(<item><widget class="QPushButton" name="stray">
+    <property name="action" stdset="0"><string>ok:</string></property></widget></item>
+   <item><widget class="QPushButton" name="known">
+    <property name="action" stdset="0"><string>nothing:</string></property></widget></item>)");
+    PickyOwner owner;
+    testing::internal::CaptureStderr();
+    auto nib = loadNib({path}, owner);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(nib);
+    const std::vector<std::string> expected{
+        path + ": the owner has no action named \"nothing:\"",
+        path + ": the owner has no action named \"nothing:\"",
+        path + ": the owner has no outlet named \"stray\"",
+    };
+    EXPECT_EQ(nib->unknownNames(), expected);
+    for (const std::string& line : expected)
+        EXPECT_NE(said.find(line + "\n"), std::string::npos) << said;
+    EXPECT_NE(owner.outlet<Button>("known"), nullptr);
+}
+
 TEST(ToolkitNib, OtherWidgetKindsAndBrokenFiles)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const std::string path = dir.filePath("Panel.ui").toStdString();
-    std::ofstream(path) << R"(<?xml version="1.0" encoding="UTF-8"?>
-<ui version="4.0"><class>Panel</class>
- <widget class="QWidget" name="panel">
-  <layout class="QVBoxLayout" name="layout">
-   <item><widget class="QTextEdit" name="notes"/></item>
+    const std::string path = writePanel(dir, "", R"(<item><widget class="QTextEdit" name="notes"/></item>
    <item><widget class="QCheckBox" name="option">
-    <property name="action" stdset="0"><string>toggle:</string></property></widget></item>
-  </layout>
- </widget>
-</ui>)";
+    <property name="action" stdset="0"><string>toggle:</string></property></widget></item>)");
     FakeOwner owner;
     auto nib = loadNib({path}, owner);
     ASSERT_TRUE(nib);

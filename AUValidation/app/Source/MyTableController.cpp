@@ -20,6 +20,34 @@ template <typename Outlet> bool bindOutlet(Outlet*& field, toolkit::Object* obje
     return field != nullptr;
 }
 
+using ActionMethod = void (MyTableController::*)(MyTableController::Sender);
+struct NamedAction {
+    std::string_view name;
+    ActionMethod method;
+};
+constexpr NamedAction kActions[] = {
+    {"ok:", &MyTableController::ok},
+    {"cancel:", &MyTableController::cancel},
+    {"quit:", &MyTableController::quit},
+    {"deselectFailedAUs:", &MyTableController::deselectFailedAUs},
+    {"rescanAll:", &MyTableController::rescanAll},
+    {"save:", &MyTableController::save},
+    {"launchKaltoAndQuit:", &MyTableController::launchKaltoAndQuit},
+    {"rescanSelected:", &MyTableController::rescanSelected},
+    {"stopValidation:", &MyTableController::stopValidation},
+    {"showLastReport:", &MyTableController::showLastReport},
+    {"filterTextChanged:", &MyTableController::filterTextChanged},
+    {"problemsOnlyChanged:", &MyTableController::problemsOnlyChanged},
+};
+
+const NamedAction* actionNamed(std::string_view name)
+{
+    for (const NamedAction& action : kActions)
+        if (action.name == name)
+            return &action;
+    return nullptr;
+}
+
 }  // namespace
 
 bool MyTableController::connectOutlet(std::string_view name, toolkit::Object* object)
@@ -55,33 +83,18 @@ bool MyTableController::connectOutlet(std::string_view name, toolkit::Object* ob
 
 bool MyTableController::performAction(std::string_view action, toolkit::Object* sender)
 {
-    if (action == "ok:")
-        ok(sender);
-    else if (action == "cancel:")
-        cancel(sender);
-    else if (action == "quit:")
-        quit(sender);
-    else if (action == "deselectFailedAUs:")
-        deselectFailedAUs(sender);
-    else if (action == "rescanAll:")
-        rescanAll(sender);
-    else if (action == "save:")
-        save(sender);
-    else if (action == "launchKaltoAndQuit:")
-        launchKaltoAndQuit(sender);
-    else if (action == "rescanSelected:")
-        rescanSelected(sender);
-    else if (action == "stopValidation:")
-        stopValidation(sender);
-    else if (action == "showLastReport:")
-        showLastReport(sender);
-    else if (action == "filterTextChanged:")
-        filterTextChanged(sender);
-    else if (action == "problemsOnlyChanged:")
-        problemsOnlyChanged(sender);
-    else
+    const NamedAction* named = actionNamed(action);
+    if (named == nullptr)
         return false;
+    // Input queued behind a way out is dropped, whatever the action.
+    if (acceptsInput())
+        (this->*named->method)(sender);
     return true;
+}
+
+bool MyTableController::respondsToAction(std::string_view action) const
+{
+    return actionNamed(action) != nullptr;
 }
 
 void MyTableController::awakeFromNib()

@@ -31,6 +31,7 @@ public:
     // Layout binding.
     bool connectOutlet(std::string_view name, toolkit::Object* object) override;
     bool performAction(std::string_view action, toolkit::Object* sender) override;
+    bool respondsToAction(std::string_view action) const override;
     void awakeFromNib() override;
 
     // Tree table.

@@ -30,6 +30,12 @@ public:
     virtual bool connectOutlet(std::string_view name, Object* object) = 0;
     // Returns false for an action the owner does not answer.
     virtual bool performAction(std::string_view action, Object* sender) = 0;
+    // Whether performAction answers the action; asked for every action a layout names.
+    virtual bool respondsToAction(std::string_view action) const
+    {
+        static_cast<void>(action);
+        return true;
+    }
     virtual void awakeFromNib() = 0;
 };
 
@@ -38,10 +44,13 @@ public:
     virtual ~Nib() = default;
     // The layout's object with that name, if it has one of a known kind.
     virtual Object* objectNamed(std::string_view name) const = 0;
+    // Every outlet or action the layouts name that the owner does not know, as "file: what".
+    virtual std::vector<std::string> unknownNames() const = 0;
 };
 
 // Loads the top-level window of each .ui file as one layout, connects outlets and actions to
-// owner and then calls owner.awakeFromNib(). Null when a file cannot be loaded.
+// owner and then calls owner.awakeFromNib(). Null when a file cannot be loaded. A file that
+// cannot be loaded, and each name the owner does not know, is said on stderr.
 std::unique_ptr<Nib> loadNib(const std::vector<std::string>& uiFilePaths, NibOwner& owner);
 
 }  // namespace toolkit

@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QTranslator>
 
+#include <cstdio>
+
 #include "ApplicationState.h"
 #include "Bundle.h"
 
@@ -84,11 +86,18 @@ int applicationMain(int argc, char** argv, const std::function<std::unique_ptr<N
 
     const std::vector<std::string> layouts
         = resources.isEmpty() ? std::vector<std::string>() : layoutFilesIn(resources);
-    if (layouts.empty())
+    if (layouts.empty()) {
+        if (bundlePath.empty())
+            std::fprintf(stderr, "no application bundle, so no window layouts to load\n");
+        else
+            std::fprintf(stderr, "%s: no window layouts (*.ui) in this folder\n", qPrintable(resources));
         return 1;
+    }
     std::unique_ptr<NibOwner> owner = makeOwner ? makeOwner() : nullptr;
-    if (!owner)
+    if (!owner) {
+        std::fprintf(stderr, "no owner for the window layouts\n");
         return 1;
+    }
     std::unique_ptr<Nib> nib = loadNib(layouts, *owner);
     if (!nib)
         return 1;

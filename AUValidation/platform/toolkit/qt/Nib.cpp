@@ -17,6 +17,7 @@
 #include <QUiLoader>
 #include <QWindow>
 
+#include <cstdio>
 #include <map>
 
 #include "Application.h"
@@ -128,6 +129,15 @@ public:
     }
 
     void addFilter(std::unique_ptr<QObject> filter) { mFilters.push_back(std::move(filter)); }
+
+    // A name in a layout that the owner does not know: said once on stderr, and kept.
+    void reportUnknown(const std::string& file, const char* kind, const std::string& name)
+    {
+        std::string line = file + ": the owner has no " + kind + " named \"" + name + "\"";
+        std::fprintf(stderr, "%s\n", line.c_str());
+        mUnknown.push_back(std::move(line));
+    }
+    std::vector<std::string> unknownNames() const override { return mUnknown; }
     void registerDelegate(ApplicationDelegate* delegate)
     {
         mDelegate = delegate;
@@ -140,6 +150,7 @@ private:
     std::vector<std::unique_ptr<QObject>> mFilters;
     std::map<std::string, Object*, std::less<>> mNamed;
     ApplicationDelegate* mDelegate = nullptr;
+    std::vector<std::string> mUnknown;
 };
 
 std::string actionOf(const QObject& object)
@@ -194,14 +205,27 @@ void bindAction(QObject* control, Object* sender, NibOwner& owner)
     }
 }
 
-void bindWindow(
-    LoadedNib& nib, QWidget* top, NibOwner& owner, std::vector<std::pair<QString, Object*>>& outlets)
+struct PendingOutlet {
+    QString name;
+    Object* object;
+    const std::string* file;  // the layout it comes from
+};
+
+void checkAction(LoadedNib& nib, const NibOwner& owner, const std::string& action, const std::string& file)
+{
+    if (!action.empty() && !owner.respondsToAction(action))
+        nib.reportUnknown(file, "action", action);
+}
+
+void bindWindow(LoadedNib& nib, QWidget* top, const std::string& file, NibOwner& owner,
+    std::vector<PendingOutlet>& outlets)
 {
     auto* window = nib.make<QtWindow>(top);
     nib.name(top->objectName(), window);
     if (!top->objectName().isEmpty())
-        outlets.emplace_back(top->objectName(), window);
+        outlets.push_back({top->objectName(), window, &file});
     const std::string closeAction = top->property("closeAction").toString().toStdString();
+    checkAction(nib, owner, closeAction, file);
     if (!closeAction.empty()) {
         auto filter = std::make_unique<CloseActionFilter>(owner, closeAction, window);
         top->installEventFilter(filter.get());
@@ -224,12 +248,14 @@ void bindWindow(
         const bool isOutletKind = qobject_cast<QAbstractButton*>(child) == nullptr
             || qobject_cast<QPushButton*>(child) != nullptr;
         if (isOutletKind && !child->objectName().isEmpty())
-            outlets.emplace_back(child->objectName(), outlet);
+            outlets.push_back({child->objectName(), outlet, &file});
+        checkAction(nib, owner, actionOf(*child), file);
         bindAction(child, outlet, owner);
     }
     for (QAction* item : top->findChildren<QAction*>()) {
         if (actionOf(*item).empty())
             continue;
+        checkAction(nib, owner, actionOf(*item), file);
         Object* sender = nib.make<ActionItem>();
         nib.name(item->objectName(), sender);
         bindAction(item, sender, owner);
@@ -263,21 +289,24 @@ std::unique_ptr<Nib> loadNib(const std::vector<std::string>& uiFilePaths, NibOwn
     QUiLoader loader;
     for (const std::string& path : uiFilePaths) {
         QFile file(QString::fromStdString(path));
-        if (!file.open(QIODevice::ReadOnly))
+        std::unique_ptr<QWidget> top(file.open(QIODevice::ReadOnly) ? loader.load(&file) : nullptr);
+        if (!top) {
+            std::fprintf(stderr, "%s: cannot load the window layout\n", path.c_str());
             return nullptr;
-        std::unique_ptr<QWidget> top(loader.load(&file));
-        if (!top)
-            return nullptr;
+        }
         nib->adopt(std::move(top));
     }
 
-    std::vector<std::pair<QString, Object*>> outlets;
-    for (const auto& top : nib->topLevels())
-        bindWindow(*nib, top.get(), owner, outlets);
+    std::vector<PendingOutlet> outlets;
+    for (std::size_t i = 0; i < nib->topLevels().size(); ++i)
+        bindWindow(*nib, nib->topLevels()[i].get(), uiFilePaths[i], owner, outlets);
     for (const auto& top : nib->topLevels())
         makeTransient(*nib, *top);
-    for (const auto& [name, object] : outlets)
-        owner.connectOutlet(name.toStdString(), object);
+    for (const PendingOutlet& outlet : outlets) {
+        const std::string name = outlet.name.toStdString();
+        if (!owner.connectOutlet(name, outlet.object))
+            nib->reportUnknown(*outlet.file, "outlet", name);
+    }
     if (auto* delegate = dynamic_cast<ApplicationDelegate*>(&owner))
         nib->registerDelegate(delegate);
 

@@ -72,6 +72,12 @@ bool MyTableController::connectOutlet(std::string_view name, toolkit::Object* ob
         return bindOutlet(textField, object);
     if (name == "textWindow")
         return bindOutlet(textWindow, object);
+    if (name == "rescanSelectedButton")
+        return bindOutlet(rescanSelectedButton, object);
+    if (name == "stopButton")
+        return bindOutlet(stopButton, object);
+    if (name == "filterField")
+        return bindOutlet(filterField, object);
     if (name == "waitLabel")
         return bindOutlet(waitLabel, object);
     if (name == "statusLine")

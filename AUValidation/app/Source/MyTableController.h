@@ -116,5 +116,10 @@ private:
     toolkit::ProgressIndicator* progressBar = nullptr;
     toolkit::TextView* textField = nullptr;
     toolkit::Window* textWindow = nullptr;
+    // Outlets of the layout that the controller takes but no method uses; the controls send
+    // their actions with themselves as sender.
+    toolkit::Button* rescanSelectedButton = nullptr;
+    toolkit::Button* stopButton = nullptr;
+    toolkit::TextField* filterField = nullptr;
     bool mWayOutBegun = false;
 };

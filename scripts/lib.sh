@@ -13,7 +13,7 @@ export PATH="/usr/sbin:/usr/bin:/sbin:/bin:$PATH"
 PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libqt6opengl6-dev
-  libplist-dev libpugixml-dev libssl-dev libgtest-dev libbenchmark-dev
+  libplist-dev libexpat1-dev libssl-dev libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils fonts-dejavu-core imagemagick qt6-translations-l10n
   python3
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi python3-xlib xdotool

@@ -67,6 +67,14 @@ const Cache& cacheOf(int entries)
     return cache;
 }
 
+// Start-up keeps the tree it read, so freeing one is left out of every figure.
+template <typename Free> void untimed(benchmark::State& state, Free free)
+{
+    state.PauseTiming();
+    free();
+    state.ResumeTiming();
+}
+
 void reportSize(benchmark::State& state, const Cache& cache)
 {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * cache.bytes.size()));
@@ -78,6 +86,7 @@ void BM_ReadOurs(benchmark::State& state)
     for (auto _ : state) {
         auto result = plist::readDictionaryFile(cache.path);
         benchmark::DoNotOptimize(result.dictionary);
+        untimed(state, [&] { result = {}; });
     }
     reportSize(state, cache);
 }
@@ -92,7 +101,7 @@ void BM_ReadLibplist(benchmark::State& state)
         plist_from_xml(
             reinterpret_cast<const char*>(bytes->data()), static_cast<std::uint32_t>(bytes->size()), &root);
         benchmark::DoNotOptimize(root);
-        plist_free(root);
+        untimed(state, [&] { plist_free(root); });
     }
     reportSize(state, cache);
 }
@@ -103,6 +112,7 @@ void BM_ParseOurs(benchmark::State& state)
     for (auto _ : state) {
         auto result = plist::parseDictionary(cache.bytes);
         benchmark::DoNotOptimize(result.dictionary);
+        untimed(state, [&] { result = {}; });
     }
     reportSize(state, cache);
 }
@@ -116,7 +126,7 @@ void BM_ParseLibplist(benchmark::State& state)
         plist_from_xml(reinterpret_cast<const char*>(cache.bytes.data()),
             static_cast<std::uint32_t>(cache.bytes.size()), &root);
         benchmark::DoNotOptimize(root);
-        plist_free(root);
+        untimed(state, [&] { plist_free(root); });
     }
     reportSize(state, cache);
 }

@@ -235,6 +235,12 @@ TEST(PlistFidelity, EachValueSurvivesASaveOrTheFileIsRefused)
         {"XML markup and a surrogate pair as references",
             xmlWithValue("<string>&lt;&amp;&gt;&quot;&apos;&#xD83D;&#xDE00;</string>"),
             Value::string("<&>\"'\xF0\x9F\x98\x80")},
+        {"binary noncharacters", binaryWithValue({utf16Object(u"\uFFFE\uFFFF")}),
+            Value::string("\uFFFE\uFFFF"), false, "<string>&#xFFFE;&#xFFFF;</string>"},
+        {"XML plane-16 character beside a written control character",
+            xmlWithValue("<string>\U0010FFFD&#x1;</string>"), std::nullopt},
+        {"XML plane-16 character alone", xmlWithValue("<string>\U0010FFFD</string>"),
+            Value::string("\U0010FFFD"), true},
         {"XML white space only", xmlWithValue("<string> \t </string>"), Value::string(" \t "), true},
         // Types libplist turns into others or cannot read.
         {"binary set", binaryWithValue({{0xC2, 3, 4}, {0x10, 1}, {0x51, 'x'}}), Value::set(members), false,
@@ -275,6 +281,7 @@ TEST(PlistFidelity, EachValueSurvivesASaveOrTheFileIsRefused)
             xmlFile("<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>"
                     "<plist><dict><key>v</key><string>&e;</string></dict></plist>"),
             std::nullopt},
+        {"raw control character", xmlWithValue("<string>a\x01</string>"), std::nullopt},
         {"character reference beyond Unicode", xmlWithValue("<string>&#x110000;</string>"), std::nullopt},
         // Binary objects with no written form, and expansion without end.
         {"binary null", binaryWithValue({{0x00}}), std::nullopt},

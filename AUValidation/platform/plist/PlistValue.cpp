@@ -201,6 +201,21 @@ DictionaryRef Dictionary::make()
     return std::make_shared<Dictionary>();
 }
 
+DictionaryRef Dictionary::fromEntries(std::vector<Entry>&& entries)
+{
+    auto dictionary = make();
+    dictionary->mEntries = std::move(entries);
+    const auto& held = dictionary->mEntries;
+    dictionary->rebuildIndex();
+    if (dictionary->mIndex != nullptr)
+        return dictionary->mIndex->size() == held.size() ? dictionary : nullptr;
+    for (std::size_t i = 1; i < held.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (held[i].first == held[j].first)
+                return nullptr;
+    return dictionary;
+}
+
 std::size_t Dictionary::KeyHash::operator()(std::string_view key) const noexcept
 {
     return std::hash<std::string_view>{}(key);
@@ -208,9 +223,9 @@ std::size_t Dictionary::KeyHash::operator()(std::string_view key) const noexcept
 
 std::optional<std::size_t> Dictionary::positionOf(std::string_view key) const
 {
-    if (!mIndex.empty()) {
-        auto found = mIndex.find(key);
-        if (found == mIndex.end())
+    if (mIndex != nullptr) {
+        auto found = mIndex->find(key);
+        if (found == mIndex->end())
             return std::nullopt;
         return found->second;
     }
@@ -222,12 +237,14 @@ std::optional<std::size_t> Dictionary::positionOf(std::string_view key) const
 
 void Dictionary::rebuildIndex()
 {
-    mIndex.clear();
-    if (mEntries.size() < kIndexFrom)
+    if (mEntries.size() < kIndexFrom) {
+        mIndex.reset();
         return;
-    mIndex.reserve(mEntries.size());
+    }
+    mIndex = std::make_unique<Index>();
+    mIndex->reserve(mEntries.size());
     for (std::size_t i = 0; i < mEntries.size(); ++i)
-        mIndex.emplace(mEntries[i].first, i);
+        mIndex->emplace(mEntries[i].first, i);
 }
 
 const Value* Dictionary::find(std::string_view key) const
@@ -250,8 +267,8 @@ bool Dictionary::add(std::string&& key, Value&& value)
     if (positionOf(key))
         return false;
     mEntries.emplace_back(std::move(key), std::move(value));
-    if (!mIndex.empty())
-        mIndex.emplace(mEntries.back().first, mEntries.size() - 1);
+    if (mIndex != nullptr)
+        mIndex->emplace(mEntries.back().first, mEntries.size() - 1);
     else if (mEntries.size() >= kIndexFrom)
         rebuildIndex();
     return true;
@@ -286,6 +303,13 @@ bool operator==(const Dictionary& a, const Dictionary& b)
 ArrayRef Array::make()
 {
     return std::make_shared<Array>();
+}
+
+ArrayRef Array::fromItems(std::vector<Value>&& items)
+{
+    auto array = make();
+    array->mItems = std::move(items);
+    return array;
 }
 
 void Array::removeAt(std::size_t index)

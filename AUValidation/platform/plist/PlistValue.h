@@ -115,6 +115,8 @@ public:
     using Entry = std::pair<std::string, Value>;
 
     static DictionaryRef make();
+    // A dictionary of exactly these entries; nothing when a key is given twice.
+    static DictionaryRef fromEntries(std::vector<Entry>&& entries);
     Dictionary() = default;
     Dictionary(const Dictionary&) = delete;
     Dictionary& operator=(const Dictionary&) = delete;
@@ -141,12 +143,14 @@ private:
     void rebuildIndex();
 
     std::vector<Entry> mEntries;
-    std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> mIndex;
+    using Index = std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>>;
+    std::unique_ptr<Index> mIndex;  // only for large dictionaries, so small ones stay small
 };
 
 class Array {
 public:
     static ArrayRef make();
+    static ArrayRef fromItems(std::vector<Value>&& items);
     Array() = default;
     Array(const Array&) = delete;
     Array& operator=(const Array&) = delete;

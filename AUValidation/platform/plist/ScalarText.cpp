@@ -260,9 +260,23 @@ std::optional<ScalarText> dateText(double seconds)
         inDay += kSecondsPerDay, --days;
     const Civil civil = civilFromDays(days + kReferenceDay);
     ScalarText out;
-    out.size = static_cast<std::size_t>(std::snprintf(out.bytes, sizeof out.bytes,
-        "%04d-%02u-%02uT%02d:%02d:%02d", static_cast<int>(civil.year), civil.month, civil.day,
-        static_cast<int>(inDay / 3600), static_cast<int>(inDay / 60 % 60), static_cast<int>(inDay % 60)));
+    const auto digits = [&out](std::int64_t number, int count) {
+        for (int i = count - 1; i >= 0; --i, number /= 10)
+            out.bytes[out.size + static_cast<std::size_t>(i)] = static_cast<char>('0' + number % 10);
+        out.size += static_cast<std::size_t>(count);
+    };
+    const auto separator = [&out](char c) { out.bytes[out.size++] = c; };
+    digits(civil.year, 4);
+    separator('-');
+    digits(civil.month, 2);
+    separator('-');
+    digits(civil.day, 2);
+    separator('T');
+    digits(inDay / 3600, 2);
+    separator(':');
+    digits(inDay / 60 % 60, 2);
+    separator(':');
+    digits(inDay % 60, 2);
     if (fraction != 0) {
         // The fewest digits that read back as the same number.
         bool found = false;

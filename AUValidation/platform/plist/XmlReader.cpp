@@ -1,200 +1,163 @@
 #include "XmlReader.h"
 
-#include <pugixml.hpp>
+#include <expat.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
-#include "CodePoint.h"
 #include "ExpansionBudget.h"
+#include "ForbiddenReferences.h"
 #include "ScalarText.h"
 
 namespace plist::detail {
 
 namespace {
 
-// Entities are left to us (parse_escapes is off), so a document-type declaration can define
-// nothing that is ever expanded. Line ends are normalised as XML requires; a string that is only
-// white space keeps it.
-constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_eol | pugi::parse_ws_pcdata_single;
+enum class Element { Plist, Dictionary, Array, Set, Key, String, Integer, Real, Date, Data, True, False };
 
-bool isSpace(char c)
+std::optional<Element> elementNamed(std::string_view name)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    // The most frequent names first.
+    static constexpr std::pair<std::string_view, Element> kNames[]
+        = {{"key", Element::Key}, {"string", Element::String}, {"integer", Element::Integer},
+            {"dict", Element::Dictionary}, {"true", Element::True}, {"data", Element::Data},
+            {"false", Element::False}, {"array", Element::Array}, {"date", Element::Date},
+            {"real", Element::Real}, {"set", Element::Set}, {"plist", Element::Plist}};
+    for (const auto& [known, element] : kNames)
+        if (name.size() == known.size() && name[0] == known[0] && name == known)
+            return element;
+    return std::nullopt;
 }
 
-bool isBlank(const char* text)
-{
-    for (; *text; ++text)
-        if (!isSpace(*text))
-            return false;
-    return true;
-}
-
-std::optional<std::uint32_t> characterReference(std::string_view body)
-{
-    // body is what stands between "&#" and ";".
-    int base = 10;
-    if (!body.empty() && body.front() == 'x') {
-        base = 16;
-        body.remove_prefix(1);
-    }
-    if (body.empty() || body.size() > 8)
-        return std::nullopt;
-    std::uint32_t point = 0;
-    for (char c : body) {
-        std::uint32_t digit;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<std::uint32_t>(c - '0');
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            digit = static_cast<std::uint32_t>(c - 'a' + 10);
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            digit = static_cast<std::uint32_t>(c - 'A' + 10);
-        else
-            return std::nullopt;
-        point = point * static_cast<std::uint32_t>(base) + digit;
-    }
-    if (point > 0x10FFFF)
-        return std::nullopt;
-    return point;
-}
-
-// One reference at text[at] == '&': its code point and the length it takes.
-struct Reference {
-    std::uint32_t point;
-    std::size_t length;
+// One open container. What it gathers waits in the builder's scratch lists for its depth, which
+// keep their room from one container to the next, so that each container is made once, at its
+// exact size.
+struct Frame {
+    Element element;
+    std::optional<std::string> key;  // a dictionary's key waiting for its value
 };
-
-std::optional<Reference> referenceAt(std::string_view text, std::size_t at)
-{
-    const std::size_t end = text.find(';', at);
-    if (end == std::string_view::npos || end - at > 12)
-        return std::nullopt;
-    const std::string_view name = text.substr(at + 1, end - at - 1);
-    const std::size_t length = end - at + 1;
-    if (name == "amp")
-        return Reference{'&', length};
-    if (name == "lt")
-        return Reference{'<', length};
-    if (name == "gt")
-        return Reference{'>', length};
-    if (name == "quot")
-        return Reference{'"', length};
-    if (name == "apos")
-        return Reference{'\'', length};
-    if (name.empty() || name.front() != '#')
-        return std::nullopt;
-    const auto point = characterReference(name.substr(1));
-    if (!point)
-        return std::nullopt;
-    return Reference{*point, length};
-}
-
-// Appends raw character data with its references expanded; false on any other entity.
-bool appendDecoded(std::string& out, std::string_view raw)
-{
-    std::size_t at = 0;
-    while (at < raw.size()) {
-        const std::size_t amp = raw.find('&', at);
-        if (amp == std::string_view::npos) {
-            out.append(raw.substr(at));
-            return true;
-        }
-        out.append(raw.substr(at, amp - at));
-        const auto reference = referenceAt(raw, amp);
-        if (!reference)
-            return false;
-        at = amp + reference->length;
-        std::uint32_t point = reference->point;
-        // A pair written as two references is one character.
-        if (isHighSurrogate(point) && at < raw.size() && raw[at] == '&') {
-            const auto next = referenceAt(raw, at);
-            if (next && isLowSurrogate(next->point)) {
-                point = combineSurrogates(point, next->point);
-                at += next->length;
-            }
-        }
-        appendCodePoint(out, point);
-    }
-    return true;
-}
 
 class TreeBuilder {
 public:
-    explicit TreeBuilder(std::size_t size) : mBudget(size) { }
+    TreeBuilder(std::size_t size, bool standIns) : mBudget(size), mStandIns(standIns) { }
 
-    std::optional<Value> value(pugi::xml_node node, int level)
+    void start(std::string_view name)
     {
-        if (!mBudget.takeNode())
-            return std::nullopt;
-        const char* name = node.name();
-        if (std::strcmp(name, "dict") == 0)
-            return dictionary(node, level);
-        if (std::strcmp(name, "array") == 0)
-            return array(node, level);
-        if (std::strcmp(name, "string") == 0) {
-            std::string text;
-            if (!textOf(node, text))
-                return std::nullopt;
-            return Value::string(std::move(text));
+        const auto element = elementNamed(name);
+        if (mFailed || mScalar)
+            return fail();  // also an element inside a scalar
+        if (!element || !mBudget.takeNode())
+            return fail();
+        if (mStack.empty() && *element == Element::Plist && !mTopSeen)
+            return mStack.push_back(Frame{*element, std::nullopt});
+        if (mStack.empty() || mStack.back().element == Element::Plist) {
+            if (mTopSeen)
+                return fail();  // a second top element
+            mTopSeen = true;
+            if (*element != Element::Dictionary) {
+                mNotADictionary = true;
+                return fail();
+            }
+        } else {
+            const Frame& parent = mStack.back();
+            const bool isKey = *element == Element::Key;
+            // Keys only in dictionaries, keys and values in turn there.
+            if (parent.element == Element::Dictionary ? isKey == parent.key.has_value() : isKey)
+                return fail();
         }
-        if (std::strcmp(name, "integer") == 0)
-            return integer(node);
-        if (std::strcmp(name, "true") == 0 || std::strcmp(name, "false") == 0) {
-            std::string text;
-            if (!textOf(node, text) || !text.empty())
-                return std::nullopt;
-            return Value::boolean(name[0] == 't');
+        switch (*element) {
+        case Element::Plist:
+            return fail();
+        case Element::Dictionary:
+        case Element::Array:
+        case Element::Set:
+            if (++mDepth > kMaxNesting)
+                return fail();
+            if (mEntries.size() < static_cast<std::size_t>(mDepth)) {
+                mEntries.emplace_back();
+                mItems.emplace_back();
+            }
+            mStack.push_back(Frame{*element, std::nullopt});
+            return;
+        default:
+            mScalar = *element;
+            mText.clear();
         }
-        if (std::strcmp(name, "data") == 0) {
-            std::string text;
-            if (!textOf(node, text))
-                return std::nullopt;
-            auto bytes = decodeBase64(text);
-            if (!bytes)
-                return std::nullopt;
-            return Value::data(std::move(*bytes));
-        }
-        if (std::strcmp(name, "real") == 0)
-            return scalar(node, parseReal, realText, Value::real);
-        if (std::strcmp(name, "date") == 0)
-            return scalar(node, parseDate, dateText, Value::dateSince2001);
-        if (std::strcmp(name, "set") == 0)
-            return set(node, level);
-        return std::nullopt;
     }
 
-private:
-    // The character data of a scalar element; false when it holds an element or a bad entity.
-    bool textOf(pugi::xml_node node, std::string& out)
+    void end()
     {
-        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-            const auto type = child.type();
-            if (type == pugi::node_pcdata) {
-                if (!appendDecoded(out, child.value()))
-                    return false;
-            } else if (type == pugi::node_cdata) {
-                out.append(child.value());
-            } else {
-                return false;
+        if (mFailed)
+            return;
+        if (mScalar) {
+            const Element element = *mScalar;
+            mScalar.reset();
+            if (element == Element::Key) {
+                mStack.back().key = takeText();
+                return;
             }
+            auto value = scalarValue(element);
+            return value ? deliver(std::move(*value)) : fail();
         }
-        return mBudget.takeBytes(out.size());
+        Frame frame = std::move(mStack.back());
+        mStack.pop_back();
+        if (frame.element == Element::Plist)
+            return;
+        auto value = containerValue(frame);
+        --mDepth;
+        return value ? deliver(std::move(*value)) : fail();
+    }
+    void text(std::string_view piece)
+    {
+        if (mFailed)
+            return;
+        if (mScalar) {
+            if (!mBudget.takeBytes(piece.size()))
+                return fail();
+            mText.append(piece);
+            return;
+        }
+        for (char c : piece)
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+                return fail();  // text between elements
+    }
+
+    bool failed() const { return mFailed; }
+    bool notADictionary() const { return mNotADictionary; }
+    DictionaryRef root() const { return mStack.empty() ? mRoot : nullptr; }
+
+    void fail()
+    {
+        if (!mFailed)
+            XML_StopParser(parser, XML_FALSE);
+        mFailed = true;
+    }
+
+    XML_Parser parser = nullptr;
+
+private:
+    std::string takeText()
+    {
+        if (mStandIns)
+            restoreStandIns(mText);
+        return std::move(mText);
     }
 
     // Kept with its text when writing the number again would give other text.
     template <typename Parse, typename Write, typename Make>
-    std::optional<Value> scalar(pugi::xml_node node, Parse parse, Write write, Make make)
+    std::optional<Value> scalar(Parse parse, Write write, Make make)
     {
-        std::string text;
-        if (!textOf(node, text))
-            return std::nullopt;
-        const auto number = parse(text);
+        const auto number = parse(mText);
         if (!number)
             return std::nullopt;
-        if (sameText(write(*number), text))
+        if (sameText(write(*number), mText))
             return make(*number, nullptr);
-        return make(*number, std::make_shared<const std::string>(std::move(text)));
+        return make(*number, std::make_shared<const std::string>(mText));
     }
 
     static bool sameText(const ScalarText& written, std::string_view text) { return written.view() == text; }
@@ -203,78 +166,75 @@ private:
         return written && written->view() == text;
     }
 
-    std::optional<Value> integer(pugi::xml_node node)
+    // Into the open container, or as the root.
+    void deliver(Value&& value)
     {
-        return scalar(node, parseInteger, integerText, Value::integer128);
-    }
-
-    // Child elements of a container, skipping the white space between them.
-    template <typename Each> bool forEachElement(pugi::xml_node node, Each each)
-    {
-        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-            if (child.type() == pugi::node_pcdata && isBlank(child.value()))
-                continue;
-            if (child.type() != pugi::node_element || !each(child))
-                return false;
+        if (mStack.empty() || mStack.back().element == Element::Plist) {
+            mRoot = value.asDictionary();
+            return;
         }
-        return true;
+        Frame& parent = mStack.back();
+        const auto depth = static_cast<std::size_t>(mDepth - 1);
+        if (parent.element != Element::Dictionary)
+            return mItems[depth].push_back(std::move(value));
+        mEntries[depth].emplace_back(std::move(*parent.key), std::move(value));
+        parent.key.reset();
     }
 
-    std::optional<Value> array(pugi::xml_node node, int level)
+    std::optional<Value> scalarValue(Element element)
     {
-        auto items = itemsOf(node, level);
-        if (!items)
+        switch (element) {
+        case Element::String:
+            return Value::string(takeText());
+        case Element::Integer:
+            return scalar(parseInteger, integerText, Value::integer128);
+        case Element::Real:
+            return scalar(parseReal, realText, Value::real);
+        case Element::Date:
+            return scalar(parseDate, dateText, Value::dateSince2001);
+        case Element::Data: {
+            auto bytes = decodeBase64(mText);
+            if (!bytes)
+                return std::nullopt;
+            return Value::data(std::move(*bytes));
+        }
+        case Element::True:
+        case Element::False:
+            if (!mText.empty())
+                return std::nullopt;
+            return Value::boolean(element == Element::True);
+        default:
             return std::nullopt;
-        return Value(items);
+        }
     }
 
-    std::optional<Value> set(pugi::xml_node node, int level)
+    // Called with mDepth still counting the container.
+    std::optional<Value> containerValue(Frame& frame)
     {
-        auto items = itemsOf(node, level);
-        if (!items)
+        const auto depth = static_cast<std::size_t>(mDepth - 1);
+        if (frame.element != Element::Dictionary) {
+            auto items = Array::fromItems(exactCopy(mItems[depth]));
+            return frame.element == Element::Set ? Value::set(items) : Value(items);
+        }
+        if (frame.key)
+            return std::nullopt;  // a key without its value
+        // A key given twice would lose one of its values.
+        auto dictionary = Dictionary::fromEntries(exactCopy(mEntries[depth]));
+        if (dictionary == nullptr)
             return std::nullopt;
-        return Value::set(items);
-    }
-
-    ArrayRef itemsOf(pugi::xml_node node, int level)
-    {
-        if (level >= kMaxNesting)
-            return nullptr;
-        auto items = Array::make();
-        const bool complete = forEachElement(node, [&](pugi::xml_node child) {
-            auto item = value(child, level + 1);
-            if (!item)
-                return false;
-            items->append(std::move(*item));
-            return true;
-        });
-        return complete ? items : nullptr;
-    }
-
-    std::optional<Value> dictionary(pugi::xml_node node, int level)
-    {
-        if (level >= kMaxNesting)
-            return std::nullopt;
-        auto result = Dictionary::make();
-        std::optional<std::string> key;
-        const bool complete = forEachElement(node, [&](pugi::xml_node child) {
-            if (!key) {
-                key.emplace();
-                return std::strcmp(child.name(), "key") == 0 && mBudget.takeNode() && textOf(child, *key);
-            }
-            auto item = value(child, level + 1);
-            // A key given twice would lose one of its values.
-            if (!item || !result->add(std::move(*key), std::move(*item)))
-                return false;
-            key.reset();
-            return true;
-        });
-        if (!complete || key)
-            return std::nullopt;
-        if (level > 0)
-            if (auto uid = uidIn(*result))
+        if (mDepth > 1)
+            if (auto uid = uidIn(*dictionary))
                 return Value::uid(*uid);
-        return Value(result);
+        return Value(dictionary);
+    }
+
+    template <typename T> static std::vector<T> exactCopy(std::vector<T>& scratch)
+    {
+        std::vector<T> exact;
+        exact.reserve(scratch.size());
+        std::move(scratch.begin(), scratch.end(), std::back_inserter(exact));
+        scratch.clear();
+        return exact;
     }
 
     // The XML form of a uid: a dictionary whose only key is "CF$UID", holding a number >= 0.
@@ -289,49 +249,89 @@ private:
     }
 
     ExpansionBudget mBudget;
+    bool mStandIns;
+    std::vector<Frame> mStack;  // open containers
+    std::vector<std::vector<Dictionary::Entry>> mEntries;  // by depth
+    std::vector<std::vector<Value>> mItems;  // by depth
+    std::optional<Element> mScalar;  // the open scalar, if any: scalars hold no elements
+    std::string mText;
+    DictionaryRef mRoot;
+    int mDepth = 0;
+    bool mTopSeen = false;
+    bool mFailed = false;
+    bool mNotADictionary = false;
 };
 
-ReadResult failed(ReadFailure why)
+void XMLCALL onStart(void* builder, const XML_Char* name, const XML_Char**)
 {
-    return ReadResult{nullptr, why};
+    static_cast<TreeBuilder*>(builder)->start(name);
 }
 
-// The one element a node holds, ignoring white space; nothing when there is not exactly one.
-pugi::xml_node onlyElementIn(pugi::xml_node parent)
+void XMLCALL onEnd(void* builder, const XML_Char*)
 {
-    pugi::xml_node found;
-    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_pcdata && isBlank(child.value()))
-            continue;
-        if (child.type() != pugi::node_element || found)
-            return {};
-        found = child;
-    }
-    return found;
+    static_cast<TreeBuilder*>(builder)->end();
 }
+
+void XMLCALL onText(void* builder, const XML_Char* text, int length)
+{
+    static_cast<TreeBuilder*>(builder)->text(std::string_view(text, static_cast<std::size_t>(length)));
+}
+
+// A document that declares an entity, or uses one it does not define, is refused: nothing but
+// the predefined entities is ever expanded, and nothing is fetched.
+void XMLCALL onEntityDeclaration(void* builder, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+    const XML_Char*, const XML_Char*, const XML_Char*)
+{
+    static_cast<TreeBuilder*>(builder)->fail();
+}
+
+void XMLCALL onSkippedEntity(void* builder, const XML_Char*, int)
+{
+    static_cast<TreeBuilder*>(builder)->fail();
+}
+
+struct FreeParser {
+    void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
+};
 
 }  // namespace
 
 ReadResult readXml(const std::uint8_t* bytes, std::size_t size)
 {
-    // pugixml stops at a NUL byte, which no XML document may hold anyway.
-    if (std::memchr(bytes, 0, size))
-        return failed(ReadFailure::Malformed);
-    pugi::xml_document document;
-    if (!document.load_buffer(bytes, size, kParseOptions, pugi::encoding_utf8))
-        return failed(ReadFailure::Malformed);
-    pugi::xml_node top = onlyElementIn(document);
-    if (top && std::strcmp(top.name(), "plist") == 0)
-        top = onlyElementIn(top);
-    if (!top)
-        return failed(ReadFailure::Malformed);
-    if (std::strcmp(top.name(), "dict") != 0)
-        return failed(ReadFailure::NotADictionary);
-    TreeBuilder builder(size);
-    auto root = builder.value(top, 0);
-    if (!root || !root->asDictionary())
-        return failed(ReadFailure::Malformed);
-    return ReadResult{root->asDictionary(), std::nullopt};
+    const auto replaced = replaceForbiddenReferences(bytes, size);
+    if (!replaced)
+        return ReadResult{nullptr, ReadFailure::Malformed};
+    const char* text = replaced->replaced ? replaced->text.data() : reinterpret_cast<const char*>(bytes);
+    const std::size_t length = replaced->replaced ? replaced->text.size() : size;
+
+    std::unique_ptr<std::remove_pointer_t<XML_Parser>, FreeParser> parser(XML_ParserCreate("UTF-8"));
+    if (parser == nullptr)
+        return ReadResult{nullptr, ReadFailure::Malformed};
+    TreeBuilder builder(size, replaced->replaced);
+    builder.parser = parser.get();
+    XML_SetUserData(parser.get(), &builder);
+    XML_SetElementHandler(parser.get(), onStart, onEnd);
+    XML_SetCharacterDataHandler(parser.get(), onText);
+    XML_SetEntityDeclHandler(parser.get(), onEntityDeclaration);
+    XML_SetSkippedEntityHandler(parser.get(), onSkippedEntity);
+    XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
+
+    bool parsed = true;
+    constexpr std::size_t kChunk = std::size_t(1) << 30;  // XML_Parse counts in int
+    for (std::size_t at = 0; parsed && (at < length || at == 0); at += kChunk) {
+        const std::size_t piece = std::min(kChunk, length - at);
+        const bool last = at + piece >= length;
+        parsed = XML_Parse(parser.get(), text + at, static_cast<int>(piece), last ? XML_TRUE : XML_FALSE)
+            == XML_STATUS_OK;
+        if (last)
+            break;
+    }
+    if (builder.notADictionary())
+        return ReadResult{nullptr, ReadFailure::NotADictionary};
+    const DictionaryRef root = builder.root();
+    if (!parsed || builder.failed() || root == nullptr)
+        return ReadResult{nullptr, ReadFailure::Malformed};
+    return ReadResult{root, std::nullopt};
 }
 
 }  // namespace plist::detail

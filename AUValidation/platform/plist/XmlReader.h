@@ -1,7 +1,8 @@
 #pragma once
-// The XML property-list reader, over pugixml: only the five predefined entities and character
-// references are expanded, nothing external is ever fetched, nesting and size are bounded while
-// the tree is built.
+// The XML property-list reader, over expat, building the tree as the parser goes: only the five
+// predefined entities and character references are expanded (a document that declares an
+// entity is refused), nothing external is ever fetched, nesting and size are bounded as the
+// elements arrive.
 
 #include <cstddef>
 #include <cstdint>

@@ -18,16 +18,29 @@ constexpr std::string_view kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>
 constexpr std::string_view kFooter = "</plist>\n";
 constexpr std::size_t kBase64Line = 68;
 
-// Bytes a string cannot hold as they are: markup, control characters, and 0xED, which starts
-// the three-byte form of a surrogate.
+// Bytes a string cannot hold as they are: markup, control characters, 0xED, which starts the
+// three-byte form of a surrogate, and 0xEF, which starts that of U+FFFE and U+FFFF.
 constexpr auto kSpecial = [] {
     std::array<bool, 256> special{};
     for (int c = 0; c < 0x20; ++c)
         special[c] = c != '\t' && c != '\n';
     special['&'] = special['<'] = special['>'] = true;
-    special[0xED] = true;
+    special[0xED] = special[0xEF] = true;
     return special;
 }();
+
+// A surrogate (ED A0..BF xx) or U+FFFE / U+FFFF (EF BF BE / EF BF BF) at text[at].
+bool isNonCharacterAt(std::string_view text, std::size_t at)
+{
+    if (at + 2 >= text.size())
+        return false;
+    const auto first = static_cast<unsigned char>(text[at]);
+    const auto second = static_cast<unsigned char>(text[at + 1]);
+    const auto third = static_cast<unsigned char>(text[at + 2]);
+    if (first == 0xED)
+        return (second & 0xE0) == 0xA0 && (third & 0xC0) == 0x80;
+    return first == 0xEF && second == 0xBF && (third == 0xBE || third == 0xBF);
+}
 
 class Writer {
 public:
@@ -167,9 +180,7 @@ private:
             const auto c = static_cast<unsigned char>(text[at]);
             if (!kSpecial[c])
                 continue;
-            // 0xED is a surrogate only when the next byte is 0xA0..0xBF.
-            if (c == 0xED
-                && !(at + 2 < text.size() && (static_cast<unsigned char>(text[at + 1]) & 0xE0) == 0xA0))
+            if ((c == 0xED || c == 0xEF) && !isNonCharacterAt(text, at))
                 continue;
             put(text.substr(from, at - from));
             if (c == '&')
@@ -178,10 +189,11 @@ private:
                 put("&lt;");
             else if (c == '>')
                 put("&gt;");
-            else if (c == 0xED) {
+            else if (c == 0xED || c == 0xEF) {
                 const auto second = static_cast<unsigned char>(text[at + 1]);
                 const auto third = static_cast<unsigned char>(text[at + 2]);
-                reference(0xD000u | ((second & 0x3Fu) << 6) | (third & 0x3Fu));
+                reference(
+                    static_cast<std::uint32_t>(c & 0x0F) << 12 | (second & 0x3Fu) << 6 | (third & 0x3Fu));
                 at += 2;
             } else {
                 reference(c);

@@ -12,8 +12,9 @@ namespace plist {
 // kMaxNesting (or holds itself) or holds a date that has no written form.
 //
 // In strings and keys "&", "<" and ">" are escaped; so are the characters XML cannot carry as
-// they are: U+0000..U+001F other than tab and line feed, and lone surrogates, as hexadecimal
-// character references ("&#x0;", "&#xD;", "&#xD800;"), which the reader gives back unchanged.
+// they are: U+0000..U+001F other than tab and line feed, lone surrogates, U+FFFE and U+FFFF, as
+// hexadecimal character references ("&#x0;", "&#xD;", "&#xD800;"), which the reader gives back
+// unchanged.
 std::optional<Data> serializeXml(const Dictionary& dictionary);
 
 }  // namespace plist

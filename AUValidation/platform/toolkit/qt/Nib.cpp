@@ -168,6 +168,10 @@ Object* outletFor(LoadedNib& nib, QWidget* widget, NibOwner& owner)
         const std::string stretch = tree->property("stretchColumn").toString().toStdString();
         if (const int at = view->columnWithIdentifier(stretch); !stretch.empty() && at >= 0)
             tree->header()->setSectionResizeMode(tree->header()->logicalIndex(at), QHeaderView::Stretch);
+        // "rowTitleColumn" names the column whose text names each row for assistive tools.
+        const std::string rowTitle = tree->property("rowTitleColumn").toString().toStdString();
+        if (const int at = view->columnWithIdentifier(rowTitle); !rowTitle.empty() && at >= 0)
+            view->model()->setRowTitleColumn(tree->header()->logicalIndex(at));
         if (auto* dataSource = dynamic_cast<OutlineViewDataSource*>(&owner))
             view->setDataSource(dataSource);
         if (auto* delegate = dynamic_cast<OutlineViewDelegate*>(&owner))

@@ -247,6 +247,15 @@ QVariant OutlineModel::data(const QModelIndex& index, int role) const
             QString::fromStdString(static_cast<const ButtonCell&>(col->dataCell()).title()),
             pressButtonShortcut().toString(QKeySequence::NativeText));
     }
+    case Qt::AccessibleTextRole: {
+        if (kind == CellKind::Text || mRowTitleColumn < 0 || mRowTitleColumn == index.column())
+            return {};
+        const QString rowTitle = index.siblingAtColumn(mRowTitleColumn).data(Qt::DisplayRole).toString();
+        if (kind == CellKind::CheckBox)
+            return rowTitle;
+        const QString title = QString::fromStdString(static_cast<const ButtonCell&>(col->dataCell()).title());
+        return rowTitle.isEmpty() ? title : title + u' ' + rowTitle;
+    }
     case Qt::DecorationRole:
         if (kind != CellKind::Text || mDataSource == nullptr)
             return {};

@@ -39,6 +39,9 @@ public:
     TableColumn* column(int logicalIndex) const;
     int logicalIndexOf(std::string_view identifier) const;
     void setColumnSelected(int logicalIndex, bool selected);
+    // The column whose text names a row for assistive tools: its check box and button cells are
+    // announced with that name.
+    void setRowTitleColumn(int logicalIndex) { mRowTitleColumn = logicalIndex; }
     bool isColumnSelected(int logicalIndex) const;
     Item itemAt(const QModelIndex& index) const;
 
@@ -68,6 +71,7 @@ private:
     std::vector<bool> mSelectedColumns;
     std::unique_ptr<Node> mRoot;
     StatusIcons mIcons;
+    int mRowTitleColumn = -1;
 };
 
 }  // namespace toolkit

@@ -38,6 +38,7 @@ protected:
     void startController()
     {
         toolkit::resetTerminateRequest();
+        mNib.reset();  // a layout of an earlier start refers to its owner
         mController = std::make_unique<MyTableController>();
         std::vector<std::string> layouts;
         for (const char* name : {"MainMenu.ui", "ValidationLog.ui", "WaitWindow.ui"})

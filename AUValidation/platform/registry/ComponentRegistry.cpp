@@ -8,10 +8,13 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "BundleWatcher.h"
+#include "FolderIndex.h"
 #include "Paths.h"
 #include "Registry.h"
 
@@ -112,9 +115,38 @@ struct IndexSlot {
     ComponentRecord* record = nullptr;  // null: an empty slot
 };
 
+// A registration that a folder's index on disk names, for an exact lookup before the folder
+// has been read in full.
+struct IndexedRegistration {
+    std::size_t folder = 0;
+    std::string bundleName;
+    std::uint32_t flags = 0;
+};
+
+struct CodesKey {
+    OSType type = 0;
+    OSType subType = 0;
+    OSType manufacturer = 0;
+    friend bool operator==(const CodesKey&, const CodesKey&) = default;
+};
+
+struct CodesKeyHash {
+    std::size_t operator()(const CodesKey& key) const noexcept
+    {
+        return codesHash(key.type, key.subType, key.manufacturer);
+    }
+};
+
 struct RegistryState {
     std::mutex mutex;
     bool configured = false;
+    // Where each folder's index is kept; empty: no index (folders that a caller set).
+    std::string indexFolder;
+    // Answering exact lookups from the folders' indexes, reading only the bundles asked for;
+    // order, index and positions are then not kept. Anything else reads every folder in full.
+    bool fromIndexes = false;
+    bool firstLook = true;  // since the folders were set
+    std::unordered_map<CodesKey, std::vector<IndexedRegistration>, CodesKeyHash> indexed;
     std::vector<std::string> folderPaths;
     std::vector<FolderState> folders;
     Clock::duration recheckInterval = kDefaultRecheckInterval;
@@ -144,6 +176,9 @@ void resetFolders(RegistryState& s)
     s.folders.clear();
     s.watcher.reset();
     s.unwatchedBundles = 0;
+    s.fromIndexes = false;
+    s.indexed.clear();
+    s.firstLook = true;
     for (const std::string& path : s.folderPaths) {
         s.folders.push_back({path, {}, true, {}});
     }
@@ -158,6 +193,7 @@ void configureIfNeeded(RegistryState& s)
     s.configured = true;
     s.folderPaths
         = {bundle::expandTilde("~/Library/Audio/Plug-Ins/Components"), "/Library/Audio/Plug-Ins/Components"};
+    s.indexFolder = bundle::expandTilde("~/Library/Caches/ComponentRegistry");
     resetFolders(s);
 }
 
@@ -328,6 +364,85 @@ void rebuildIndex(RegistryState& s)
     }
 }
 
+FolderIndex::Stamp indexStampOf(const FileStamp& stamp)
+{
+    return {static_cast<std::int64_t>(stamp.device), static_cast<std::int64_t>(stamp.inode),
+        static_cast<std::int64_t>(stamp.links), static_cast<std::int64_t>(stamp.size), stamp.modifiedNs,
+        stamp.changedNs};
+}
+
+// After a full read: each folder that has settled (its stamp is not recent) gets its index.
+void writeIndexes(const RegistryState& s)
+{
+    if (s.indexFolder.empty())
+        return;
+    for (const FolderState& folder : s.folders) {
+        if (!folder.stamp.exists || folder.recent)
+            continue;
+        FolderIndex index;
+        index.folderPath = folder.path;
+        index.stamp = indexStampOf(folder.stamp);
+        for (const auto& [name, bundle] : folder.bundles) {
+            FolderIndex::Bundle& entry = index.bundles.emplace_back();
+            entry.name = name;
+            for (const ComponentRecord* record : bundle.records) {
+                const ComponentDescription& d = record->registration.description;
+                entry.registrations.push_back(
+                    {d.componentType, d.componentSubType, d.componentManufacturer, d.componentFlags});
+            }
+        }
+        writeFolderIndex(s.indexFolder, index);
+    }
+}
+
+// At the first look: when every folder has an index whose stamp is the folder's stamp now (and
+// the folder had settled when it was written), lookups are answered from the indexes.
+bool answerFromIndexes(RegistryState& s)
+{
+    if (s.indexFolder.empty())
+        return false;
+    std::vector<FileStamp> stamps;
+    std::vector<FolderIndex> indexes;
+    const std::int64_t now = wallClockNs();
+    for (const FolderState& folder : s.folders) {
+        const FileStamp stamp = stampOf(folder.path, true);
+        std::optional<FolderIndex> index
+            = readFolderIndex(folderIndexPath(s.indexFolder, folder.path), folder.path);
+        if (!index && !stamp.exists) {
+            index = FolderIndex{folder.path, {}, {}};  // an absent folder needs no index
+        }
+        if (!index || isRecent(stamp, now)
+            || index->stamp != (stamp.exists ? indexStampOf(stamp) : FolderIndex::Stamp{})) {
+            return false;
+        }
+        stamps.push_back(stamp);
+        indexes.push_back(std::move(*index));
+    }
+    for (std::size_t f = 0; f < s.folders.size(); ++f) {
+        s.folders[f].stamp = stamps[f];
+        s.folders[f].recent = false;
+        for (FolderIndex::Bundle& bundle : indexes[f].bundles) {
+            for (const FolderIndex::Codes& codes : bundle.registrations) {
+                s.indexed[{codes.type, codes.subType, codes.manufacturer}].push_back(
+                    {f, bundle.name, codes.flags});
+            }
+        }
+    }
+    s.fromIndexes = true;
+    return true;
+}
+
+// Back to reading every folder in full; the bundles read so far are kept.
+void stopAnsweringFromIndexes(RegistryState& s)
+{
+    s.fromIndexes = false;
+    s.indexed.clear();
+    for (FolderState& folder : s.folders) {
+        folder.recent = true;
+    }
+    s.lookNow = true;
+}
+
 void bringUpToDate(RegistryState& s)
 {
     configureIfNeeded(s);
@@ -338,6 +453,20 @@ void bringUpToDate(RegistryState& s)
     s.lookNow = false;
     s.lastLook = now;
     ++s.looks;
+    if (std::exchange(s.firstLook, false) && answerFromIndexes(s)) {
+        return;
+    }
+    if (s.fromIndexes) {
+        bool same = true;
+        for (const FolderState& folder : s.folders) {
+            same = same && stampOf(folder.path, true) == folder.stamp;
+        }
+        // A bundle read so far that changed in place may have changed what the index says.
+        if (same && !reloadChangedBundles(s)) {
+            return;
+        }
+        stopAnsweringFromIndexes(s);
+    }
     bool changed = false;
     for (FolderState& folder : s.folders) {
         const FileStamp stamp = stampOf(folder.path, true);
@@ -351,6 +480,16 @@ void bringUpToDate(RegistryState& s)
     }
     if (changed) {
         rebuildIndex(s);
+        writeIndexes(s);
+    }
+}
+
+// Reads every folder in full if lookups were answered from the indexes.
+void readEverything(RegistryState& s)
+{
+    if (s.fromIndexes) {
+        stopAnsweringFromIndexes(s);
+        bringUpToDate(s);
     }
 }
 
@@ -366,6 +505,42 @@ bool matches(const ComponentDescription& registered, const ComponentDescription&
 bool isExact(const ComponentDescription& looking)
 {
     return looking.componentType != 0 && looking.componentSubType != 0 && looking.componentManufacturer != 0;
+}
+
+// An exact lookup answered from the indexes: the bundles that register the codes are read, in
+// the folders' order, until one holds a match. Null when a bundle no longer says what its
+// index said (the caller then reads everything).
+std::optional<Component> findFromIndexes(RegistryState& s, const ComponentDescription& looking)
+{
+    const auto it
+        = s.indexed.find({looking.componentType, looking.componentSubType, looking.componentManufacturer});
+    if (it == s.indexed.end()) {
+        return Component{nullptr};
+    }
+    for (const IndexedRegistration& candidate : it->second) {
+        if (((candidate.flags ^ looking.componentFlags) & looking.componentFlagsMask) != 0) {
+            continue;
+        }
+        FolderState& folder = s.folders[candidate.folder];
+        const std::string path = folder.path + "/" + candidate.bundleName;
+        auto [at, added] = folder.bundles.try_emplace(candidate.bundleName);
+        BundleState& bundle = at->second;
+        if (added) {
+            struct stat info { };
+            if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+                return std::nullopt;
+            }
+            bundle.inode = info.st_ino;
+            loadBundle(s, path, bundle);
+        }
+        for (ComponentRecord* record : bundle.records) {
+            if (matches(record->registration.description, looking)) {
+                return record;
+            }
+        }
+        return std::nullopt;
+    }
+    return Component{nullptr};
 }
 
 // The first position at or after from that matches, or order.size().
@@ -407,6 +582,12 @@ Component findNext(Component start, const ComponentDescription* looking)
     RegistryState& s = state();
     std::lock_guard lock(s.mutex);
     bringUpToDate(s);
+    if (s.fromIndexes && start == nullptr && looking != nullptr && isExact(*looking)) {
+        if (const std::optional<Component> found = findFromIndexes(s, *looking)) {
+            return *found;
+        }
+    }
+    readEverything(s);
     std::size_t from = 0;
     if (start != nullptr) {
         if (!start->registered) {
@@ -423,6 +604,7 @@ std::int32_t countMatching(const ComponentDescription* looking)
     RegistryState& s = state();
     std::lock_guard lock(s.mutex);
     bringUpToDate(s);
+    readEverything(s);
     std::int32_t count = 0;
     for (std::size_t at = nextMatch(s, 0, looking); at < s.order.size(); at = nextMatch(s, at + 1, looking)) {
         ++count;
@@ -446,6 +628,16 @@ void setComponentFolders(std::vector<std::string> folders)
     std::lock_guard lock(s.mutex);
     s.configured = true;
     s.folderPaths = std::move(folders);
+    s.indexFolder.clear();
+    resetFolders(s);
+}
+
+void setIndexFolder(std::string folder)
+{
+    RegistryState& s = state();
+    std::lock_guard lock(s.mutex);
+    configureIfNeeded(s);
+    s.indexFolder = std::move(folder);
     resetFolders(s);
 }
 
@@ -476,6 +668,7 @@ std::size_t registeredComponentCount()
     RegistryState& s = state();
     std::lock_guard lock(s.mutex);
     bringUpToDate(s);
+    readEverything(s);
     return s.order.size();
 }
 

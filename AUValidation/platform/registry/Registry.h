@@ -15,6 +15,15 @@ namespace registry {
 void setComponentFolders(std::vector<std::string> folders);
 std::vector<std::string> componentFolders();
 
+// Each folder read in full leaves an index of what it registered in this folder (for the
+// folders never set: "~/Library/Caches/ComponentRegistry"; setting the folders drops it unless
+// it is set again after them). A process whose folders all have an index that matches the
+// folder's stamp answers exact lookups from it, reading only the bundles that register the
+// codes looked for, until a folder changes or a lookup needs more (a wildcard, a search from a
+// component, a count), which reads every folder. A bundle's file edited in place, with the
+// folder itself unchanged, is therefore seen by such a process only once that bundle is read.
+void setIndexFolder(std::string folder);
+
 // Lookups are answered from an index. The folders are looked at again (one stat each) when a
 // lookup comes later than this interval after the last look, so a batch of lookups costs a few
 // system calls and a bundle added or removed is seen by the first lookup after the interval.

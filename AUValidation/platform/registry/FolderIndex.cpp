@@ -1,0 +1,165 @@
+#include "FolderIndex.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "FileBytes.h"
+
+namespace registry {
+
+namespace {
+
+constexpr char kMagic[8] = {'A', 'U', 'V', 'R', 'E', 'G', 'I', '1'};
+// An index larger than this is not one of ours.
+constexpr std::uint64_t kMaxIndexSize = 64ull * 1024 * 1024;
+
+class Writer {
+public:
+    void bytes(const void* data, std::size_t size)
+    {
+        const auto* p = static_cast<const std::uint8_t*>(data);
+        mOut.insert(mOut.end(), p, p + size);
+    }
+    void u32(std::uint32_t value) { bytes(&value, sizeof value); }
+    void i64(std::int64_t value) { bytes(&value, sizeof value); }
+    void text(const std::string& value)
+    {
+        u32(static_cast<std::uint32_t>(value.size()));
+        bytes(value.data(), value.size());
+    }
+    bundle::Bytes take() { return std::move(mOut); }
+
+private:
+    bundle::Bytes mOut;
+};
+
+// Every read is checked against the bytes left; one failure fails the rest.
+class Reader {
+public:
+    explicit Reader(const bundle::Bytes& in) : mIn(in) { }
+    bool ok() const { return mOk; }
+    bool atEnd() const { return mAt == mIn.size(); }
+    bool bytes(void* out, std::size_t size)
+    {
+        if (!mOk || mIn.size() - mAt < size)
+            return mOk = false;
+        std::memcpy(out, mIn.data() + mAt, size);
+        mAt += size;
+        return true;
+    }
+    std::uint32_t u32()
+    {
+        std::uint32_t value = 0;
+        bytes(&value, sizeof value);
+        return value;
+    }
+    std::int64_t i64()
+    {
+        std::int64_t value = 0;
+        bytes(&value, sizeof value);
+        return value;
+    }
+    std::string text()
+    {
+        const std::uint32_t size = u32();
+        if (!mOk || mIn.size() - mAt < size) {
+            mOk = false;
+            return {};
+        }
+        std::string value(reinterpret_cast<const char*>(mIn.data() + mAt), size);
+        mAt += size;
+        return value;
+    }
+    // A count of items each at least itemSize bytes long, which the bytes left can hold.
+    std::uint32_t count(std::size_t itemSize)
+    {
+        const std::uint32_t n = u32();
+        if (mOk && (mIn.size() - mAt) / itemSize < n)
+            mOk = false;
+        return mOk ? n : 0;
+    }
+
+private:
+    const bundle::Bytes& mIn;
+    std::size_t mAt = 0;
+    bool mOk = true;
+};
+
+// FNV-1a: a file name that depends on the folder's path alone.
+std::uint64_t pathHash(const std::string& path)
+{
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (const char c : path) {
+        h ^= static_cast<std::uint8_t>(c);
+        h *= 0x100000001b3ull;
+    }
+    return h;
+}
+
+}  // namespace
+
+std::string folderIndexPath(const std::string& indexFolder, const std::string& folderPath)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.index", static_cast<unsigned long long>(pathHash(folderPath)));
+    return indexFolder + "/" + name;
+}
+
+std::optional<FolderIndex> readFolderIndex(const std::string& path, const std::string& folderPath)
+{
+    const std::optional<bundle::Bytes> bytes = bundle::readFileBytes(path, kMaxIndexSize);
+    if (!bytes)
+        return std::nullopt;
+    Reader in(*bytes);
+    char magic[sizeof kMagic] = {};
+    in.bytes(magic, sizeof magic);
+    if (!in.ok() || std::memcmp(magic, kMagic, sizeof kMagic) != 0)
+        return std::nullopt;
+    FolderIndex index;
+    index.folderPath = in.text();
+    if (index.folderPath != folderPath)
+        return std::nullopt;
+    for (std::int64_t& field : index.stamp)
+        field = in.i64();
+    const std::uint32_t bundles = in.count(8);
+    index.bundles.resize(bundles);
+    for (FolderIndex::Bundle& bundle : index.bundles) {
+        bundle.name = in.text();
+        bundle.registrations.resize(in.count(16));
+        for (FolderIndex::Codes& codes : bundle.registrations) {
+            codes.type = in.u32();
+            codes.subType = in.u32();
+            codes.manufacturer = in.u32();
+            codes.flags = in.u32();
+        }
+    }
+    if (!in.ok() || !in.atEnd())
+        return std::nullopt;
+    return index;
+}
+
+bool writeFolderIndex(const std::string& indexFolder, const FolderIndex& index)
+{
+    ::mkdir(indexFolder.c_str(), 0700);
+    Writer out;
+    out.bytes(kMagic, sizeof kMagic);
+    out.text(index.folderPath);
+    for (const std::int64_t field : index.stamp)
+        out.i64(field);
+    out.u32(static_cast<std::uint32_t>(index.bundles.size()));
+    for (const FolderIndex::Bundle& bundle : index.bundles) {
+        out.text(bundle.name);
+        out.u32(static_cast<std::uint32_t>(bundle.registrations.size()));
+        for (const FolderIndex::Codes& codes : bundle.registrations) {
+            out.u32(codes.type);
+            out.u32(codes.subType);
+            out.u32(codes.manufacturer);
+            out.u32(codes.flags);
+        }
+    }
+    return bundle::writeFileBytesAtomically(folderIndexPath(indexFolder, index.folderPath), out.take());
+}
+
+}  // namespace registry

@@ -35,6 +35,7 @@ Studio makeStudio(int bundles)
     Studio studio{bench::makeScratchFolder("rescan"), {}};
     const std::string folder = studio.home + "/Library/Audio/Plug-Ins/Components";
     fs::create_directories(folder);
+    fs::create_directories(studio.home + "/Library/Caches");  // where the host's cache lives too
     std::string last;
     int lastIndex = 0;
     for (int n = 0; n < bundles; ++n) {

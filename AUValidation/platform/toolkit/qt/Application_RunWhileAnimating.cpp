@@ -2,6 +2,7 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 
 #include <memory>
 
@@ -45,9 +46,13 @@ public:
         if (!isUserInput(event->type()))
             return false;
         const QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr)
+            return true;
+        // The pointer's and the keyboard's events reach a window's QWindow before its widgets.
+        if (const auto* window = qobject_cast<const QWindow*>(watched))
+            return window != modal->windowHandle();
         const auto* widget = qobject_cast<const QWidget*>(watched);
-        const bool toModal = modal != nullptr && widget != nullptr && widget->window() == modal;
-        return !toModal;
+        return widget == nullptr || widget->window() != modal;
     }
 };
 

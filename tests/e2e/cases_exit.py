@@ -9,6 +9,9 @@ from product import CHECKSUM
 from common import MAIN_TITLE, PROMPT_TITLE, wait_until
 
 
+NOTICE = "The component list was cleared because its checksum did not match"
+
+
 def untick(c, name="Plate Reverb"):
     table = c.table()
     table.click_box(name)
@@ -19,6 +22,7 @@ def untick(c, name="Plate Reverb"):
 def leave_without_changes(c, how):
     """Without changes no prompt is shown and no file is written, not even the same bytes."""
     before = c.product.file_states()
+    assert c.ui.label(NOTICE) is None, "a start-up with a good checksum said it cleared the list"
     if how == "close":
         c.leave(c.desktop.close_window, MAIN_TITLE)
     else:
@@ -108,6 +112,7 @@ def start_with_bad_checksum(c, how):
     """A checksum that does not fit wipes the table at start-up; the window opens empty."""
     table = c.table()
     assert table.row_count() == 0, f"the table shows {table.row_count()} rows"
+    assert c.ui.label(NOTICE), "the window does not say why the list is empty"
     cache = c.product.cache()
     assert "AudioUnitTable" not in cache, "the table was not wiped on disk"
     assert cache["KaltoVersion"] == "7.1.2" and "LastScan" in cache, "the wipe lost other keys"

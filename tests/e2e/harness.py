@@ -43,6 +43,7 @@ class Case:
         shutil.rmtree(self.folder, ignore_errors=True)
         os.makedirs(self.folder)
         self.desktop = Desktop(self.folder)
+        self.expected_launches = options.get("launches", 1)  # every way out starts the host once
         self.product = Product(build, self.folder, salt, real_host=options.get("real_host", False),
                                slow_tesmo=options.get("slow_tesmo"))
         self.ui = None
@@ -89,10 +90,9 @@ class Case:
             self.product.process.kill()
             self.product.process.wait()
         if not failed:
-            # Every way out starts the host, and only once.
-            launches = self.product.wait_for_host_launches(1)
-            if launches != 1:
-                problems.append(f"the host was started {launches} times, not once")
+            launches = self.product.wait_for_host_launches(self.expected_launches)
+            if launches != self.expected_launches:
+                problems.append(f"the host was started {launches} times, not {self.expected_launches}")
         # Whatever the utility started (the host, the tool) gets a moment to end on its own.
         deadline = time.monotonic() + 10
         while self.desktop.case_processes() and time.monotonic() < deadline:

@@ -4,6 +4,8 @@ clicking and typing with a real pointer and keyboard (xdotool).
 Imported only once the case's desktop is up: AT-SPI finds its bus when it is first loaded.
 """
 
+import re
+
 import gi
 
 gi.require_version("Atspi", "2.0")
@@ -38,10 +40,11 @@ class Screen:
     def xdotool(self, *arguments):
         self.desktop.run(["xdotool", *map(str, arguments)])
 
-    def click_at(self, x, y):
+    def click_at(self, x, y, holding=None):
         # The server takes XTest requests in order, so the press lands where the move went.
         # (--sync would wait for a motion that never comes when the pointer is already there.)
-        self.xdotool("mousemove", x, y, "click", "1")
+        held = [["keydown", holding], ["keyup", holding]] if holding else [[], []]
+        self.xdotool("mousemove", x, y, *held[0], "click", "1", *held[1])
 
     @staticmethod
     def centre(accessible):
@@ -53,6 +56,9 @@ class Screen:
 
     def key(self, name):
         self.xdotool("key", name)
+
+    def type(self, text):
+        self.xdotool("type", "--delay", "20", text)
 
 
 class Utility:
@@ -84,7 +90,18 @@ class Utility:
         return None
 
     def wait_for_window(self, title, timeout=10.0):
-        return wait_until(lambda: self.window(title), f"the window {title!r}", timeout)
+        """The window once shown and in place: a window centred over another moves after it
+        first shows, and a click aimed before then misses."""
+        window = wait_until(lambda: self.window(title), f"the window {title!r}", timeout)
+        last = [None]
+
+        def settled():
+            extents = tuple(window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
+            still, last[0] = extents == last[0], extents
+            return still
+
+        wait_until(settled, f"the window {title!r} to stay in place", timeout, interval=0.1)
+        return window
 
     def wait_for_no_window(self, title, timeout=10.0):
         wait_until(lambda: self.window(title) is None, f"the window {title!r} to go", timeout)
@@ -99,6 +116,22 @@ class Utility:
 
     def table(self):
         return Table(find(self.main, "tree"), self.screen)
+
+    def label(self, pattern):
+        """The text of the shown label that matches the pattern, or None."""
+        found = pyatspi.findDescendant(
+            self.main, lambda a: a.getRoleName() == "label" and re.match(pattern, a.name) and showing(a))
+        return found.name if found else None
+
+    def text_field(self):
+        field = find(self.main, "text")
+        assert field is not None, "the main window has no text field"
+        return field
+
+    def check_box(self, title):
+        box = find(self.main, "check box", title)
+        assert box is not None, f"no check box {title!r}"
+        return box
 
     def wait_for_log(self, timeout=20.0):
         """The validation log's text, once the wait window is gone and the log is shown."""
@@ -167,6 +200,9 @@ class Table:
 
     def click_box(self, name):
         self.screen.click_at(*self.box_point(name))
+
+    def click_name(self, name, holding=None):
+        self.screen.click_at(*self.screen.centre(self.cell(self.row_of(name), "name")), holding)
 
     def click_rescan(self, name):
         self.screen.click(self.cell(self.row_of(name), "rescan"))

@@ -1,0 +1,122 @@
+"""Stopping a validation, Rescan Selected, the filter with its Problems only toggle, and the
+status line's counts."""
+
+import os
+import re
+import signal
+import time
+
+from cases_exit import untick
+from common import WAIT_TITLE, wait_until
+from harness import case
+
+EXAMPLES = {  # name: result code, label, a line of its report
+    "Example Crash": (-2, "Crashed during validation", "AU VALIDATION CRASHED."),
+    "Example Gain": (2, "Passed validation", "* * PASS * *"),
+    "Example Null Factory": (-1, "Failed validation", "FAIL  instance: the factory returned no instance"),
+}
+
+
+@case(params={"button": "button", "escape": "key", "close": "close"}, slow_tesmo="60")
+def stop_validation(c, how):
+    """A tool that hangs is stopped within moments; its process group goes with it, and the
+    result is the one of a tool ended by a signal."""
+    table = c.table()
+    table.click_rescan("Example Gain")
+    wait = c.ui.wait_for_window(WAIT_TITLE)
+    stopped = time.monotonic()
+    if how == "button":
+        c.ui.press("Stop", wait)
+    elif how == "key":
+        c.screen.key("Escape")
+    else:
+        c.desktop.close_window(WAIT_TITLE)
+    log = c.ui.wait_for_log(timeout=5)
+    assert time.monotonic() - stopped < 3, "the utility took over 3 s to come back after Stop"
+    assert "The validation was stopped." in log, log
+    c.ui.close_log()
+    assert table.text(table.row_of("Example Gain"), "comp") == "Crashed during validation"
+    c.leave(c.ui.press, "OK")
+    assert c.product.entries()["Example Gain"]["Compatible"] == -2
+
+
+@case(slow_tesmo="60", launches=0)
+def killed_during_validation(c):
+    """However the utility ends, the tool it started ends too."""
+    c.table().click_rescan("Example Gain")
+    c.ui.wait_for_window(WAIT_TITLE)
+    wait_until(lambda: c.product.validations() == 1, "the tool to start")
+    c.snapshot()
+    os.kill(c.product.process.pid, signal.SIGKILL)
+    c.product.wait_for_exit()
+    # The shared end checks find any process of the case still running, the hanging tool too.
+
+
+@case
+def rescan_selected(c):
+    """Rescan Selected validates each selected row in turn and shows every report by name."""
+    table = c.table()
+    names = sorted(EXAMPLES)
+    table.click_name(names[0])
+    table.click_name(names[-1], holding="shift")
+    c.ui.press("Rescan Selected")
+    log = c.ui.wait_for_log(timeout=30)
+    at = -1
+    for name in names:
+        heading = log.find(name, at + 1)
+        assert heading > at, f"no report headed {name!r} after the one before:\n{log}"
+        at = heading
+        assert EXAMPLES[name][2] in log, f"{EXAMPLES[name][2]!r} is not in the log:\n{log}"
+    c.ui.close_log()
+    for name in names:
+        assert table.text(table.row_of(name), "comp") == EXAMPLES[name][1], name
+    c.leave(c.ui.press, "OK")
+    entries = c.product.entries()
+    for name in names:
+        assert entries[name]["Compatible"] == EXAMPLES[name][0] and "IOList" not in entries[name], entries[name]
+    c.product.assert_checksum_matches()
+
+
+def counts(c):
+    line = c.ui.label(r"\d+ components? ")
+    assert line, "no status line"
+    return {what: int(number) for number, what in re.findall(r"(\d+) ([a-z ]+?)(?= ·|$)", line)}
+
+
+@case
+def filter_and_counts(c):
+    """The filter and Problems only show a part of the rows; what acts on entries acts on all
+    of them; the counts follow every change."""
+    stored = c.product.entries()
+    table = c.table()
+    before = counts(c)
+    untick(c, "Plate Reverb")
+    wait_until(lambda: counts(c).get("on") == before["on"] - 1, "the status line to count one less on")
+
+    filter_field = c.ui.text_field()
+    c.screen.click(filter_field)
+    c.screen.type("REVERB")
+    wait_until(lambda: sorted(table.column("name")) == ["Plate Reverb", "Room Reverb"],
+               "the filter to leave the two reverbs")
+    c.screen.key("ctrl+a")
+    c.screen.key("BackSpace")
+    wait_until(lambda: table.row_count() == len(stored) - 1, "every row back")
+
+    c.screen.click(c.ui.check_box("Problems only"))
+    problems = {"Failed validation", "Crashed during validation", "Crashed during the host's scan", "Not installed"}
+    wait_until(lambda: 0 < table.row_count() < len(stored) - 1, "Problems only to hide rows")
+    # A parent stays for a child with a problem (the demo's one child is not installed).
+    shown = [row for row in table.rows() if row["comp"] not in problems]
+    assert all("children" in stored[row["name"]] for row in shown), shown
+    hidden_failed = [n for n, e in stored.items() if e.get("Compatible", 0) < 0 and n not in table.column("name")]
+
+    # Deselect Failed covers every entry, shown or hidden.
+    c.ui.press("Deselect Failed")
+    c.snapshot()
+    c.leave(c.ui.press, "OK")
+    saved = c.product.entries()
+    for name, entry in saved.items():
+        failed = stored[name].get("Compatible", 0) < 0
+        expected = False if failed or name == "Plate Reverb" else stored[name]["Enable"]
+        assert entry["Enable"] is expected, f"{name}: Enable {entry['Enable']}, expected {expected}"
+    assert all(saved[n]["Enable"] is False for n in hidden_failed)

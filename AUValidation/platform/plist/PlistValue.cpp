@@ -79,7 +79,7 @@ template <typename T, typename Storage> std::optional<T> optionalOf(const Storag
 std::optional<Int128> Value::asInteger128() const
 {
     const auto* held = std::get_if<IntegerNumber>(&mStorage);
-    if (!held)
+    if (held == nullptr)
         return std::nullopt;
     return static_cast<Int128>(
         (static_cast<unsigned __int128>(static_cast<std::uint64_t>(held->high)) << 64) | held->low);
@@ -145,7 +145,7 @@ const std::string* Value::sourceText() const
         text = &real->text;
     else if (const auto* date = std::get_if<DateNumber>(&mStorage))
         text = &date->text;
-    return text && *text ? text->get() : nullptr;
+    return text != nullptr && *text != nullptr ? text->get() : nullptr;
 }
 
 namespace {
@@ -292,7 +292,7 @@ bool operator==(const Dictionary& a, const Dictionary& b)
         return false;
     for (const auto& [key, value] : a.mEntries) {
         const Value* other = b.find(key);
-        if (!other || !(value == *other))
+        if (other == nullptr || !(value == *other))
             return false;
     }
     return true;

@@ -67,8 +67,8 @@ public:
             return scalar("real", value, detail::realText(*value.asReal()));
         case Type::Date: {
             const auto* text = value.sourceText();
-            const auto written = text ? std::nullopt : detail::dateText(*value.asDateSince2001());
-            if (!text && !written)
+            const auto written = text != nullptr ? std::nullopt : detail::dateText(*value.asDateSince2001());
+            if (text == nullptr && !written)
                 return false;
             return scalar("date", value, written.value_or(detail::ScalarText{}));
         }
@@ -104,7 +104,7 @@ public:
     {
         if (depth >= kMaxNesting)
             return false;
-        if (!dictionary || dictionary->size() == 0) {
+        if (dictionary == nullptr || dictionary->size() == 0) {
             put("<dict/>\n");
             return true;
         }
@@ -129,7 +129,7 @@ private:
         put("<");
         put(tag);
         put(">");
-        put(text ? std::string_view(*text) : written.view());
+        put(text != nullptr ? std::string_view(*text) : written.view());
         put("</");
         put(tag);
         put(">\n");
@@ -140,7 +140,7 @@ private:
     {
         if (depth >= kMaxNesting)
             return false;
-        if (!array || array->size() == 0) {
+        if (array == nullptr || array->size() == 0) {
             put("<");
             put(tag);
             put("/>\n");

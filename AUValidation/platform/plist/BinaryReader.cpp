@@ -114,6 +114,8 @@ private:
         return count;
     }
 
+    // Containers recurse; everything else is read apart, so that the recursion's frames stay
+    // small however deep the file.
     std::optional<Value> object(std::uint64_t index, int level)
     {
         if (!mBudget.takeNode())
@@ -121,7 +123,25 @@ private:
         const auto offset = offsetOf(index);
         if (!offset)
             return std::nullopt;
-        std::size_t at = *offset;
+        const std::uint8_t marker = mBytes[*offset];
+        const std::uint8_t nibble = marker & 0xF;
+        switch (marker >> 4) {
+        case kArray:
+        case kSet: {
+            auto items = members(index, *offset, nibble, level);
+            if (items == nullptr)
+                return std::nullopt;
+            return marker >> 4 == kSet ? Value::set(items) : Value(items);
+        }
+        case kDictionary:
+            return dictionary(index, *offset, nibble, level);
+        default:
+            return scalar(*offset);
+        }
+    }
+
+    [[gnu::noinline]] std::optional<Value> scalar(std::size_t at)
+    {
         const std::uint8_t marker = mBytes[at];
         const std::uint8_t nibble = marker & 0xF;
         switch (marker >> 4) {
@@ -168,15 +188,6 @@ private:
                 return std::nullopt;
             return Value::uid(id);
         }
-        case kArray:
-        case kSet: {
-            auto items = members(index, at, nibble, level);
-            if (!items)
-                return std::nullopt;
-            return marker >> 4 == kSet ? Value::set(items) : Value(items);
-        }
-        case kDictionary:
-            return dictionary(index, at, nibble, level);
         default:
             return std::nullopt;
         }

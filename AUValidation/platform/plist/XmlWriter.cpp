@@ -49,9 +49,25 @@ public:
     void put(std::string_view text) { mOut.insert(mOut.end(), text.begin(), text.end()); }
     void indent(int depth) { mOut.insert(mOut.end(), static_cast<std::size_t>(depth), '\t'); }
 
+    // Containers recurse; everything else is written apart, so that the recursion's frames stay
+    // small however deep the tree.
     bool value(const Value& value, int depth)
     {
         indent(depth);
+        switch (value.type()) {
+        case Type::Dictionary:
+            return dictionary(value.asDictionary().get(), depth);
+        case Type::Array:
+            return items("array", value.asArray().get(), depth);
+        case Type::Set:
+            return items("set", value.asSet().get(), depth);
+        default:
+            return scalar(value, depth);
+        }
+    }
+
+    [[gnu::noinline]] bool scalar(const Value& value, int depth)
+    {
         switch (value.type()) {
         case Type::String:
             put("<string>");
@@ -90,14 +106,9 @@ public:
             put("</dict>\n");
             return true;
         }
-        case Type::Dictionary:
-            return dictionary(value.asDictionary().get(), depth);
-        case Type::Array:
-            return items("array", value.asArray().get(), depth);
-        case Type::Set:
-            return items("set", value.asSet().get(), depth);
+        default:
+            return false;
         }
-        return false;
     }
 
     bool dictionary(const Dictionary* dictionary, int depth)

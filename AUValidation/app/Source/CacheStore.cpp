@@ -120,6 +120,10 @@ std::optional<SaveFailure> writeCacheAndChecksum(
             cacheFile->revert();
         return failureOf(*error);
     }
+    // Only now, with both in place, are the renames made durable.
+    if (cacheFile)
+        cacheFile->syncFolder();
+    checksumFile.syncFolder();
     return std::nullopt;
 }
 

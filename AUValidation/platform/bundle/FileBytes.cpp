@@ -94,7 +94,10 @@ bool writeFileBytesAtomically(const std::string& path, const Bytes& bytes)
 {
     auto staged = StagedFile::stage(path, bytes);
     StagedFile* file = std::get_if<StagedFile>(&staged);
-    return file != nullptr && !file->commit();
+    if (file == nullptr || file->commit())
+        return false;
+    file->syncFolder();
+    return true;
 }
 
 }  // namespace bundle

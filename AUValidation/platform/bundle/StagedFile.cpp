@@ -80,7 +80,7 @@ void removeLeftovers(const std::string& target)
     ::closedir(dir);
 }
 
-void syncFolder(const std::string& path)
+void syncFolderOf(const std::string& path)
 {
     const int fd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -197,8 +197,12 @@ std::optional<FileWriteError> StagedFile::commit()
         return FileWriteError{mPath, reasonFor(errno)};
     mTemporary.clear();
     mCommitted = true;
-    syncFolder(mTarget);
     return std::nullopt;
+}
+
+void StagedFile::syncFolder() const
+{
+    syncFolderOf(mTarget);
 }
 
 void StagedFile::revert()
@@ -212,7 +216,7 @@ void StagedFile::revert()
         ::unlink(mTarget.c_str());
     }
     mCommitted = false;
-    syncFolder(mTarget);
+    syncFolderOf(mTarget);
 }
 
 }  // namespace bundle

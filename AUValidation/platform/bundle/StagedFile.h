@@ -32,9 +32,12 @@ public:
     StagedFile& operator=(const StagedFile&) = delete;
     ~StagedFile();
 
-    // Renames the staged file over the target and syncs the folder. Once it succeeded the
-    // staged file is the target; afterwards this object owns nothing.
+    // Renames the staged file over the target. Once it succeeded the staged file is the
+    // target. The folder is not synced here, so that two commits can follow each other at
+    // once (a directory sync takes milliseconds on a real disk): call syncFolder after.
     std::optional<FileWriteError> commit();
+    // Makes the rename durable: syncs the target's folder.
+    void syncFolder() const;
 
     // Keeps the file the commit replaced under a temporary name, so that revert can put it
     // back; without one (there was none, or the link failed) revert removes the new file.

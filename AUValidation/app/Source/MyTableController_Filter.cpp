@@ -1,7 +1,10 @@
 // The filter over the table and the counts under it. Both only look: the entries, their order
 // and every action stay as they are without them.
 
+#include <algorithm>
+#include <iterator>
 #include <map>
+#include <string_view>
 
 #include "AUEntry.h"
 #include "CacheTable.h"
@@ -26,23 +29,69 @@ void MyTableController::problemsOnlyChanged(Sender sender)
         outlineView->reloadData();
 }
 
+namespace {
+
+bool isAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char lowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+// Whether text contains the needle ignoring case. Most names are ASCII: those are searched in
+// place, without folding a copy of every text of every row.
+class CaseInsensitiveNeedle {
+public:
+    explicit CaseInsensitiveNeedle(const std::string& needle)
+        : mAscii(isAscii(needle)), mFolded(toolkit::foldTextCase(needle))
+    {
+        if (mAscii)
+            std::transform(needle.begin(), needle.end(), std::back_inserter(mLowerAscii), lowerAscii);
+    }
+
+    bool empty() const { return mFolded.empty(); }
+
+    bool foundIn(std::string_view text) const
+    {
+        if (mAscii && isAscii(text)) {
+            const auto at = std::search(text.begin(), text.end(), mLowerAscii.begin(), mLowerAscii.end(),
+                [](char a, char b) { return lowerAscii(a) == b; });
+            return at != text.end() || mLowerAscii.empty();
+        }
+        return toolkit::foldTextCase(text).find(mFolded) != toolkit::FoldedText::npos;
+    }
+
+private:
+    bool mAscii;
+    toolkit::FoldedText mFolded;
+    std::string mLowerAscii;
+};
+
+}  // namespace
+
 // The texts that a row shows in its name, maker, version and result cells, as the data source
-// gives them; the result labels are looked up once per pass, not once per row.
+// gives them. Whether a result label matches is worked out once per label, not once per row,
+// and the registry is asked only when the installed state can change the answer.
 void MyTableController::applyRowFilter()
 {
     if (!mRowFilter.isActive())
         return;
-    const toolkit::FoldedText needle = toolkit::foldTextCase(mRowFilter.text());
-    const toolkit::FoldedText notInstalledLabel
-        = toolkit::foldTextCase(toolkit::localizedString("NotInstalled"));
-    std::map<std::int32_t, toolkit::FoldedText> resultLabels;
-    const auto contains = [&needle](const std::string& text) {
-        return toolkit::foldTextCase(text).find(needle) != toolkit::FoldedText::npos;
-    };
+    const CaseInsensitiveNeedle needle(mRowFilter.text());
     const bool problemsOnly = mRowFilter.problemsOnly();
+    const bool notInstalledMatches = needle.foundIn(toolkit::localizedString("NotInstalled"));
+    std::map<std::int32_t, bool> labelMatches;
+    bool someLabelMatches = notInstalledMatches;
+    for (const std::int32_t code : {-3, -2, -1, 0, 1, 2}) {
+        labelMatches[code] = needle.foundIn(numberToValidationResult(code));
+        someLabelMatches = someLabelMatches || labelMatches[code];
+    }
     const plist::ArrayRef table = audioUnitTable();
     mRowFilter.apply(table.get(), [&](const plist::Dictionary& auEntry) {
-        const bool installed = isInstalled(auEntry);
+        const bool needInstalled = problemsOnly || someLabelMatches;
+        const bool installed = needInstalled && isInstalled(auEntry);
         const std::int32_t code = entry::resultCode(auEntry);
         if (problemsOnly && installed && code >= 0)
             return false;
@@ -50,17 +99,17 @@ void MyTableController::applyRowFilter()
             return true;
         for (const char* key : {entry::kAUName, entry::kManuName}) {
             const std::string* text = entry::text(auEntry, key);
-            if (text != nullptr && contains(*text))
+            if (text != nullptr && needle.foundIn(*text))
                 return true;
         }
-        if (contains(versionText(auEntry)))
+        if (needle.foundIn(versionText(auEntry)))
             return true;
+        if (!someLabelMatches)
+            return false;
         if (!installed)
-            return notInstalledLabel.find(needle) != toolkit::FoldedText::npos;
-        auto label = resultLabels.find(code);
-        if (label == resultLabels.end())
-            label = resultLabels.emplace(code, toolkit::foldTextCase(numberToValidationResult(code))).first;
-        return label->second.find(needle) != toolkit::FoldedText::npos;
+            return notInstalledMatches;
+        const auto label = labelMatches.find(code);
+        return label != labelMatches.end() && label->second;
     });
 }
 

@@ -71,7 +71,7 @@ wait_for_window() {
     sleep 0.1
     id="$(xwininfo -root -tree | awk -v title="$title" '
       /\("AUValidation" "AUValidation"\)/ && (title == "" || index($0, "\"" title "\":") > 0) { print $1; exit }')"
-    [ -n "$id" ] && ! xwininfo -id "$id" | grep -q 'IsViewable' && id=""
+    [ -n "$id" ] && [[ "$(xwininfo -id "$id")" != *IsViewable* ]] && id=""
   done
   sleep 1  # the first paint follows the mapping
   echo "$id"

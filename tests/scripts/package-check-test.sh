@@ -25,7 +25,8 @@ fi
 for package in "${PACKAGES[@]}"; do
   rest="$(printf '%s\n' "${PACKAGES[@]}" | grep -vx -- "$package" | tr '\n' ' ')"
   # A package that the rest of the list depends on is on a fresh machine anyway.
-  "$check" --packages "$rest" --closure "$build/package-check" | grep -qx -- "$package" && continue
+  closure="$("$check" --packages "$rest" --closure "$build/package-check")"
+  grep -qx -- "$package" <<< "$closure" && continue
   if output="$("$check" --packages "$rest" "$build" 2>&1)"; then
     fail "the check passes without $package: nothing it knows of uses that package; add the file or program that needs it to USED_PROGRAMS in scripts/lib.sh"
   elif ! grep -q '^  missing package .*: the build uses /' <<< "$output"; then

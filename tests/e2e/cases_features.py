@@ -1,5 +1,5 @@
-"""Stopping a validation, Rescan Selected, the filter with its Problems only toggle, and the
-status line's counts."""
+"""Stopping a validation, Rescan Selected, the filter with its Problems only toggle, the
+status line's counts, and the keyboard."""
 
 import os
 import re
@@ -7,7 +7,7 @@ import signal
 import time
 
 from cases_exit import untick
-from common import WAIT_TITLE, wait_until
+from common import LOG_TITLE, PROMPT_TITLE, WAIT_TITLE, wait_until
 from harness import case
 
 EXAMPLES = {  # name: result code, label, a line of its report
@@ -120,3 +120,34 @@ def filter_and_counts(c):
         expected = False if failed or name == "Plate Reverb" else stored[name]["Enable"]
         assert entry["Enable"] is expected, f"{name}: Enable {entry['Enable']}, expected {expected}"
     assert all(saved[n]["Enable"] is False for n in hidden_failed)
+
+
+@case
+def keyboard_paths(c):
+    """Space ticks the current row, Ctrl+R presses its Rescan, Escape and Ctrl+Q close the
+    window (asking first, as there are changes), and Return takes the prompt's Save."""
+    table = c.table()
+    table.click_name("Plate Reverb")
+    c.screen.key("space")
+    wait_until(lambda: not table.ticked(table.row_of("Plate Reverb")), "Space to untick the row")
+    assert c.ui.window(WAIT_TITLE) is None and c.ui.window(LOG_TITLE) is None
+
+    table.click_name("Example Null Factory")
+    c.screen.key("ctrl+r")
+    log = c.ui.wait_for_log()
+    assert EXAMPLES["Example Null Factory"][2] in log, log
+    c.ui.close_log()
+
+    c.ui.wait_for_focus(c.ui.main)
+    c.screen.key("Escape")
+    c.ui.wait_for_focus(c.ui.wait_for_window(PROMPT_TITLE))
+    c.screen.key("Escape")
+    c.ui.wait_for_no_window(PROMPT_TITLE)
+    c.ui.focus_main()
+    c.screen.key("ctrl+q")
+    c.ui.wait_for_focus(c.ui.wait_for_window(PROMPT_TITLE))
+    c.leave(c.screen.key, "Return")
+    entries = c.product.entries()
+    assert entries["Plate Reverb"]["Enable"] is False
+    assert entries["Example Null Factory"]["Compatible"] == -1
+    c.product.assert_checksum_matches()

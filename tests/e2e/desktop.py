@@ -211,6 +211,19 @@ class Desktop:
         finally:
             dpy.close()
 
+    def focus_window(self, title):
+        """Gives a window the keyboard, as a window manager does when a dialog over it closes."""
+        from Xlib import X
+        dpy = self._xlib()
+        try:
+            window = self._find_window(dpy, dpy.screen().root, title)
+            if window is None:
+                raise AssertionError(f"no window titled {title!r} to focus")
+            window.set_input_focus(X.RevertToParent, X.CurrentTime)
+            dpy.sync()
+        finally:
+            dpy.close()
+
     def _find_window(self, dpy, window, title):
         for child in window.query_tree().children:
             name = child.get_wm_name()

@@ -103,6 +103,10 @@ class Utility:
         wait_until(settled, f"the window {title!r} to stay in place", timeout, interval=0.1)
         return window
 
+    def wait_for_focus(self, window, timeout=10.0):
+        """Keys go to the active window: wait for a newly shown one to take the keyboard."""
+        wait_until(lambda: _states(window).contains(pyatspi.STATE_ACTIVE), f"{window.name!r} to be active", timeout)
+
     def wait_for_no_window(self, title, timeout=10.0):
         wait_until(lambda: self.window(title) is None, f"the window {title!r} to go", timeout)
 
@@ -141,9 +145,15 @@ class Utility:
         return text.getText(0, text.characterCount)
 
     def close_log(self):
-        """Closes the log window, which stands over the table."""
+        """Closes the log window, which stands over the table, and gives the keyboard back to
+        the main window (there is no window manager to do it)."""
         self.screen.desktop.close_window(LOG_TITLE)
         self.wait_for_no_window(LOG_TITLE)
+        self.focus_main()
+
+    def focus_main(self):
+        self.screen.desktop.focus_window(MAIN_TITLE)
+        self.wait_for_focus(self.main)
 
 
 class Table:

@@ -17,6 +17,7 @@ PACKAGES=(
   xvfb xauth x11-utils fonts-dejavu-core imagemagick qt6-translations-l10n
   python3
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi python3-xlib xdotool
+  git clang-format clang-tidy
 )
 
 # The programs (names looked up on PATH, or absolute paths of any file) that the scripts and
@@ -26,6 +27,7 @@ PACKAGES=(
 MULTIARCH="$(gcc -print-multiarch 2> /dev/null || echo x86_64-linux-gnu)"
 USED_PROGRAMS=(
   cmake ctest ninja sh python3
+  git clang-format clang-tidy run-clang-tidy
   xvfb-run Xvfb xauth xwininfo import identify
   "/usr/lib/$MULTIARCH/qt6/plugins/platforms/libqxcb.so"
   "/usr/lib/$MULTIARCH/qt6/plugins/platforms/libqoffscreen.so"

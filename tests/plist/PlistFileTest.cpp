@@ -144,13 +144,15 @@ TEST(PlistFile, ManyKeysLoadInFileOrder)
     const auto path = pathIn(dir, "wide.plist");
     auto root = Dictionary::make();
     constexpr int kKeys = 20000;
+    // Keys are appended, not added to a literal: GCC 12 warns falsely (-Wrestrict) on "k" + text.
+    const auto key = [](int i) { return std::string("k").append(std::to_string(i)); };
     for (int i = kKeys; i > 0; --i)
-        root->set("k" + std::to_string(i), Value::integer(i));
+        root->set(key(i), Value::integer(i));
     ASSERT_TRUE(writeXmlFile(*root, path));
     const ReadResult loaded = readDictionaryFile(path);
     ASSERT_TRUE(loaded.dictionary);
     ASSERT_EQ(loaded.dictionary->size(), static_cast<std::size_t>(kKeys));
-    EXPECT_EQ(loaded.dictionary->entries().front().first, "k" + std::to_string(kKeys));
+    EXPECT_EQ(loaded.dictionary->entries().front().first, key(kKeys));
     EXPECT_EQ(loaded.dictionary->find("k7")->asInteger(), 7);
 }
 

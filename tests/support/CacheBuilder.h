@@ -62,7 +62,8 @@ inline std::vector<std::string> namesOf(const plist::Array& table)
     for (const auto& element : table.items()) {
         const auto entry = element.asDictionary();
         const plist::Value* name = entry ? entry->find("AUName") : nullptr;
-        names.push_back(name != nullptr && name->asString() ? *name->asString() : std::string("?"));
+        names.push_back(
+            name != nullptr && name->asString() != nullptr ? *name->asString() : std::string("?"));
     }
     return names;
 }

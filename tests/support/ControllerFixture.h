@@ -80,9 +80,9 @@ protected:
     {
         std::vector<std::string> names;
         for (std::int32_t i = 0; i < rowCount(); ++i) {
-            const std::string* name
-                = entryAt(i).find("AUName") ? entryAt(i).find("AUName")->asString() : nullptr;
-            names.push_back(name ? *name : "?");
+            const plist::Value* value = entryAt(i).find("AUName");
+            const std::string* name = value != nullptr ? value->asString() : nullptr;
+            names.push_back(name != nullptr ? *name : "?");
         }
         return names;
     }

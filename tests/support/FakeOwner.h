@@ -121,6 +121,6 @@ public:
 private:
     const std::vector<FakeEntry>& childrenOf(toolkit::Item item) const
     {
-        return item ? static_cast<const FakeEntry*>(item)->children : roots;
+        return item != nullptr ? static_cast<const FakeEntry*>(item)->children : roots;
     }
 };

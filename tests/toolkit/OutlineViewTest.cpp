@@ -193,13 +193,12 @@ TEST_F(ToolkitOutlineViewTest, ATextLongerThanAnyCellIsCutWhereItIsShown)
         {"2,001 characters", std::string(2001, 'a'), QString(1999, 'a') + QChar(0x2026)},
         {"50 MB", std::string(50 << 20, 'n'), QString(1999, 'n') + QChar(0x2026)},
         {"two-byte characters cut between their bytes",
-            std::string(1, 'x') +
-                [&] {
-                    std::string s;
-                    for (int i = 0; i < 5000; ++i)
-                        s += accent;
-                    return s;
-                }(),
+            [&] {
+                std::string s = "x";
+                for (int i = 0; i < 5000; ++i)
+                    s += accent;
+                return s;
+            }(),
             "x" + QString(1998, QChar(0xE9)) + QChar(0x2026)},
     };
     for (const auto& c : cases) {

@@ -20,8 +20,15 @@ namespace {
 
 std::string codesText(OSType type, OSType subType, OSType manufacturer)
 {
-    return "'" + fourCharCodeText(type) + "' '" + fourCharCodeText(subType) + "' '"
-        + fourCharCodeText(manufacturer) + "'";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a literal + std::string.
+    std::string text = "'";
+    text += fourCharCodeText(type);
+    text += "' '";
+    text += fourCharCodeText(subType);
+    text += "' '";
+    text += fourCharCodeText(manufacturer);
+    text += "'";
+    return text;
 }
 
 std::string codesText(const ComponentDescription& desc)
@@ -127,15 +134,16 @@ const registry::AudioComponentEntry* checkDeclarations(
         if (!scan.records.empty()) {
             reason += "; the file has";
             for (const auto& record : scan.records)
-                reason += " " + codesText(record.type, record.subType, record.manufacturer);
+                reason.append(" ").append(codesText(record.type, record.subType, record.manufacturer));
         }
         if (scan.unreadable > 0)
             reason += "; " + std::to_string(scan.unreadable) + " thng resource(s) unreadable or too short";
         report.failed("thng resource", reason);
         return entry ? &*entry : nullptr;
     }
-    report.passed(
-        "thng resource", "#" + std::to_string(match->index) + " version " + versionText(match->version));
+    std::string found = "#";  // appended, not added: see codesText
+    found.append(std::to_string(match->index)).append(" version ").append(versionText(match->version));
+    report.passed("thng resource", found);
 
     if (entry) {
         if (entry->version != match->version)

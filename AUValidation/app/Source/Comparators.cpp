@@ -9,7 +9,7 @@ namespace {
 
 int compareNumbers(std::int64_t a, std::int64_t b)
 {
-    return (b < a) - (a < b);
+    return a < b ? -1 : (b < a ? 1 : 0);
 }
 
 // A missing name counts as the empty text, so entries without one come first.
@@ -27,7 +27,7 @@ int compareDescriptions(const plist::Dictionary& a, const plist::Dictionary& b)
     const plist::Value* da = a.find(entry::kDescription);
     const plist::Value* db = b.find(entry::kDescription);
     if (da == nullptr || db == nullptr)
-        return (da != nullptr) - (db != nullptr);
+        return static_cast<int>(da != nullptr) - static_cast<int>(db != nullptr);
     return comparePlain(*da, *db);
 }
 

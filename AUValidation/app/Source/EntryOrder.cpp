@@ -49,14 +49,14 @@ SortKey keyOf(const plist::Dictionary& auEntry, EntryOrder order)
 
 int threeWay(std::int64_t a, std::int64_t b)
 {
-    return (b < a) - (a < b);
+    return a < b ? -1 : (b < a ? 1 : 0);
 }
 
 // An entry without a description goes before one that has it.
 int compareDescriptions(const SortKey& a, const SortKey& b)
 {
     if (a.description == nullptr || b.description == nullptr)
-        return (a.description != nullptr) - (b.description != nullptr);
+        return static_cast<int>(a.description != nullptr) - static_cast<int>(b.description != nullptr);
     return comparePlain(*a.description, *b.description);
 }
 

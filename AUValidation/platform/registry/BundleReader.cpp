@@ -38,11 +38,11 @@ private:
     std::unordered_set<CodeKey, CodeHash> mKnown;
 };
 
-std::string stringOr(const plist::Dictionary& dictionary, std::string_view key, std::string fallback)
+std::string stringOr(const plist::Dictionary& dictionary, std::string_view key, const char* fallback)
 {
     const plist::Value* value = dictionary.find(key);
     const std::string* text = value == nullptr ? nullptr : value->asString();
-    return text == nullptr ? std::move(fallback) : *text;
+    return text == nullptr ? std::string(fallback) : *text;
 }
 
 std::optional<Registration> registrationFromEntry(const plist::Dictionary& entry)

@@ -196,10 +196,10 @@ Bytes writeResourceFile(const std::vector<ResourceSpec>& resources)
     appendBig(header, static_cast<std::uint32_t>(map.size()), 4);
     std::copy(header.begin(), header.end(), map.begin());
 
-    Bytes file(dataOffset, 0);
+    Bytes file(mapOffset + map.size(), 0);
     std::copy(header.begin(), header.end(), file.begin());
-    file.insert(file.end(), data.begin(), data.end());
-    file.insert(file.end(), map.begin(), map.end());
+    std::copy(data.begin(), data.end(), file.begin() + dataOffset);
+    std::copy(map.begin(), map.end(), file.begin() + mapOffset);
     return file;
 }
 

@@ -8,7 +8,7 @@ static int compareUtf8(std::string_view a, std::string_view b, Qt::CaseSensitivi
 {
     const int result = QString::compare(QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size())),
         QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())), sensitivity);
-    return (result > 0) - (result < 0);
+    return result < 0 ? -1 : (result > 0 ? 1 : 0);
 }
 
 int compareTextIgnoringCase(std::string_view a, std::string_view b)
@@ -57,7 +57,7 @@ FoldedText foldTextCase(std::string_view text)
 int compareFoldedText(const FoldedText& a, const FoldedText& b)
 {
     const int result = a.compare(b);
-    return (result > 0) - (result < 0);
+    return result < 0 ? -1 : (result > 0 ? 1 : 0);
 }
 
 }  // namespace toolkit

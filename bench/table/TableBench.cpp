@@ -88,7 +88,7 @@ struct Studio {
             const plist::Dictionary& e = entry::asEntry(element);
             const auto text = [&e](const char* key) {
                 const std::string* t = entry::text(e, key);
-                return t ? QString::fromStdString(*t) : QString();
+                return t != nullptr ? QString::fromStdString(*t) : QString();
             };
             rows.push_back({entry::enableState(e), text(entry::kAUName), text(entry::kManuName),
                 QStringLiteral("1.0.0"), QStringLiteral("Passed")});
@@ -166,8 +166,8 @@ void referenceSort(bool byResult)
         const std::string* name = entry::text(e, entry::kAUName);
         const std::string* maker = entry::text(e, entry::kManuName);
         keys.push_back({byResult && isInstalled(e), byResult ? entry::resultCode(e) : 0,
-            QString::fromStdString(maker ? *maker : std::string()).toCaseFolded(),
-            QString::fromStdString(name ? *name : std::string()).toCaseFolded()});
+            QString::fromStdString(maker != nullptr ? *maker : std::string()).toCaseFolded(),
+            QString::fromStdString(name != nullptr ? *name : std::string()).toCaseFolded()});
     }
     std::vector<std::uint32_t> order(items.size());
     std::iota(order.begin(), order.end(), 0u);

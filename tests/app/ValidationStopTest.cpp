@@ -38,7 +38,8 @@ TEST_F(ValidationStopTest, StopEscapeAndClosingTheWaitWindowEndAHangingTool)
         {"closing the wait window", [](QWidget* wait) { wait->close(); }},
     };
     int attempt = 0;
-    for (const auto& [way, stop] : ways) {
+    for (const auto& [way, stopBy] : ways) {
+        const auto& stop = stopBy;  // Clang 14 (clang-tidy) cannot capture a structured binding
         SCOPED_TRACE(way);
         const std::string pidFile = home.path() + "/pids-" + std::to_string(++attempt);
         ::setenv("FAKE_TESMO_RESULT", "hang", 1);

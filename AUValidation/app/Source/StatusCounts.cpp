@@ -17,10 +17,10 @@ EntryStanding standingOf(const plist::Dictionary& auEntry)
 
 void StatusCounts::add(const EntryStanding& standing, int sign)
 {
-    on += sign * standing.on;
-    failed += sign * standing.failed;
-    crashed += sign * standing.crashed;
-    notInstalled += sign * standing.notInstalled;
+    on += sign * static_cast<int>(standing.on);
+    failed += sign * static_cast<int>(standing.failed);
+    crashed += sign * static_cast<int>(standing.crashed);
+    notInstalled += sign * static_cast<int>(standing.notInstalled);
 }
 
 void StatusCounts::replace(const EntryStanding& before, const EntryStanding& after)

@@ -187,7 +187,7 @@ Object* outletFor(LoadedNib& nib, QWidget* widget, NibOwner& owner)
         return nib.make<QtProgressIndicator>(bar);
     if (qobject_cast<QPlainTextEdit*>(widget) != nullptr || qobject_cast<QTextEdit*>(widget) != nullptr)
         return nib.make<QtTextView>(widget);
-    if (qobject_cast<QLabel*>(widget) || qobject_cast<QLineEdit*>(widget))
+    if (qobject_cast<QLabel*>(widget) != nullptr || qobject_cast<QLineEdit*>(widget) != nullptr)
         return nib.make<QtTextField>(widget);
     return nullptr;
 }

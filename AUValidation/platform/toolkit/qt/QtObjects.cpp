@@ -72,18 +72,18 @@ std::string QtTextField::stringValue() const
 
 void QtTextField::setHidden(bool hidden)
 {
-    if (mWidget)
+    if (mWidget != nullptr)
         mWidget->setHidden(hidden);
 }
 
 bool QtTextField::isHidden() const
 {
-    return !mWidget || mWidget->isHidden();
+    return mWidget == nullptr || mWidget->isHidden();
 }
 
 void QtTextField::setToolTip(const std::string& text)
 {
-    if (mWidget)
+    if (mWidget != nullptr)
         mWidget->setToolTip(QString::fromStdString(text));
 }
 

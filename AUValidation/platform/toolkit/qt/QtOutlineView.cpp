@@ -66,14 +66,14 @@ QtOutlineView::QtOutlineView(QTreeView* treeView, std::vector<std::unique_ptr<Ta
 void QtOutlineView::setDelegate(OutlineViewDelegate* delegate)
 {
     mDelegate = delegate;
-    if (mModel)
+    if (mModel != nullptr)
         mModel->setDelegate(delegate);
 }
 
 std::vector<Item> QtOutlineView::selectedItems() const
 {
     std::vector<Item> items;
-    if (!mTreeView || !mModel || !mTreeView->selectionModel())
+    if (mTreeView == nullptr || mModel == nullptr || mTreeView->selectionModel() == nullptr)
         return items;
     // Rows from the selection's ranges: a disabled cell would drop out of a list of indexes.
     std::vector<QModelIndex> rows;
@@ -97,7 +97,7 @@ std::vector<Item> QtOutlineView::selectedItems() const
 
 Item QtOutlineView::clickedItem() const
 {
-    return mModel && mClicked.isValid() ? mModel->itemAt(mClicked) : nullptr;
+    return mModel != nullptr && mClicked.isValid() ? mModel->itemAt(mClicked) : nullptr;
 }
 
 void QtOutlineView::doubleClicked(const QModelIndex& index)
@@ -113,7 +113,7 @@ void QtOutlineView::doubleClicked(const QModelIndex& index)
 
 void QtOutlineView::showContextMenu(const QPoint& position)
 {
-    if (!mTreeView)
+    if (mTreeView == nullptr)
         return;
     mClicked = mTreeView->indexAt(position);
     auto* menu = new QMenu(mTreeView);

@@ -198,18 +198,60 @@ TEST(CacheSave, WritesThroughLinksToRegularFilesAndKeepsTheLinks)
     EXPECT_TRUE(cache::verifyCache(home.cachePath(), home.checksumPath()));
 }
 
-// A real disk that fills: a small tmpfs as the cache folder (needs the right to mount).
+namespace {
+
+// A small tmpfs mounted over a folder while the object lives (needs the right to mount).
+struct SmallDisk {
+    explicit SmallDisk(const std::string& at) : folder(at)
+    {
+        mounted = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=256k") == 0;
+        if (!mounted)
+            why = std::string("cannot mount a small tmpfs here (") + std::strerror(errno)
+                + "); run as root to test a real disk that fills or turns read-only";
+    }
+    ~SmallDisk()
+    {
+        if (mounted)
+            ::umount2(folder.c_str(), MNT_DETACH);
+    }
+    bool remountReadOnly() const
+    {
+        return ::mount("tmpfs", folder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=256k") == 0;
+    }
+    std::string folder;
+    bool mounted = false;
+    std::string why;
+};
+
+}  // namespace
+
+// The cache folder's file system turned read-only (a disk remounted after errors, say).
+TEST(CacheSave, OnAReadOnlyDiskLeavesBothOldFilesAndSaysWhy)
+{
+    TestHome home;
+    const std::string folder = home.path() + "/Library/Caches/Kalto";
+    const SmallDisk disk(folder);
+    if (!disk.mounted)
+        GTEST_SKIP() << disk.why;
+    const OldPair old(home);
+    ASSERT_TRUE(disk.remountReadOnly());
+    const auto failure
+        = cache::writeCacheAndChecksum(largerCache(3).get(), home.cachePath(), home.checksumPath());
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->path, home.cachePath());
+    EXPECT_EQ(failure->reason, std::strerror(EROFS));
+    EXPECT_EQ(bundle::readFileBytes(home.cachePath()), old.cache);
+    EXPECT_EQ(bundle::readFileBytes(home.checksumPath()), old.checksum);
+}
+
+// A real disk that fills: a small tmpfs as the cache folder.
 TEST(CacheSave, OnAFullDiskLeavesBothOldFiles)
 {
     TestHome home;
     const std::string folder = home.path() + "/Library/Caches/Kalto";
-    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=256k") != 0)
-        GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno)
-                     << "); run as root to test a full disk";
-    struct Unmount {
-        std::string at;
-        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
-    } unmount{folder};
+    const SmallDisk disk(folder);
+    if (!disk.mounted)
+        GTEST_SKIP() << disk.why;
     const OldPair old(home);
     const auto newCache = largerCache(200);  // about 40 KiB of XML
     const std::uint64_t cachePages = (plist::serializeXml(*newCache)->size() + 4095) / 4096;

@@ -8,7 +8,6 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -115,28 +114,6 @@ struct IndexSlot {
     ComponentRecord* record = nullptr;  // null: an empty slot
 };
 
-// A registration that a folder's index on disk names, for an exact lookup before the folder
-// has been read in full.
-struct IndexedRegistration {
-    std::size_t folder = 0;
-    std::string bundleName;
-    std::uint32_t flags = 0;
-};
-
-struct CodesKey {
-    OSType type = 0;
-    OSType subType = 0;
-    OSType manufacturer = 0;
-    friend bool operator==(const CodesKey&, const CodesKey&) = default;
-};
-
-struct CodesKeyHash {
-    std::size_t operator()(const CodesKey& key) const noexcept
-    {
-        return codesHash(key.type, key.subType, key.manufacturer);
-    }
-};
-
 struct RegistryState {
     std::mutex mutex;
     bool configured = false;
@@ -146,7 +123,10 @@ struct RegistryState {
     // order, index and positions are then not kept. Anything else reads every folder in full.
     bool fromIndexes = false;
     bool firstLook = true;  // since the folders were set
-    std::unordered_map<CodesKey, std::vector<IndexedRegistration>, CodesKeyHash> indexed;
+    std::vector<ReadFolderIndex> diskIndexes;  // one per folder
+    // An open-addressing table over their registrations keyed by the codes, in the folders'
+    // order along each probe run: 0 is empty, else folder << 32 | registration, plus 1.
+    std::vector<std::uint64_t> diskSlots;
     std::vector<std::string> folderPaths;
     std::vector<FolderState> folders;
     Clock::duration recheckInterval = kDefaultRecheckInterval;
@@ -177,7 +157,8 @@ void resetFolders(RegistryState& s)
     s.watcher.reset();
     s.unwatchedBundles = 0;
     s.fromIndexes = false;
-    s.indexed.clear();
+    s.diskIndexes.clear();
+    s.diskSlots.clear();
     s.firstLook = true;
     for (const std::string& path : s.folderPaths) {
         s.folders.push_back({path, {}, true, {}});
@@ -402,14 +383,14 @@ bool answerFromIndexes(RegistryState& s)
     if (s.indexFolder.empty())
         return false;
     std::vector<FileStamp> stamps;
-    std::vector<FolderIndex> indexes;
+    std::vector<ReadFolderIndex> indexes;
     const std::int64_t now = wallClockNs();
     for (const FolderState& folder : s.folders) {
         const FileStamp stamp = stampOf(folder.path, true);
-        std::optional<FolderIndex> index
+        std::optional<ReadFolderIndex> index
             = readFolderIndex(folderIndexPath(s.indexFolder, folder.path), folder.path);
         if (!index && !stamp.exists) {
-            index = FolderIndex{folder.path, {}, {}};  // an absent folder needs no index
+            index = ReadFolderIndex{};  // an absent folder needs no index
         }
         if (!index || isRecent(stamp, now)
             || index->stamp != (stamp.exists ? indexStampOf(stamp) : FolderIndex::Stamp{})) {
@@ -418,16 +399,28 @@ bool answerFromIndexes(RegistryState& s)
         stamps.push_back(stamp);
         indexes.push_back(std::move(*index));
     }
+    std::size_t total = 0;
     for (std::size_t f = 0; f < s.folders.size(); ++f) {
         s.folders[f].stamp = stamps[f];
         s.folders[f].recent = false;
-        for (FolderIndex::Bundle& bundle : indexes[f].bundles) {
-            for (const FolderIndex::Codes& codes : bundle.registrations) {
-                s.indexed[{codes.type, codes.subType, codes.manufacturer}].push_back(
-                    {f, bundle.name, codes.flags});
+        total += indexes[f].registrations.size();
+    }
+    std::size_t size = 16;
+    while (size < 2 * total) {
+        size *= 2;
+    }
+    s.diskSlots.assign(size, 0);
+    for (std::size_t f = 0; f < indexes.size(); ++f) {
+        for (std::size_t r = 0; r < indexes[f].registrations.size(); ++r) {
+            const FolderIndex::Codes& codes = indexes[f].registrations[r].codes;
+            std::size_t at = codesHash(codes.type, codes.subType, codes.manufacturer) & (size - 1);
+            while (s.diskSlots[at] != 0) {
+                at = (at + 1) & (size - 1);
             }
+            s.diskSlots[at] = ((static_cast<std::uint64_t>(f) << 32) | r) + 1;
         }
     }
+    s.diskIndexes = std::move(indexes);
     s.fromIndexes = true;
     return true;
 }
@@ -436,7 +429,8 @@ bool answerFromIndexes(RegistryState& s)
 void stopAnsweringFromIndexes(RegistryState& s)
 {
     s.fromIndexes = false;
-    s.indexed.clear();
+    s.diskIndexes.clear();
+    s.diskSlots.clear();
     for (FolderState& folder : s.folders) {
         folder.recent = true;
     }
@@ -512,19 +506,24 @@ bool isExact(const ComponentDescription& looking)
 // index said (the caller then reads everything).
 std::optional<Component> findFromIndexes(RegistryState& s, const ComponentDescription& looking)
 {
-    const auto it
-        = s.indexed.find({looking.componentType, looking.componentSubType, looking.componentManufacturer});
-    if (it == s.indexed.end()) {
-        return Component{nullptr};
-    }
-    for (const IndexedRegistration& candidate : it->second) {
-        if (((candidate.flags ^ looking.componentFlags) & looking.componentFlagsMask) != 0) {
+    const std::size_t mask = s.diskSlots.size() - 1;
+    for (std::size_t at
+         = codesHash(looking.componentType, looking.componentSubType, looking.componentManufacturer) & mask;
+         s.diskSlots[at] != 0; at = (at + 1) & mask) {
+        const std::size_t f = static_cast<std::size_t>((s.diskSlots[at] - 1) >> 32);
+        const ReadFolderIndex::Registration& candidate
+            = s.diskIndexes[f].registrations[static_cast<std::uint32_t>(s.diskSlots[at] - 1)];
+        if (candidate.codes.type != looking.componentType
+            || candidate.codes.subType != looking.componentSubType
+            || candidate.codes.manufacturer != looking.componentManufacturer
+            || ((candidate.codes.flags ^ looking.componentFlags) & looking.componentFlagsMask) != 0) {
             continue;
         }
-        FolderState& folder = s.folders[candidate.folder];
-        const std::string path = folder.path + "/" + candidate.bundleName;
-        auto [at, added] = folder.bundles.try_emplace(candidate.bundleName);
-        BundleState& bundle = at->second;
+        const std::string name = s.diskIndexes[f].bundleName(candidate);
+        FolderState& folder = s.folders[f];
+        const std::string path = folder.path + "/" + name;
+        auto [place, added] = folder.bundles.try_emplace(name);
+        BundleState& bundle = place->second;
         if (added) {
             struct stat info { };
             if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {

@@ -72,6 +72,18 @@ public:
         mAt += size;
         return value;
     }
+    // Skips a text; where it lies.
+    std::pair<std::uint32_t, std::uint32_t> textPlace()
+    {
+        const std::uint32_t size = u32();
+        if (!mOk || mIn.size() - mAt < size) {
+            mOk = false;
+            return {0, 0};
+        }
+        const auto place = std::make_pair(static_cast<std::uint32_t>(mAt), size);
+        mAt += size;
+        return place;
+    }
     // A count of items each at least itemSize bytes long, which the bytes left can hold.
     std::uint32_t count(std::size_t itemSize)
     {
@@ -107,32 +119,32 @@ std::string folderIndexPath(const std::string& indexFolder, const std::string& f
     return indexFolder + "/" + name;
 }
 
-std::optional<FolderIndex> readFolderIndex(const std::string& path, const std::string& folderPath)
+std::optional<ReadFolderIndex> readFolderIndex(const std::string& path, const std::string& folderPath)
 {
-    const std::optional<bundle::Bytes> bytes = bundle::readFileBytes(path, kMaxIndexSize);
+    std::optional<bundle::Bytes> bytes = bundle::readFileBytes(path, kMaxIndexSize);
     if (!bytes)
         return std::nullopt;
-    Reader in(*bytes);
+    ReadFolderIndex index;
+    index.bytes = std::move(*bytes);
+    Reader in(index.bytes);
     char magic[sizeof kMagic] = {};
     in.bytes(magic, sizeof magic);
-    if (!in.ok() || std::memcmp(magic, kMagic, sizeof kMagic) != 0)
-        return std::nullopt;
-    FolderIndex index;
-    index.folderPath = in.text();
-    if (index.folderPath != folderPath)
+    if (!in.ok() || std::memcmp(magic, kMagic, sizeof kMagic) != 0 || in.text() != folderPath)
         return std::nullopt;
     for (std::int64_t& field : index.stamp)
         field = in.i64();
     const std::uint32_t bundles = in.count(8);
-    index.bundles.resize(bundles);
-    for (FolderIndex::Bundle& bundle : index.bundles) {
-        bundle.name = in.text();
-        bundle.registrations.resize(in.count(16));
-        for (FolderIndex::Codes& codes : bundle.registrations) {
-            codes.type = in.u32();
-            codes.subType = in.u32();
-            codes.manufacturer = in.u32();
-            codes.flags = in.u32();
+    for (std::uint32_t b = 0; b < bundles && in.ok(); ++b) {
+        const auto [nameOffset, nameSize] = in.textPlace();
+        const std::uint32_t registrations = in.count(16);
+        for (std::uint32_t r = 0; r < registrations; ++r) {
+            ReadFolderIndex::Registration& registration = index.registrations.emplace_back();
+            registration.codes.type = in.u32();
+            registration.codes.subType = in.u32();
+            registration.codes.manufacturer = in.u32();
+            registration.codes.flags = in.u32();
+            registration.nameOffset = nameOffset;
+            registration.nameSize = nameSize;
         }
     }
     if (!in.ok() || !in.atEnd())

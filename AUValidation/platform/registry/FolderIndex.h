@@ -33,11 +33,31 @@ struct FolderIndex {
     std::vector<Bundle> bundles;  // in the folder's order
 };
 
+// An index as read back: its bytes, and each registration with where its bundle's name lies in
+// them, in the folder's order. Reading makes no object per bundle, so a process that asks once
+// pays little more than reading the file.
+struct ReadFolderIndex {
+    struct Registration {
+        FolderIndex::Codes codes;
+        std::uint32_t nameOffset = 0;
+        std::uint32_t nameSize = 0;
+    };
+    FolderIndex::Stamp stamp{};
+    std::vector<std::uint8_t> bytes;
+    std::vector<Registration> registrations;
+
+    std::string bundleName(const Registration& registration) const
+    {
+        return std::string(
+            reinterpret_cast<const char*>(bytes.data()) + registration.nameOffset, registration.nameSize);
+    }
+};
+
 // Where the index of folderPath lives inside indexFolder.
 std::string folderIndexPath(const std::string& indexFolder, const std::string& folderPath);
 
 // Nothing when the file is absent, damaged or made for another folder.
-std::optional<FolderIndex> readFolderIndex(const std::string& path, const std::string& folderPath);
+std::optional<ReadFolderIndex> readFolderIndex(const std::string& path, const std::string& folderPath);
 
 // Written atomically; indexFolder is made when its parent exists. False when it was not.
 bool writeFolderIndex(const std::string& indexFolder, const FolderIndex& index);

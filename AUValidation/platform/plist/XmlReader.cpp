@@ -141,11 +141,13 @@ public:
     XML_Parser parser = nullptr;
 
 private:
+    // A copy of exactly the text's size: mText keeps its room for the next scalar, which expat
+    // may hand over in several pieces.
     std::string takeText()
     {
         if (mStandIns)
             restoreStandIns(mText);
-        return std::move(mText);
+        return std::string(mText);
     }
 
     // Kept with its text when writing the number again would give other text.

@@ -7,6 +7,7 @@ import signal
 import time
 
 from cases_exit import untick
+from cases_table import tick_failed
 from common import LOG_TITLE, PROMPT_TITLE, WAIT_TITLE, wait_until
 from harness import case
 
@@ -83,7 +84,7 @@ def counts(c):
     return {what: int(number) for number, what in re.findall(r"(\d+) ([a-z ]+?)(?= ·|$)", line)}
 
 
-@case
+@case(prepare=tick_failed)
 def filter_and_counts(c):
     """The filter and Problems only show a part of the rows; what acts on entries acts on all
     of them; the counts follow every change."""

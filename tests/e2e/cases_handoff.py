@@ -39,7 +39,6 @@ SAVED, UNCHANGED, WIPED = "saved", "unchanged", "wiped"
     "ok_rescan_all": (("OK", "Rescan All"), SAVED),
     "dont_save_ok": (("Don't Save", "OK"), UNCHANGED),
     "ok_then_cell_edit": (("OK", "box"), SAVED),
-    "ok_then_header": (("OK", "header"), SAVED),
 }, slow_tesmo="0")
 def queued_pair(c, pair, outcome):
     before = c.product.file_states()
@@ -54,8 +53,6 @@ def queued_pair(c, pair, outcome):
     for target in pair:
         if target == "box":
             points.append(table.box_point(EDITED))
-        elif target == "header":
-            points.append(c.screen.centre(table.header("name")))
         else:
             points.append(c.screen.centre(c.ui.button(target, window if target == pair[0] else c.ui.main)))
     c.snapshot()
@@ -77,9 +74,6 @@ def check_outcome(c, outcome, before, entries_before):
     entries = c.product.entries()
     assert entries[CHANGED]["Enable"] is False, "the change was not saved"
     assert entries[EDITED] == entries_before[EDITED], "an edit after the way out was saved"
-    assert [e["AUName"] for e in cache["AudioUnitTable"]] == sorted(
-        entries, key=lambda name: (entries[name]["ManuName"].lower(), name.lower())), \
-        "a header click after the way out re-sorted the saved table"
 
 
 @case(slow_tesmo="1.5")

@@ -132,12 +132,23 @@ def header_clicks(c):
     assert c.product.files() == before, "sorting alone wrote the cache"
 
 
-@case
+def tick_failed(product):
+    """The demo's failed components are unticked already; tick them, so that Deselect Failed
+    has work to do for every failing code (-1, -2, -3)."""
+    def tick(cache):
+        for entry in cache["AudioUnitTable"]:
+            if entry.get("Compatible", 0) < 0:
+                entry["Enable"] = True
+    product.rewrite_cache(tick)
+
+
+@case(prepare=tick_failed)
 def deselect_failed(c):
     """Deselect Failed unticks every failed entry; closing then asks, and Save stores it."""
     stored = c.product.entries()
     table = c.table()
-    failed = [name for name, entry in stored.items() if entry.get("Compatible", 0) < 0 and entry["Enable"]]
+    failed = [name for name, entry in stored.items() if entry.get("Compatible", 0) < 0]
+    assert {stored[name]["Compatible"] for name in failed} == {-1, -2, -3}
     c.ui.press("Deselect Failed")
     wait_until(lambda: not any(table.ticked(table.row_of(name)) for name in failed if name in table.column("name")),
                "every failed row to be unticked")

@@ -154,6 +154,15 @@ class Product:
             f"the checksum file holds {checksum!r}, not the MD5 of the cache file and the salt "
             f"({expected!r})")
 
+    def rewrite_cache(self, change):
+        """Rewrites the cache, as the host would, after change(cache) edits it; the checksum follows."""
+        cache = self.cache()
+        change(cache)
+        data = plistlib.dumps(cache, fmt=plistlib.FMT_XML)
+        with open(self.path(CACHE), "wb") as out:
+            out.write(data)
+        self.write_checksum(hashlib.md5(data + self.salt).digest())
+
     def write_checksum(self, data):
         with open(self.path(CHECKSUM), "wb") as checksum:
             checksum.write(data)

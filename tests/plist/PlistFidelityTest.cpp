@@ -288,6 +288,18 @@ TEST(PlistFidelity, EachValueSurvivesASaveOrTheFileIsRefused)
         {"binary ASCII string with a byte above 127", binaryWithValue({{0x51, 0xE9}}), std::nullopt},
         {"binary key given twice", binaryPlist({{0xD2, 1, 1, 2, 2}, {0x51, 'v'}, {0x09}}), std::nullopt},
         {"binary reference to no object", binaryPlist({{0xD1, 1, 9}, {0x51, 'v'}}), std::nullopt},
+        {"binary count beyond the file",
+            binaryWithValue({{0xAF, 0x13, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}), std::nullopt},
+        {"binary data longer than the file", binaryWithValue({{0x4F, 0x12, 0x7F, 0xFF, 0xFF, 0xFF}}),
+            std::nullopt},
+        {"binary integer of 32 bytes", binaryWithValue({{0x15, 1}}), std::nullopt},
+        {"binary offset table beyond the file",
+            [] {
+                Data bytes = binaryWithValue({{0x09}});
+                bytes[bytes.size() - 1] = 0xF0;  // the table's offset, last byte of the trailer
+                return bytes;
+            }(),
+            std::nullopt},
     };
 
     QTemporaryDir dir;

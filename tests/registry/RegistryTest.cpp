@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "ComponentOrigin.h"
 #include "FourCharCode.h"
@@ -174,7 +175,8 @@ TEST_F(RegistryFixture, BundleFilledInAfterItAppearedIsReadAtTheNextFolderChange
 
 // Editing a bundle's Info.plist or resource file, in place or by putting a new file in its
 // place, adds and drops components without any change to the folder that holds the bundle.
-TEST_F(RegistryFixture, FilesOfABundleRewrittenInPlaceAreSeenAtTheNextLookup)
+void rewriteInPlace(const std::string& root, const std::string& userFolder,
+    const std::function<Component(ComponentDescription)>& find)
 {
     const std::string staging = root + "/staging";
     const std::string contents = userFolder + "/Multi.component/Contents";
@@ -189,8 +191,10 @@ TEST_F(RegistryFixture, FilesOfABundleRewrittenInPlaceAreSeenAtTheNextLookup)
         std::ofstream out(to, std::ios::binary | std::ios::trunc);  // same file, new bytes
         out << in.rdbuf();
     };
-    write({"Multi", "", {entry("aufx", "aaaa", "Acme"), entry("aufx", "bbbb", "Acme")},
-        {thng("aufx", "cccc", "Acme")}, {}, {}, {}});
+    ASSERT_TRUE(registry::writeComponentBundle(userFolder,
+        {"Multi", "", {entry("aufx", "aaaa", "Acme"), entry("aufx", "bbbb", "Acme")},
+            {thng("aufx", "cccc", "Acme")}, {}, {}, {}}));
+    registry::noticeChangesAtNextLookup();
     ASSERT_NE(find(describe("aufx", "bbbb", "Acme")), nullptr);
 
     overwrite(stage({"Multi", "", {entry("aufx", "aaaa", "Acme")}, {}, {}, {}, {}}) + "/Info.plist",
@@ -210,6 +214,18 @@ TEST_F(RegistryFixture, FilesOfABundleRewrittenInPlaceAreSeenAtTheNextLookup)
     EXPECT_NE(find(describe("aufx", "eeee", "Acme")), nullptr) << "Info.plist replaced by rename";
     EXPECT_EQ(find(describe("aufx", "aaaa", "Acme")), nullptr);
     EXPECT_NE(find(describe("aufx", "dddd", "Acme")), nullptr);
+}
+
+// Watched, and stamped as a bundle is when it cannot be watched.
+TEST_F(RegistryFixture, FilesOfABundleRewrittenInPlaceAreSeenAtTheNextLookup)
+{
+    for (const bool watched : {true, false}) {
+        SCOPED_TRACE(watched ? "watched" : "stamped");
+        registry::setBundleWatching(watched);
+        std::filesystem::remove_all(userFolder + "/Multi.component");
+        rewriteInPlace(root, userFolder, [this](ComponentDescription d) { return find(d); });
+    }
+    registry::setBundleWatching(true);
 }
 
 }  // namespace

@@ -137,6 +137,7 @@ struct RegistryState {
     std::vector<ComponentRecord*> order;
     std::vector<IndexSlot> index;  // size a power of two, at least twice the registrations
     BundleWatcher watcher;
+    bool watchBundles = true;
     std::size_t unwatchedBundles = 0;
 };
 
@@ -202,7 +203,7 @@ void loadBundle(RegistryState& s, const std::string& bundlePath, BundleState& bu
     // seen at the next look.
     bundle.path = bundlePath;
     forgetWatches(s, bundle);
-    bundle.watched = s.watcher.watch(bundlePath, &bundle, bundle.watches);
+    bundle.watched = s.watchBundles && s.watcher.watch(bundlePath, &bundle, bundle.watches);
     if (!bundle.watched) {
         ++s.unwatchedBundles;
     }
@@ -628,6 +629,15 @@ void setComponentFolders(std::vector<std::string> folders)
     s.configured = true;
     s.folderPaths = std::move(folders);
     s.indexFolder.clear();
+    resetFolders(s);
+}
+
+void setBundleWatching(bool watch)
+{
+    RegistryState& s = state();
+    std::lock_guard lock(s.mutex);
+    configureIfNeeded(s);
+    s.watchBundles = watch;
     resetFolders(s);
 }
 

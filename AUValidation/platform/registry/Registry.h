@@ -30,6 +30,12 @@ void setIndexFolder(std::string folder);
 inline constexpr std::chrono::microseconds kDefaultRecheckInterval{1000};
 void setRecheckInterval(std::chrono::nanoseconds interval);  // 0: look at every lookup
 
+// A bundle's Info.plist and resource file edited in place are seen through the system's file
+// watching; a bundle that cannot be watched has both files stamped at every look instead.
+// Off: every bundle is stamped (for tests of that way). Drops every registration, like
+// setComponentFolders.
+void setBundleWatching(bool watch);
+
 // The next lookup looks at the folders whatever the interval (for a caller that has just
 // changed them itself).
 void noticeChangesAtNextLookup();

@@ -15,7 +15,7 @@ CASES = {}
 SKIP = 77
 
 
-def case(function=None, *, params=None, xfail=None, **options):
+def case(function=None, *, params=None, **options):
     """Registers a case; params maps a suffix to the extra arguments of one variant."""
 
     def register(function):
@@ -24,8 +24,7 @@ def case(function=None, *, params=None, xfail=None, **options):
         for suffix, arguments in variants.items():
             name = base if suffix is None else f"{base}.{suffix}"
             arguments = arguments if isinstance(arguments, tuple) else (arguments,)
-            reason = xfail(suffix) if callable(xfail) else xfail
-            CASES[name] = (function, arguments, reason, options)
+            CASES[name] = (function, arguments, options)
         return function
 
     return register(function) if function else register
@@ -106,8 +105,14 @@ class Case:
         return problems
 
 
+def _give_up(*_):
+    # Ends a case that hangs while there is still time (before CTest's limit) to take its
+    # desktop down.
+    raise TimeoutError("the case took over 90 s")
+
+
 def run(name, build, salt):
-    function, arguments, xfail, options = CASES[name]
+    function, arguments, options = CASES[name]
     began = time.monotonic()
 
     def phase(what):
@@ -126,8 +131,7 @@ def run(name, build, salt):
         print(f"SKIPPED: {message}")
         return SKIP
     error = None
-    # Ends a case that hangs while there is still time to take its desktop down.
-    signal.signal(signal.SIGALRM, lambda *_: (_ for _ in ()).throw(TimeoutError("the case took over 90 s")))
+    signal.signal(signal.SIGALRM, _give_up)
     signal.alarm(90)
     try:
         if "prepare" in options:
@@ -145,12 +149,6 @@ def run(name, build, salt):
         error = "\n".join(problems)
     print(f"screenshot of the last state: {current.screenshot_path}")
     print(f"case folder (logs, home): {current.folder}")
-    if xfail:
-        if error:
-            print(f"EXPECTED FAILURE ({xfail}):\n{error}")
-            return 0
-        print(f"UNEXPECTED PASS: {xfail} -- the fault is mended; drop the xfail mark of {name}.")
-        return 1
     if error:
         print(f"FAILED:\n{error}")
         for log in ("utility.log",):

@@ -2,109 +2,123 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <climits>
+#include <cstdio>
 #include <mutex>
 
 extern char** environ;
 
 namespace {
 
-std::mutex gRunningLock;  // a group is never signalled after it has been let go
+// Guards the running group: it is signalled only while its leader is not reaped, so its id
+// cannot stand for another group meanwhile.
+std::mutex gRunningLock;
 pid_t gRunningGroup = 0;
 std::atomic<bool> gStopRequested{false};
+int gWatchdog = -1;  // our end of the watchdog's line; only we hold it
 
-void closeAllBut(int inKeep)
+// Started as popen starts its shell (posix_spawn, which costs the parent far less than a fork
+// of a large process), into the process group inGroup (0: a new group led by the child), with
+// inStdin or inStdout replacing the child's own when not -1.
+pid_t spawnShell(const char* const* inArguments, pid_t inGroup, int inStdin, int inStdout)
 {
-    if (inKeep > 0)
-        ::close_range(0, static_cast<unsigned>(inKeep - 1), 0);
-    ::close_range(static_cast<unsigned>(inKeep + 1), UINT_MAX, 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    if (::posix_spawn_file_actions_init(&actions) != 0)
+        return -1;
+    if (::posix_spawnattr_init(&attributes) != 0) {
+        ::posix_spawn_file_actions_destroy(&actions);
+        return -1;
+    }
+    if (inStdin >= 0)
+        ::posix_spawn_file_actions_adddup2(&actions, inStdin, STDIN_FILENO);
+    if (inStdout >= 0)
+        ::posix_spawn_file_actions_adddup2(&actions, inStdout, STDOUT_FILENO);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+    ::posix_spawnattr_setpgroup(&attributes, inGroup);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
+    pid_t child = -1;
+    const int failed = ::posix_spawn(
+        &child, "/bin/sh", &actions, &attributes, const_cast<char* const*>(inArguments), environ);
+    ::posix_spawnattr_destroy(&attributes);
+    ::posix_spawn_file_actions_destroy(&actions);
+    return failed == 0 ? child : -1;
 }
 
-pid_t waitFor(pid_t inChild, int* outStatus)
+// The watchdog reads group ids, one a line (0: none runs), until its line ends, which happens
+// when this process ends in any way; it then ends the group it was told of last. It runs in a
+// group of its own, so that a signal aimed at the utility's group (a terminal's Ctrl-C) does
+// not take it along, and it ignores the signals that end a process politely. A socket, not a
+// pipe, so that telling a watchdog that is gone raises no SIGPIPE here.
+void startWatchdogLocked()
 {
-    pid_t result;
+    int line[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, line) != 0)
+        return;
+    const char* const arguments[] = {"sh", "-c",
+        "trap '' INT QUIT HUP TERM PIPE; g=0; while read x; do g=$x; done; "
+        "[ \"$g\" -gt 0 ] && kill -s KILL -- \"-$g\"; exit 0",
+        nullptr};
+    const pid_t watchdog = spawnShell(arguments, 0, line[1], -1);
+    ::close(line[1]);
+    if (watchdog < 0) {
+        ::close(line[0]);
+        return;
+    }
+    gWatchdog = line[0];
+}
+
+void tellWatchdogLocked(pid_t inGroup)
+{
+    if (gWatchdog < 0)
+        startWatchdogLocked();
+    if (gWatchdog < 0)
+        return;
+    char text[24];
+    const int length = std::snprintf(text, sizeof text, "%d\n", static_cast<int>(inGroup));
+    ssize_t sent;
     do
-        result = ::waitpid(inChild, outStatus, 0);
-    while (result < 0 && errno == EINTR);
-    return result;
-}
-
-// In the forked children only async-signal-safe calls are made: the parent has other threads.
-[[noreturn]] void runShell(int inOutputWrite, const char* const* inArguments)
-{
-    ::setpgid(0, 0);
-    ::signal(SIGPIPE, SIG_DFL);
-    if (inOutputWrite != STDOUT_FILENO)
-        ::dup2(inOutputWrite, STDOUT_FILENO);  // the copy is not closed on exec
-    ::execve("/bin/sh", const_cast<char* const*>(inArguments), environ);
-    ::_exit(127);
-}
-
-[[noreturn]] void runWatchdog(int inGuardRead, pid_t inGroup)
-{
-    // In the tool's group, not ours: a signal aimed at the utility's group (a terminal's
-    // Ctrl-C) does not take the watchdog with it.
-    ::setpgid(0, inGroup);
-    for (int signalNumber : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE})
-        ::signal(signalNumber, SIG_IGN);
-    closeAllBut(inGuardRead);
-    char byte;
-    while (::read(inGuardRead, &byte, 1) < 0 && errno == EINTR) { }
-    ::kill(-inGroup, SIGKILL);
-    ::_exit(0);
+        sent = ::send(gWatchdog, text, static_cast<std::size_t>(length), MSG_NOSIGNAL);
+    while (sent < 0 && errno == EINTR);
 }
 
 }  // namespace
 
 std::optional<ShellProcess> ShellProcess::start(const char* inCommandLine)
 {
-    const char* const arguments[] = {"sh", "-c", inCommandLine, nullptr};
     int output[2];
     if (::pipe2(output, O_CLOEXEC) != 0)
         return std::nullopt;
-    int guard[2];
-    if (::pipe2(guard, O_CLOEXEC) != 0) {
-        ::close(output[0]);
-        ::close(output[1]);
-        return std::nullopt;
-    }
-
-    const pid_t shell = ::fork();
-    if (shell == 0)
-        runShell(output[1], arguments);
+    const char* const arguments[] = {"sh", "-c", inCommandLine, nullptr};
+    const pid_t shell = spawnShell(arguments, 0, -1, output[1]);
     ::close(output[1]);
     if (shell < 0) {
         ::close(output[0]);
-        ::close(guard[0]);
-        ::close(guard[1]);
         return std::nullopt;
     }
-    ::setpgid(shell, shell);  // also here, so that the group exists before anyone signals it
-
-    const pid_t watchdog = ::fork();
-    if (watchdog == 0)
-        runWatchdog(guard[0], shell);
-    ::close(guard[0]);
-
     {
         const std::lock_guard<std::mutex> hold(gRunningLock);
         gRunningGroup = shell;
+        tellWatchdogLocked(shell);
         if (gStopRequested)
             ::kill(-shell, SIGKILL);
     }
-    return ShellProcess(output[0], guard[1], shell, watchdog);
+    return ShellProcess(output[0], shell);
 }
 
-ShellProcess::ShellProcess(ShellProcess&& other) noexcept
-    : mOutput(other.mOutput), mGuard(other.mGuard), mShell(other.mShell), mWatchdog(other.mWatchdog)
+ShellProcess::ShellProcess(ShellProcess&& other) noexcept : mOutput(other.mOutput), mShell(other.mShell)
 {
-    other.mOutput = other.mGuard = -1;
-    other.mShell = other.mWatchdog = -1;
+    other.mOutput = -1;
+    other.mShell = -1;
 }
 
 ShellProcess::~ShellProcess()
@@ -118,24 +132,32 @@ int ShellProcess::finish()
     if (mOutput >= 0)
         ::close(mOutput);
     mOutput = -1;
-    int status = 0;
-    const bool waited = mShell > 0 && waitFor(mShell, &status) == mShell;
+    if (mShell <= 0)
+        return -1;
+    // Wait for the shell to end but leave it unreaped: the group's id stays ours while what
+    // the tool left running is ended.
+    siginfo_t info{};
+    int waited;
+    do
+        waited = ::waitid(P_PID, static_cast<id_t>(mShell), &info, WEXITED | WNOWAIT);
+    while (waited < 0 && errno == EINTR);
     {
         const std::lock_guard<std::mutex> hold(gRunningLock);
-        if (gRunningGroup == mShell)
+        if (waited == 0)
+            ::kill(-mShell, SIGKILL);
+        if (gRunningGroup == mShell) {
             gRunningGroup = 0;
+            tellWatchdogLocked(0);
+        }
     }
-    // The watchdog, still in the group, keeps the group's id from being reused until it has
-    // ended whatever the tool left running.
-    if (mGuard >= 0)
-        ::close(mGuard);
-    mGuard = -1;
-    if (mWatchdog > 0) {
-        int ignored = 0;
-        waitFor(mWatchdog, &ignored);
-    }
-    mShell = mWatchdog = -1;
-    return waited ? status : -1;
+    int status = 0;
+    pid_t reaped;
+    do
+        reaped = ::waitpid(mShell, &status, 0);
+    while (reaped < 0 && errno == EINTR);
+    const bool ok = reaped == mShell;
+    mShell = -1;
+    return ok ? status : -1;
 }
 
 void ShellProcess::stopRunning()
@@ -149,9 +171,4 @@ void ShellProcess::stopRunning()
 void ShellProcess::allowRuns()
 {
     gStopRequested = false;
-}
-
-bool ShellProcess::stopWasRequested()
-{
-    return gStopRequested;
 }

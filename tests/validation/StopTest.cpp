@@ -70,7 +70,10 @@ TEST(StopTest, StoppingEndsTheToolAndWhatItStartedAsASignalWould)
     EXPECT_TRUE(allEndWithin(pids, 1s));
 
     // A stop stays in force for a run that starts after it, until runs are allowed again.
-    EXPECT_NE(Access::execute(runner, "exit 0", output, sizeof output), 0);
+    const auto startedAt = std::chrono::steady_clock::now();
+    const std::int32_t late = Access::execute(runner, "sleep 5", output, sizeof output);
+    EXPECT_TRUE(WIFSIGNALED(late) && WTERMSIG(late) == SIGKILL) << late;
+    EXPECT_LT(std::chrono::steady_clock::now() - startedAt, 1s);
     CAUValidation::AllowToolRuns();
     EXPECT_EQ(Access::execute(runner, "exit 0", output, sizeof output), 0);
 }

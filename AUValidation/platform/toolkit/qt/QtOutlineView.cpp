@@ -12,8 +12,8 @@
 namespace toolkit {
 namespace {
 
-// A row's double-click, seen before the view: the view reports none for a disabled cell,
-// and a failed component's text cells are disabled.
+// A row's double-click, seen before the view: the view reports none for a cell it takes as
+// disabled, and a failed component's text cells are drawn disabled.
 class DoubleClickFilter : public QObject {
 public:
     DoubleClickFilter(QtOutlineView& view, QTreeView* tree) : QObject(tree), mView(view), mTree(tree) { }

@@ -108,48 +108,48 @@ TEST(EntryOrder, SortsExactlyAsTheComparators)
 }
 
 // Installing and removing components while a sort runs used to make the comparisons
-// contradict one another, which a sort may answer by reading past the array (the sanitizer
-// build catches that). Each entry's installed state is now read once, so every entry comes
-// out exactly once.
+// contradict one another: with an entry that goes before another only while its component is
+// not installed, an insertion sort that first finds it installed and then not walks off the
+// front of the array (the sanitizer build catches the read). Each entry's installed state is now
+// read once, so every sort gives every entry exactly once.
 TEST(EntryOrder, ARegistryThatChangesDuringTheSortLeavesEveryEntryOnce)
 {
     TestHome home;
-    constexpr int kFlipping = 6;
+    home.installComponent("Stay", "aufx", "stay", "test");
+    home.installComponent("Flip", "aufx", "flip", "test");
+    // Each half of the array is sorted by insertion before the halves are merged.
     auto table = plist::Array::make();
-    for (int i = 0; i < kFlipping; ++i)
-        home.installComponent("Flip" + std::to_string(i), "aufx", "flp" + std::to_string(i), "test");
-    for (int i = 0; i < 600; ++i)
-        table->append(makeEntry({"Unit" + std::to_string(i % 7), "Maker",
-            compDesc("aufx", "flp" + std::to_string(i % kFlipping), "test"), i % 5 - 2}));
     std::set<const plist::Dictionary*> everyEntry;
-    for (const plist::Value& element : table->items())
-        everyEntry.insert(element.asDictionary().get());
+    for (int half = 0; half < 2; ++half) {
+        for (const bool stays : {true, false}) {
+            auto entry = makeEntry(
+                {stays ? "Stay" : "Flip", "Maker", compDesc("aufx", stays ? "stay" : "flip", "test"),
+                    stays ? 0 : 2, plist::Value::boolean(!stays)});
+            everyEntry.insert(entry.get());
+            table->append(entry);
+        }
+    }
 
     registry::setRecheckInterval(std::chrono::nanoseconds(0));
     std::atomic<bool> sorting = true;
     std::thread flipper([&] {
         namespace fs = std::filesystem;
-        const fs::path folder = home.componentsFolder();
-        for (int round = 0; sorting; ++round) {
-            const int i = round % kFlipping;
-            const fs::path on = folder / ("Flip" + std::to_string(i) + ".component");
-            const fs::path off = folder / ("Flip" + std::to_string(i) + ".off");
-            std::error_code ignored;
-            if (fs::exists(on))
-                fs::rename(on, off, ignored);
-            else
-                fs::rename(off, on, ignored);
+        const fs::path on = fs::path(home.componentsFolder()) / "Flip.component";
+        const fs::path off = fs::path(home.componentsFolder()) / "Flip.off";
+        std::error_code ignored;
+        while (sorting) {
+            fs::rename(on, off, ignored);
+            fs::rename(off, on, ignored);
         }
     });
-    for (int round = 0; round < 4; ++round) {
-        for (const EntryOrder order : {EntryOrder::Compatibility, EntryOrder::Enabled}) {
-            const std::vector<plist::Value> sorted = sortedElements(*table, order);
-            std::set<const plist::Dictionary*> seen;
-            for (const plist::Value& element : sorted)
-                seen.insert(element.asDictionary().get());
-            EXPECT_EQ(sorted.size(), table->size());
-            EXPECT_EQ(seen, everyEntry);
-        }
+    for (int round = 0; round < 4000; ++round) {
+        const EntryOrder order = round % 2 == 0 ? EntryOrder::Compatibility : EntryOrder::Enabled;
+        const std::vector<plist::Value> sorted = sortedElements(*table, order);
+        std::set<const plist::Dictionary*> seen;
+        for (const plist::Value& element : sorted)
+            seen.insert(element.asDictionary().get());
+        ASSERT_EQ(sorted.size(), 4u);
+        ASSERT_EQ(seen, everyEntry);
     }
     sorting = false;
     flipper.join();

@@ -48,8 +48,19 @@ protected:
 
 TEST_F(RescanSelectedTest, PassFailAndCrashAreStoredAndTheirReportsFollowEachOther)
 {
-    EXPECT_EQ(tree()->selectionMode(), QAbstractItemView::ExtendedSelection);
-    selectRows({3, 1, 0});  // pass, fail, crsh
+    // Shift+arrows extend the selection: crsh, fail, hang; Ctrl-click swaps hang for pass.
+    tree()->setFocus();
+    tree()->setCurrentIndex(tree()->model()->index(0, 1));
+    QTest::keyClick(tree(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(tree(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(view().selectedItems(),
+        (std::vector<toolkit::Item>{itemNamed("crsh"), itemNamed("fail"), itemNamed("hang")}));
+    for (const int row : {2, 3}) {
+        const QRect name = tree()->visualRect(tree()->model()->index(row, 0));
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, Qt::ControlModifier, name.center());
+    }
+    ASSERT_EQ(view().selectedItems(),
+        (std::vector<toolkit::Item>{itemNamed("crsh"), itemNamed("fail"), itemNamed("pass")}));
     QTest::mouseClick(widget("rescanSelectedButton"), Qt::LeftButton);
 
     for (const auto& [name, code] : {std::pair{"pass", 2}, {"fail", -1}, {"crsh", -2}}) {

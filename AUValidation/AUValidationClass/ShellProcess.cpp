@@ -25,8 +25,9 @@ int gWatchdog = -1;  // our end of the watchdog's line; only we hold it
 
 // Started as popen starts its shell (posix_spawn, which costs the parent far less than a fork
 // of a large process), into the process group inGroup (0: a new group led by the child), with
-// inStdin or inStdout replacing the child's own when not -1.
-pid_t spawnShell(const char* const* inArguments, pid_t inGroup, int inStdin, int inStdout)
+// inStdin or inStdout replacing the child's own when not -1; a quiet child writes to /dev/null.
+pid_t spawnShell(
+    const char* const* inArguments, pid_t inGroup, int inStdin, int inStdout, bool inQuiet = false)
 {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
@@ -40,6 +41,10 @@ pid_t spawnShell(const char* const* inArguments, pid_t inGroup, int inStdin, int
         ::posix_spawn_file_actions_adddup2(&actions, inStdin, STDIN_FILENO);
     if (inStdout >= 0)
         ::posix_spawn_file_actions_adddup2(&actions, inStdout, STDOUT_FILENO);
+    if (inQuiet) {
+        ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
     sigset_t defaults;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
@@ -68,7 +73,8 @@ void startWatchdogLocked()
         "trap '' INT QUIT HUP TERM PIPE; g=0; while read x; do g=$x; done; "
         "[ \"$g\" -gt 0 ] && kill -s KILL -- \"-$g\"; exit 0",
         nullptr};
-    const pid_t watchdog = spawnShell(arguments, 0, line[1], -1);
+    // Quiet: it must not keep the utility's output open for whoever reads it.
+    const pid_t watchdog = spawnShell(arguments, 0, line[1], -1, true);
     ::close(line[1]);
     if (watchdog < 0) {
         ::close(line[0]);

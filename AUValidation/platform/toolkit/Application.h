@@ -46,8 +46,9 @@ void setApplicationBundlePath(std::string path);
 // Starts the executable as a detached process; false when it could not be started.
 bool launchApplication(const std::string& executablePath);
 
-// Runs work on a worker thread while the main thread keeps the windows drawn (animations move,
-// input to other windows is held back) and returns when work has finished.
+// Runs work on a worker thread while the main thread keeps the windows drawn (animations move)
+// and returns when work has finished. Input reaches only a modal window shown for the wait (its
+// Stop button, Escape, its close button); every other window's input is held back.
 void runWhileAnimating(const std::function<void()>& work);
 
 }  // namespace toolkit

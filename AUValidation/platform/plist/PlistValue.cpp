@@ -136,6 +136,22 @@ ArrayRef Value::asSet() const
     return nullptr;
 }
 
+const Dictionary* Value::dictionaryPointer() const
+{
+    const auto* held = std::get_if<DictionaryRef>(&mStorage);
+    return held != nullptr ? held->get() : nullptr;
+}
+const Array* Value::arrayPointer() const
+{
+    const auto* held = std::get_if<ArrayRef>(&mStorage);
+    return held != nullptr ? held->get() : nullptr;
+}
+const Array* Value::setPointer() const
+{
+    const auto* held = std::get_if<SetMembers>(&mStorage);
+    return held != nullptr ? held->members.get() : nullptr;
+}
+
 const std::string* Value::sourceText() const
 {
     const SourceText* text = nullptr;

@@ -76,6 +76,10 @@ public:
     DictionaryRef asDictionary() const;
     ArrayRef asArray() const;
     ArrayRef asSet() const;
+    // The same containers without taking a reference, for readers that only look.
+    const Dictionary* dictionaryPointer() const;
+    const Array* arrayPointer() const;
+    const Array* setPointer() const;
 
     // The text an integer, real or date was read from when it differs from its written form.
     const std::string* sourceText() const;

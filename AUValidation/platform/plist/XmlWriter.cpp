@@ -1,5 +1,6 @@
 #include "XmlWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -46,8 +47,24 @@ class Writer {
 public:
     explicit Writer(Data& out) : mOut(out) { }
 
-    void put(std::string_view text) { mOut.insert(mOut.end(), text.begin(), text.end()); }
-    void indent(int depth) { mOut.insert(mOut.end(), static_cast<std::size_t>(depth), '\t'); }
+    // The buffer grows in large steps and is written through a count of bytes used, so that the
+    // many small pieces cost a copy each and nothing more.
+    void put(std::string_view text)
+    {
+        if (mOut.size() - mUsed < text.size())
+            grow(text.size());
+        std::memcpy(mOut.data() + mUsed, text.data(), text.size());
+        mUsed += text.size();
+    }
+    void indent(int depth)
+    {
+        const auto count = static_cast<std::size_t>(depth);
+        if (mOut.size() - mUsed < count)
+            grow(count);
+        std::memset(mOut.data() + mUsed, '\t', count);
+        mUsed += count;
+    }
+    void finish() { mOut.resize(mUsed); }
 
     // Containers recurse; everything else is written apart, so that the recursion's frames stay
     // small however deep the tree.
@@ -56,11 +73,11 @@ public:
         indent(depth);
         switch (value.type()) {
         case Type::Dictionary:
-            return dictionary(value.asDictionary().get(), depth);
+            return dictionary(value.dictionaryPointer(), depth);
         case Type::Array:
-            return items("array", value.asArray().get(), depth);
+            return items("array", value.arrayPointer(), depth);
         case Type::Set:
-            return items("set", value.asSet().get(), depth);
+            return items("set", value.setPointer(), depth);
         default:
             return scalar(value, depth);
         }
@@ -255,7 +272,10 @@ private:
         put("</data>\n");
     }
 
+    void grow(std::size_t needed) { mOut.resize(std::max(mOut.size() * 2, mUsed + needed + 4096)); }
+
     Data& mOut;
+    std::size_t mUsed = 0;
 };
 
 }  // namespace
@@ -263,12 +283,12 @@ private:
 std::optional<Data> serializeXml(const Dictionary& dictionary)
 {
     Data out;
-    out.reserve(4096);
     Writer writer(out);
     writer.put(kHeader);
     if (!writer.dictionary(&dictionary, 0))
         return std::nullopt;
     writer.put(kFooter);
+    writer.finish();
     return out;
 }
 

@@ -72,6 +72,9 @@ TEST_F(ValidationStopTest, StopEscapeAndClosingTheWaitWindowEndAHangingTool)
         EXPECT_NE(log.find("The validation was stopped."), std::string::npos) << log;
         EXPECT_TRUE(allEndWithin(pids, 1s)) << "a tool process is left";
     }
+    EXPECT_EQ(outlet<toolkit::TextField>("statusLine").stringValue(),
+        "1 component \u00b7 1 on \u00b7 0 failed \u00b7 1 crashed \u00b7 0 not installed")
+        << "a stopped component counts as crashed";
     // The next validation runs as usual.
     ::setenv("FAKE_TESMO_RESULT", "pass", 1);
     edit("rescan", row(0), true);

@@ -115,6 +115,10 @@
         <source>The component list was cleared because its checksum did not match. Kalto will scan every component again when it starts.</source>
         <translation>Die Komponentenliste wurde geleert, weil ihre Prüfsumme nicht stimmte. Kalto prüft beim nächsten Start alle Komponenten neu.</translation>
     </message>
+    <message>
+        <source>%1 component · %2 on · %3 failed · %4 crashed · %5 not installed</source>
+        <translation>%1 Komponente · %2 an · %3 fehlgeschlagen · %4 abgestürzt · %5 nicht installiert</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

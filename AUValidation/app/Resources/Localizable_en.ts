@@ -115,6 +115,10 @@
         <source>The component list was cleared because its checksum did not match. Kalto will scan every component again when it starts.</source>
         <translation>The component list was cleared because its checksum did not match. Kalto will scan every component again when it starts.</translation>
     </message>
+    <message>
+        <source>%1 component · %2 on · %3 failed · %4 crashed · %5 not installed</source>
+        <translation>%1 component · %2 on · %3 failed · %4 crashed · %5 not installed</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

@@ -124,9 +124,13 @@ void MyTableController::refreshStatusLine()
 {
     if (statusLine == nullptr)
         return;
-    statusLine->setStringValue(localizedFormat(
-        toolkit::localizableKey(
-            "%1 components \u00b7 %2 on \u00b7 %3 failed \u00b7 %4 crashed \u00b7 %5 not installed"),
+    // One component is no "components"; the other counts read the same for any number.
+    const char* key = mCounts.components == 1
+        ? toolkit::localizableKey(
+            "%1 component \u00b7 %2 on \u00b7 %3 failed \u00b7 %4 crashed \u00b7 %5 not installed")
+        : toolkit::localizableKey(
+            "%1 components \u00b7 %2 on \u00b7 %3 failed \u00b7 %4 crashed \u00b7 %5 not installed");
+    statusLine->setStringValue(localizedFormat(key,
         {std::to_string(mCounts.components), std::to_string(mCounts.on), std::to_string(mCounts.failed),
             std::to_string(mCounts.crashed), std::to_string(mCounts.notInstalled)}));
 }

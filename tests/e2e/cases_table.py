@@ -1,6 +1,8 @@
 """The table: ticking, Rescan with the real tool on the example components, sorting by header
 clicks, Deselect Failed."""
 
+import time
+
 from harness import case
 from common import LOG_TITLE, MAIN_TITLE, PROMPT_TITLE, WAIT_TITLE, wait_until
 
@@ -84,6 +86,20 @@ def rescan(c, name, code, label, log_lines):
     assert entry["Compatible"] == code and "IOList" not in entry, entry
     assert entry["Vers"] == (0x00010200 if name == "Example Gain" else 0x00010000), entry
     c.product.assert_checksum_matches()
+
+
+@case(slow_tesmo="0")
+def rescan_not_installed(c):
+    """A component that is gone has a disabled Rescan: clicking it validates nothing."""
+    before = c.product.file_states()
+    table = c.table()
+    table.click_rescan("Choir Ahh")
+    time.sleep(0.5)  # what would follow a click: the wait window, then the log
+    assert c.ui.window(WAIT_TITLE) is None and c.ui.window(LOG_TITLE) is None
+    assert c.product.validations() == 0, "a component that is not installed was validated"
+    # Nothing changed, so OK writes nothing.
+    c.leave(c.ui.press, "OK")
+    assert c.product.file_states() == before
 
 
 @case

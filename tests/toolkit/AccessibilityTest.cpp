@@ -67,3 +67,61 @@ TEST_F(ToolkitAccessibilityTest, EveryColumnHasATitle)
         EXPECT_FALSE(headers[0]->text(QAccessible::Name).isEmpty());
     }
 }
+
+TEST_F(ToolkitAccessibilityTest, CellsReportTheDataSourcesEnabledState)
+{
+    const struct {
+        int row;
+        const char* column;
+        bool disabled;
+    } cases[] = {
+        {0, "name", false},  // installed
+        {1, "name", true},  // failed: its text is disabled
+        {1, "checkbox", false},  // a box always takes a click
+        {1, "rescan", false}, {2, "rescan", true},  // not installed: nothing to rescan
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + " " + c.column);
+        QAccessibleInterface* accessible = cellOf(c.row, c.column);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->state().disabled, c.disabled);
+        EXPECT_TRUE(accessible->state().focusable);
+    }
+}
+
+// Qt's tree view names the current cell in its focus events by number: the header row first,
+// then (shown row + 1) * columns + column. The numbers must lead to the same cells.
+TEST_F(ToolkitAccessibilityTest, FocusEventNumbersLeadToTheShownCells)
+{
+    tree->expand(cell(2, "name"));  // gamma's children g1 and g2 are shown rows 3 and 4
+    QApplication::processEvents();
+    const int columns = table->tableInterface()->columnCount();
+    const int name = cell(0, "name").column();
+    EXPECT_EQ(table->tableInterface()->rowCount(), 5);
+    EXPECT_EQ(table->childCount(), 6 * columns);
+    const struct {
+        int shownRow;
+        const char* text;
+    } cases[] = {{0, "alpha"}, {2, "gamma"}, {3, "g1"}, {4, "g2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const int number = (c.shownRow + 1) * columns + name;
+        QAccessibleInterface* byNumber = table->child(number);
+        ASSERT_NE(byNumber, nullptr);
+        EXPECT_EQ(byNumber->text(QAccessible::Name).toStdString(), c.text);
+        EXPECT_EQ(byNumber, table->tableInterface()->cellAt(c.shownRow, name));
+        EXPECT_EQ(table->indexOfChild(byNumber), number);
+        EXPECT_EQ(byNumber->tableCellInterface()->rowIndex(), c.shownRow);
+    }
+    EXPECT_EQ(table->child(name)->role(), QAccessible::ColumnHeader);
+
+    // The current cell is the focused one, found by the number the view would send.
+    const QModelIndex current = model->index(1, name, cell(2, "name"));  // g2
+    tree->setCurrentIndex(current);
+    EXPECT_TRUE(table->child(5 * columns + name)->state().focused);
+    EXPECT_EQ(table->focusChild(), table->child(5 * columns + name));
+
+    tree->collapse(cell(2, "name"));
+    EXPECT_EQ(table->tableInterface()->rowCount(), 3);
+    EXPECT_EQ(table->tableInterface()->cellAt(3, name), nullptr);
+}

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "ButtonCellDelegate.h"
+#include "OutlineAccessible.h"
 #include "RowKeyFilter.h"
 
 namespace toolkit {
@@ -39,6 +40,8 @@ QtOutlineView::QtOutlineView(QTreeView* treeView, std::vector<std::unique_ptr<Ta
     : mTreeView(treeView), mModel(new OutlineModel(*this, std::move(columns), treeView))
 {
     mTreeView->setModel(mModel);
+    // Assistive tools read the cells' own enabled state through this view's interface.
+    OutlineAccessible::adopt(mTreeView);
     mTreeView->setItemDelegate(new ButtonCellDelegate(mTreeView));
     new RowKeyFilter(mTreeView);
     // The delegate sorts; Qt's own sorting would reorder rows behind the data source's back.

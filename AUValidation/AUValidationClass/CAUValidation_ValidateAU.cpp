@@ -5,6 +5,7 @@
 
 #include "BoundedText.h"
 #include "CAUValidation.h"
+#include "FourCharCode.h"
 #include "TesmoTool.h"
 
 namespace {
@@ -56,13 +57,5 @@ CAUValidation::ETesmoResult CAUValidation::ValidateAU(const ComponentDescription
 
 void CAUValidation::OSTypeToChar(OSType inOsType, char (&outString)[9])
 {
-    std::memset(outString, 0, sizeof outString);
-    bool printable = true;
-    for (int index = 0; index < 4; ++index) {
-        const unsigned char byte = static_cast<unsigned char>(inOsType >> (24 - 8 * index));
-        outString[index] = static_cast<char>(byte);
-        printable = printable && byte >= 0x20 && byte <= 0x7E;
-    }
-    if (!printable)
-        std::snprintf(outString, sizeof outString, "%08X", static_cast<unsigned>(inOsType));
+    registry::fourCharCodeText(inOsType, outString);
 }

@@ -1,7 +1,4 @@
 #include "FourCharCodeText.h"
-
-#include <cstdio>
-
 #include "FourCharCode.h"
 
 namespace tesmo {
@@ -48,16 +45,8 @@ std::optional<OSType> parseFourCharCode(std::string_view text)
 
 std::string fourCharCodeText(OSType code)
 {
-    std::string text;
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        const auto byte = static_cast<unsigned char>(code >> shift);
-        if (!isPrintable(byte)) {
-            char hex[9];
-            std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(code));
-            return hex;
-        }
-        text.push_back(static_cast<char>(byte));
-    }
+    char text[9];
+    registry::fourCharCodeText(code, text);
     return text;
 }
 

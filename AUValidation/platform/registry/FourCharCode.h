@@ -25,4 +25,8 @@ constexpr std::optional<OSType> fourCharCode(std::string_view text)
 // The four bytes of a code as text ("aufx"), whatever they are.
 std::string fourCharString(OSType code);
 
+// The form shown to people and passed on command lines: the four characters when all are
+// printable ASCII, else eight uppercase hexadecimal digits; always NUL-terminated.
+void fourCharCodeText(OSType code, char (&text)[9]);
+
 }  // namespace registry

@@ -1,8 +1,10 @@
-// The reference for start-up: the bare libplist read of a file (read it, parse it, free it).
+// The reference for start-up: the bare libplist read of a file (read it, parse it), ended at
+// once as the utility's start-up probe is.
 
 #include <plist/plist.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -17,8 +19,5 @@ int main(int argc, char** argv)
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     plist_t root = nullptr;
     plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
-    if (root == nullptr)
-        return 1;
-    plist_free(root);
-    return 0;
+    std::_Exit(root != nullptr ? 0 : 1);
 }

@@ -1,11 +1,14 @@
 // The utility's start-up, to idle, then quits: the same application main as the utility, run
 // from a bundle whose resources are the utility's. Once the event loop has nothing left to do
-// after the windows were shown (load, verify, sort, first layout and paint), it exits.
+// after the windows were shown (load, verify, sort, first layout and paint), it ends at once:
+// taking the tree down belongs to quitting, not to starting.
 
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "Application.h"
@@ -19,7 +22,8 @@ int main(int argc, char* argv[])
             for (QWidget* window : QApplication::topLevelWidgets())
                 if (window->isVisible())
                     window->repaint();
-            QApplication::exit(0);
+            std::fflush(nullptr);
+            std::_Exit(0);
         });
         return std::make_unique<MyTableController>();
     });

@@ -13,10 +13,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "BenchReport.h"
 #include "CAUValidationTestAccess.h"
 #include "TesmoTool.h"
 
@@ -136,53 +136,26 @@ BENCHMARK(BM_CatThroughPipeToDevNull)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
-// Keeps each benchmark's median real time per iteration for the comparison.
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& inRuns) override
-    {
-        for (const Run& run : inRuns)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                times[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-        ConsoleReporter::ReportRuns(inRuns);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    // The shell comparisons share the machine with whatever else runs: interleaving the
-    // repetitions spreads that noise over both sides.
-    std::vector<char*> arguments(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    arguments.insert(arguments.begin() + 1, interleave);
-    int argumentCount = static_cast<int>(arguments.size());
-    benchmark::Initialize(&argumentCount, arguments.data());
+    // The shell comparisons share the machine with whatever else runs: the repetitions are
+    // interleaved to spread that noise over both sides.
+    bench::initialize(argc, argv);
     scratch();
-    RecordingReporter reporter;
+    bench::RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = reporter.times;
-    auto find = [&t](const char* prefix) {
-        for (const auto& [name, seconds] : t)
-            if (name.rfind(prefix, 0) == 0)
-                return seconds;
-        return 0.0;
-    };
-    const double validate = find("BM_ValidateAU");
-    const double shell = find("BM_ShellDirect");
-    const double execute = find("BM_Execute100MB");
-    const double cat = find("BM_Cat100MBToDevNull");
-    const double pipedCat = find("BM_CatThroughPipeToDevNull");
+    const double validate = reporter.seconds("BM_ValidateAU");
+    const double shell = reporter.seconds("BM_ShellDirect");
     if (validate > 0 && shell > 0)
         std::printf("ValidateAU overhead against sh -c: %+.1f %% (target: at most +10 %%)\n",
             (validate / shell - 1.0) * 100.0);
-    if (execute > 0 && cat > 0)
-        std::printf(
-            "Execute of 100 MB against cat to /dev/null: %.2fx (target: at most 2x)\n", execute / cat);
-    if (execute > 0 && pipedCat > 0)
-        std::printf("Execute of 100 MB against cat | cat to /dev/null: %.2fx\n", execute / pipedCat);
+    bench::printRatio("ValidateAU against the same command through sh -c", validate, shell, "<= 1.1");
+    bench::printRatio("Execute of 100 MB against cat to /dev/null", reporter.seconds("BM_Execute100MB"),
+        reporter.seconds("BM_Cat100MBToDevNull"), "<= 2");
+    bench::printRatio("Execute of 100 MB against cat | cat to /dev/null", reporter.seconds("BM_Execute100MB"),
+        reporter.seconds("BM_CatThroughPipeToDevNull"), "");
     benchmark::Shutdown();
     return 0;
 }

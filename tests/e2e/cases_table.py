@@ -103,6 +103,23 @@ def rescan_not_installed(c):
 
 
 @case
+def cell_states(c):
+    """Which cells take input, as the screen reader hears it: a failed component keeps its box
+    and Rescan but not its texts; a gone one keeps only its box; the rest keep everything."""
+    table = c.table()
+    failed_labels = {"Failed validation", "Crashed during validation", "Crashed during the host's scan"}
+    texts = ("name", "manu", "vers", "comp")
+    for row in range(table.row_count()):
+        label = table.text(row, "comp")
+        installed = label != NOT_INSTALLED
+        expected = {"checkbox": True, "rescan": installed}
+        expected.update({column: installed and label not in failed_labels for column in texts})
+        shown = {column: table.enabled(row, column) for column in expected}
+        assert shown == expected, f"{table.text(row, 'name')} ({label}): {shown}, expected {expected}"
+    c.leave(c.ui.press, "Cancel")
+
+
+@case
 def header_clicks(c):
     """Each header sorts as its column says and is then the selected one; sorting saves nothing."""
     before = c.product.files()

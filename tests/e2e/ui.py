@@ -186,6 +186,9 @@ class Table:
     def ticked(self, row):
         return _states(self.cell(row, "checkbox")).contains(pyatspi.STATE_CHECKED)
 
+    def enabled(self, row, column):
+        return _states(self.cell(row, column)).contains(pyatspi.STATE_ENABLED)
+
     def column(self, column):
         return [self.text(row, column) for row in range(self.row_count())]
 

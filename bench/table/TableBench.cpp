@@ -2,7 +2,8 @@
 // reference in the same process: a header click that sorts (by name; by result, which asks
 // the registry) against taking the keys once, std::stable_sort and a stock model reset; a
 // click on a header that does not sort against a viewport update; a reload against a stock
-// model reset; a save against writing the same bytes with fdatasync plus their MD5. Every
+// model reset; a save against writing the same bytes with fdatasync plus their MD5; an arrow-key
+// move against the same move in a stock view (with accessibility on or off). Every
 // figure includes laying out and painting the view until the event queue is empty.
 
 #include <benchmark/benchmark.h>
@@ -10,11 +11,15 @@
 #include <openssl/evp.h>
 #include <unistd.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QTreeView>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -236,6 +241,41 @@ void BM_RefModelReset(benchmark::State& state)
     }
 }
 
+// One arrow-key move in a view, down and up in turns from the middle row, as a user steps
+// through the table; with accessibility on, the view's focus and selection events and what a
+// screen reader asks of the cell they name are part of it.
+void arrowKeyMoves(benchmark::State& state, QTreeView& view)
+{
+    view.window()->activateWindow();
+    view.setFocus();
+    const QModelIndex middle = view.model()->index(view.model()->rowCount() / 2, 1);
+    view.setCurrentIndex(middle);
+    view.scrollTo(middle);
+    settle();
+    bool down = true;
+    for (auto _ : state) {
+        const Qt::Key key = down ? Qt::Key_Down : Qt::Key_Up;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(&view, &press);
+        QApplication::sendEvent(&view, &release);
+        settle();
+        down = !down;
+    }
+    if (view.currentIndex().row() != middle.row() && view.currentIndex().row() != middle.row() + 1)
+        state.SkipWithError("the keys did not move the current row");
+}
+
+void BM_ArrowKeyMove(benchmark::State& state)
+{
+    arrowKeyMoves(state, *studio().tree);
+}
+
+void BM_RefArrowKeyMove(benchmark::State& state)
+{
+    arrowKeyMoves(state, *studio().stockTree);
+}
+
 void BM_Save(benchmark::State& state)
 {
     Studio& s = studio();
@@ -298,11 +338,21 @@ int main(int argc, char** argv)
             {"BM_RefViewportUpdate", BM_RefViewportUpdate},
             {"BM_ReloadData", BM_ReloadData},
             {"BM_RefModelReset", BM_RefModelReset},
+            {"BM_ArrowKeyMove", BM_ArrowKeyMove},
+            {"BM_RefArrowKeyMove", BM_RefArrowKeyMove},
             {"BM_Save", BM_Save},
             {"BM_RefWriteAndMD5", BM_RefWriteAndMD5},
         })
         configure(benchmark::RegisterBenchmark(name, function));
+    // On a desktop with accessibility, Qt turns it on once it has reached the bus.
+    if (qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!QAccessible::isActive() && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
     studio();
+    std::fprintf(stderr, "accessibility %s\n", QAccessible::isActive() ? "on" : "off");
     bench::RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const std::string at = " at " + std::to_string(gEntries);
@@ -315,6 +365,11 @@ int main(int argc, char** argv)
     ratio("header click without sort (vers)", "BM_HeaderClickNoSort", "BM_RefViewportUpdate", "<= 2");
     ratio("reloadData", "BM_ReloadData", "BM_RefModelReset", "<= 2");
     ratio("save", "BM_Save", "BM_RefWriteAndMD5", "<= 1.5");
+    // bench/run runs the moves again on a desktop with an accessibility bus and a listener.
+    if (QAccessible::isActive())
+        ratio("arrow-key move, accessibility on", "BM_ArrowKeyMove", "BM_RefArrowKeyMove", "ours <= 16 ms");
+    else
+        ratio("arrow-key move, accessibility off", "BM_ArrowKeyMove", "BM_RefArrowKeyMove", "-");
     gStudio.reset();
     benchmark::Shutdown();
     return 0;

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QScrollBar>
 
 #include "LayoutFixture.h"
 
@@ -103,15 +104,24 @@ TEST_F(ToolkitAccessibilityTest, FocusEventNumbersLeadToTheShownCells)
         int shownRow;
         const char* text;
     } cases[] = {{0, "alpha"}, {2, "gamma"}, {3, "g1"}, {4, "g2"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        const int number = (c.shownRow + 1) * columns + name;
-        QAccessibleInterface* byNumber = table->child(number);
-        ASSERT_NE(byNumber, nullptr);
-        EXPECT_EQ(byNumber->text(QAccessible::Name).toStdString(), c.text);
-        EXPECT_EQ(byNumber, table->tableInterface()->cellAt(c.shownRow, name));
-        EXPECT_EQ(table->indexOfChild(byNumber), number);
-        EXPECT_EQ(byNumber->tableCellInterface()->rowIndex(), c.shownRow);
+    // With every row in view, then scrolled to the bottom of a view two rows high.
+    for (const bool scrolled : {false, true}) {
+        if (scrolled) {
+            tree->setFixedHeight(tree->header()->height() + 2 * tree->visualRect(cell(0, "name")).height());
+            QApplication::processEvents();
+            tree->verticalScrollBar()->setValue(tree->verticalScrollBar()->maximum());
+            ASSERT_GT(tree->verticalScrollBar()->value(), 0);
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.text) + (scrolled ? " scrolled" : ""));
+            const int number = (c.shownRow + 1) * columns + name;
+            QAccessibleInterface* byNumber = table->child(number);
+            ASSERT_NE(byNumber, nullptr);
+            EXPECT_EQ(byNumber->text(QAccessible::Name).toStdString(), c.text);
+            EXPECT_EQ(byNumber, table->tableInterface()->cellAt(c.shownRow, name));
+            EXPECT_EQ(table->indexOfChild(byNumber), number);
+            EXPECT_EQ(byNumber->tableCellInterface()->rowIndex(), c.shownRow);
+        }
     }
     EXPECT_EQ(table->child(name)->role(), QAccessible::ColumnHeader);
 

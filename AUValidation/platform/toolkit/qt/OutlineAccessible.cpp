@@ -2,6 +2,9 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScrollBar>
+
+#include <optional>
 
 #include "OutlineAccessibleCell.h"
 #include "OutlineModel.h"
@@ -31,6 +34,27 @@ int probeColumn(const QTreeView& view)
             return logical;
     }
     return -1;
+}
+
+// Where the shown rows lie when they are of one height: the contents' y of the viewport's top
+// and the row height, read from the row at the top of the viewport (Qt finds a row's place by
+// a search that starts near the last row it looked at, so a far one such as the first costs a
+// walk through every row between).
+struct RowGeometry {
+    int scrolled = 0;
+    int height = 0;
+};
+
+std::optional<RowGeometry> rowGeometry(const QTreeView& view, int probe)
+{
+    const QHeaderView* header = view.header();
+    const int x = header->sectionViewportPosition(probe) + header->sectionSize(probe) / 2;
+    const QRect top = view.visualRect(view.indexAt(QPoint(x, 0)).siblingAtColumn(probe));
+    if (top.height() <= 0)
+        return std::nullopt;
+    const int value = view.verticalScrollBar()->value();
+    const bool perPixel = view.verticalScrollMode() == QAbstractItemView::ScrollPerPixel;
+    return RowGeometry{perPixel ? value : value * top.height(), top.height()};
 }
 
 }  // namespace
@@ -100,10 +124,10 @@ int OutlineAccessible::visualRow(const QModelIndex& index) const
         return -1;
     }
     const QRect rect = tree.visualRect(cell);
-    const QRect top = tree.visualRect(model->index(0, probe));
-    if (rect.height() <= 0 || top.height() <= 0)
+    const std::optional<RowGeometry> rows = rowGeometry(tree, probe);
+    if (rect.height() <= 0 || !rows)
         return -1;
-    return (rect.top() - top.top()) / top.height();
+    return (rect.top() + rows->scrolled) / rows->height;
 }
 
 QModelIndex OutlineAccessible::indexAtVisualRow(int row, int column) const
@@ -119,10 +143,12 @@ QModelIndex OutlineAccessible::indexAtVisualRow(int row, int column) const
         for (int at = 0; at < row && found.isValid(); ++at)
             found = tree.indexBelow(found);
     } else {
-        const QRect top = tree.visualRect(model->index(0, probe));
-        if (top.height() <= 0)
+        const std::optional<RowGeometry> rows = rowGeometry(tree, probe);
+        if (!rows)
             return {};
-        found = tree.indexAt(QPoint(top.center().x(), top.top() + row * top.height() + top.height() / 2));
+        const QHeaderView* header = tree.header();
+        const int x = header->sectionViewportPosition(probe) + header->sectionSize(probe) / 2;
+        found = tree.indexAt(QPoint(x, row * rows->height + rows->height / 2 - rows->scrolled));
     }
     return found.isValid() ? found.siblingAtColumn(column) : QModelIndex();
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -127,6 +128,15 @@ struct RegistryState {
     // An open-addressing table over their registrations keyed by the codes, in the folders'
     // order along each probe run: 0 is empty, else folder << 32 | registration, plus 1.
     std::vector<std::uint64_t> diskSlots;
+    // Components answered from the indexes before their bundle was read: a record holding the
+    // codes only, filled in from its bundle when a caller asks for more (recordOf). Keyed by
+    // the index's slot, so a registration has one such record; all are let go with the indexes.
+    struct Unread {
+        std::size_t folder = 0;
+        std::string bundleName;
+    };
+    std::unordered_map<const ComponentRecord*, Unread> unread;
+    std::unordered_map<std::uint64_t, ComponentRecord*> fromIndexBySlot;
     std::vector<std::string> folderPaths;
     std::vector<FolderState> folders;
     Clock::duration recheckInterval = kDefaultRecheckInterval;
@@ -147,11 +157,29 @@ RegistryState& state()
     return instance;
 }
 
+void forgetIndexRecords(RegistryState& s)
+{
+    for (const auto& [slot, record] : s.fromIndexBySlot) {
+        record->registered = false;
+    }
+    s.fromIndexBySlot.clear();
+    s.unread.clear();
+}
+
 void resetFolders(RegistryState& s)
 {
     for (ComponentRecord* record : s.order) {
         record->registered = false;
     }
+    // Bundles read while answering from the indexes are not in the order.
+    for (FolderState& folder : s.folders) {
+        for (auto& [name, bundle] : folder.bundles) {
+            for (ComponentRecord* record : bundle.records) {
+                record->registered = false;
+            }
+        }
+    }
+    forgetIndexRecords(s);
     s.order.clear();
     s.index.clear();
     s.folders.clear();
@@ -429,6 +457,7 @@ bool answerFromIndexes(RegistryState& s)
 // Back to reading every folder in full; the bundles read so far are kept.
 void stopAnsweringFromIndexes(RegistryState& s)
 {
+    forgetIndexRecords(s);
     s.fromIndexes = false;
     s.diskIndexes.clear();
     s.diskSlots.clear();
@@ -505,15 +534,39 @@ bool isExact(const ComponentDescription& looking)
 // An exact lookup answered from the indexes: the bundles that register the codes are read, in
 // the folders' order, until one holds a match. Null when a bundle no longer says what its
 // index said (the caller then reads everything).
+// The bundle of a folder, read now if it has not been; null when it is not there.
+BundleState* readBundle(RegistryState& s, std::size_t folderIndex, const std::string& name)
+{
+    FolderState& folder = s.folders[folderIndex];
+    auto [place, added] = folder.bundles.try_emplace(name);
+    BundleState& bundle = place->second;
+    if (added) {
+        const std::string path = folder.path + "/" + name;
+        struct stat info { };
+        if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+            folder.bundles.erase(place);
+            return nullptr;
+        }
+        bundle.inode = info.st_ino;
+        loadBundle(s, path, bundle);
+    }
+    return &bundle;
+}
+
+// An exact lookup answered from the indexes: the first registration of the codes, in the
+// folders' order, that the flags match. A bundle already read answers for itself; one not
+// read yet is not read now (a record of the codes stands for it until more is asked). Nothing
+// when a bundle read no longer says what its index said (the caller then reads everything).
 std::optional<Component> findFromIndexes(RegistryState& s, const ComponentDescription& looking)
 {
     const std::size_t mask = s.diskSlots.size() - 1;
     for (std::size_t at
          = codesHash(looking.componentType, looking.componentSubType, looking.componentManufacturer) & mask;
          s.diskSlots[at] != 0; at = (at + 1) & mask) {
-        const std::size_t f = static_cast<std::size_t>((s.diskSlots[at] - 1) >> 32);
+        const std::uint64_t slot = s.diskSlots[at];
+        const std::size_t f = static_cast<std::size_t>((slot - 1) >> 32);
         const ReadFolderIndex::Registration& candidate
-            = s.diskIndexes[f].registrations[static_cast<std::uint32_t>(s.diskSlots[at] - 1)];
+            = s.diskIndexes[f].registrations[static_cast<std::uint32_t>(slot - 1)];
         if (candidate.codes.type != looking.componentType
             || candidate.codes.subType != looking.componentSubType
             || candidate.codes.manufacturer != looking.componentManufacturer
@@ -521,19 +574,20 @@ std::optional<Component> findFromIndexes(RegistryState& s, const ComponentDescri
             continue;
         }
         const std::string name = s.diskIndexes[f].bundleName(candidate);
-        FolderState& folder = s.folders[f];
-        const std::string path = folder.path + "/" + name;
-        auto [place, added] = folder.bundles.try_emplace(name);
-        BundleState& bundle = place->second;
-        if (added) {
-            struct stat info { };
-            if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-                return std::nullopt;
+        const auto read = s.folders[f].bundles.find(name);
+        if (read == s.folders[f].bundles.end()) {
+            ComponentRecord*& record = s.fromIndexBySlot[slot];
+            if (record == nullptr) {
+                auto made = std::make_unique<ComponentRecord>();
+                made->registration.description = {candidate.codes.type, candidate.codes.subType,
+                    candidate.codes.manufacturer, candidate.codes.flags, 0};
+                record = made.get();
+                s.allRecords.push_back(std::move(made));
+                s.unread[record] = {f, name};
             }
-            bundle.inode = info.st_ino;
-            loadBundle(s, path, bundle);
+            return record;
         }
-        for (ComponentRecord* record : bundle.records) {
+        for (ComponentRecord* record : read->second.records) {
             if (matches(record->registration.description, looking)) {
                 return record;
             }
@@ -541,6 +595,33 @@ std::optional<Component> findFromIndexes(RegistryState& s, const ComponentDescri
         return std::nullopt;
     }
     return Component{nullptr};
+}
+
+// Fills in a record answered from an index from its bundle; false when the bundle no longer
+// registers it (the record is then no longer registered).
+bool fillInFromBundle(RegistryState& s, ComponentRecord* record)
+{
+    const auto it = s.unread.find(record);
+    if (it == s.unread.end()) {
+        return true;
+    }
+    const RegistryState::Unread where = it->second;
+    s.unread.erase(it);
+    const ComponentDescription wanted = record->registration.description;
+    if (BundleState* bundle = readBundle(s, where.folder, where.bundleName)) {
+        for (const ComponentRecord* real : bundle->records) {
+            const ComponentDescription& d = real->registration.description;
+            if (d.componentType == wanted.componentType && d.componentSubType == wanted.componentSubType
+                && d.componentManufacturer == wanted.componentManufacturer
+                && d.componentFlags == wanted.componentFlags) {
+                record->registration = real->registration;
+                record->paths = real->paths;
+                return true;
+            }
+        }
+    }
+    record->registered = false;
+    return false;
 }
 
 // The first position at or after from that matches, or order.size().
@@ -616,7 +697,7 @@ std::optional<RecordCopy> recordOf(Component component)
 {
     RegistryState& s = state();
     std::lock_guard lock(s.mutex);
-    if (component == nullptr || !component->registered) {
+    if (component == nullptr || !component->registered || !fillInFromBundle(s, component)) {
         return std::nullopt;
     }
     return RecordCopy{component->registration, component->paths};

@@ -86,3 +86,49 @@ TEST_F(ControllerFixture, ANonDictionaryCacheCountsAsNoCache)
     EXPECT_EQ(rowCount(), 0);
     EXPECT_EQ(view().columnWithIdentifier("checkbox"), 0);
 }
+
+namespace {
+
+const std::string kPlistHeader
+    = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+      "\t<key>AudioUnitTable</key>\n\t<array/>\n";
+
+std::string textOnDisk(const TestHome& home)
+{
+    const auto bytes = bundle::readFileBytes(home.cachePath());
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+}  // namespace
+
+// The save at start-up after a checksum mismatch must not change what it did not read exactly.
+TEST_F(ControllerFixture, TheWipeAfterAMismatchKeepsEveryValueAsWritten)
+{
+    const std::string kept[]
+        = {"<date>4001-01-01T00:00:00Z</date>", "<integer>18446744073709551615</integer>",
+            "<integer>010</integer>", "<string>a&#x0;b&#x1F;</string>", "<real>1.50</real>"};
+    std::string text = kPlistHeader;
+    for (std::size_t i = 0; i < std::size(kept); ++i)
+        text += "\t<key>k" + std::to_string(i) + "</key>\n\t" + kept[i] + "\n";
+    text += "</dict>\n</plist>\n";
+    bundle::writeFileBytesAtomically(home.cachePath(), plist::Data(text.begin(), text.end()));
+    home.writeChecksumBytes(plist::Data(16, 0xAB));
+    startController();
+
+    const std::string saved = textOnDisk(home);
+    EXPECT_EQ(saved.find("AudioUnitTable"), std::string::npos) << saved;
+    for (const std::string& value : kept)
+        EXPECT_NE(saved.find(value), std::string::npos) << value << " in\n" << saved;
+    EXPECT_TRUE(cache::verifyCache(home.cachePath(), home.checksumPath()));
+}
+
+TEST_F(ControllerFixture, ACacheWithAValueThatCannotBeReadExactlyIsLeftAsItIs)
+{
+    const std::string text = kPlistHeader + "\t<key>n</key>\n\t<integer>12abc</integer>\n</dict>\n</plist>\n";
+    const plist::Data bytes(text.begin(), text.end());
+    bundle::writeFileBytesAtomically(home.cachePath(), bytes);
+    home.writeChecksumBytes(plist::Data(16, 0xAB));
+    startController();
+    EXPECT_EQ(xmlData, nullptr);
+    EXPECT_EQ(bundle::readFileBytes(home.cachePath()), bytes);
+}

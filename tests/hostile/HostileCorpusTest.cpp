@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -70,7 +71,9 @@ struct Outcome {
     std::string output;
 };
 
-Outcome runReader(const Case& c)
+// The reader's scratch home goes in scratch, which the test removes even when the reader
+// had to be killed.
+Outcome runReader(const Case& c, const std::string& scratch)
 {
     int out[2];
     if (::pipe(out) != 0)
@@ -81,6 +84,7 @@ Outcome runReader(const Case& c)
         ::dup2(out[1], STDOUT_FILENO);
         ::close(out[0]);
         ::close(out[1]);
+        ::setenv("TMPDIR", scratch.c_str(), 1);
 #ifdef AUV_SANITIZED
         // The sanitizer reserves terabytes of address space; it bounds the heap itself.
         std::string options = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
@@ -127,7 +131,11 @@ class HostileCorpus : public ::testing::TestWithParam<Case> { };
 TEST_P(HostileCorpus, ReaderAnswersWithinBounds)
 {
     const Case& c = GetParam();
-    const Outcome outcome = runReader(c);
+    char pattern[] = "/tmp/hostile-corpus-XXXXXX";
+    const std::string scratch = ::mkdtemp(pattern);
+    const Outcome outcome = runReader(c, scratch);
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
     ASSERT_TRUE(outcome.finished) << "no answer within " << kTimeLimit.count() << " s";
     ASSERT_TRUE(WIFEXITED(outcome.status) && WEXITSTATUS(outcome.status) == 0)
         << "ended with status " << outcome.status << ": " << outcome.output;

@@ -60,8 +60,10 @@ struct Home {
     std::string bundle;
     Home()
     {
-        char pattern[] = "/tmp/hostile-home-XXXXXX";
-        root = ::mkdtemp(pattern);
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern
+            = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/hostile-home-XXXXXX";
+        root = ::mkdtemp(pattern.data());
         ::setenv("HOME", root.c_str(), 1);
         components = root + "/Library/Audio/Plug-Ins/Components";
         bundle = components + "/Hostile.component";

@@ -109,3 +109,8 @@ TEST_F(ToolkitKeyboardTest, WaitAndLogWindowsBelongToTheMainWindowAndOpenOverIt)
     ASSERT_NE(log, nullptr);
     EXPECT_EQ(log->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 }
+
+TEST_F(ToolkitLayoutTest, TheKeyboardStartsInTheTable)
+{
+    EXPECT_EQ(widgetOf(owner.outlets["window"])->focusWidget(), tree);
+}

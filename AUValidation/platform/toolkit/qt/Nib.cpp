@@ -318,6 +318,10 @@ std::unique_ptr<Nib> loadNib(const std::vector<std::string>& uiFilePaths, NibOwn
 
     for (const auto& top : nib->topLevels()) {
         if (top->property("visibleAtLaunch").toBool()) {
+            // "initialFocus" names the control that has the keyboard when the window opens.
+            const QString focusName = top->property("initialFocus").toString();
+            if (auto* focus = focusName.isEmpty() ? nullptr : top->findChild<QWidget*>(focusName))
+                focus->setFocus(Qt::OtherFocusReason);
             top->show();
             top->raise();
             top->activateWindow();

@@ -18,10 +18,12 @@ std::vector<std::string> componentFolders();
 // Each folder read in full leaves an index of what it registered in this folder (for the
 // folders never set: "~/Library/Caches/ComponentRegistry"; setting the folders drops it unless
 // it is set again after them). A process whose folders all have an index that matches the
-// folder's stamp answers exact lookups from it, reading only the bundles that register the
-// codes looked for, until a folder changes or a lookup needs more (a wildcard, a search from a
-// component, a count), which reads every folder. A bundle's file edited in place, with the
-// folder itself unchanged, is therefore seen by such a process only once that bundle is read.
+// folder's stamp answers exact lookups from it without reading bundles (a component's bundle is
+// read when more than its description is asked for), until a folder changes or a lookup needs
+// more (a wildcard, a search from a component, a count), which reads every folder. A bundle's
+// file edited in place, with the folder itself unchanged, is therefore seen by such a process
+// only once that bundle is read; a component it no longer registers is then no longer
+// registered.
 void setIndexFolder(std::string folder);
 
 // Lookups are answered from an index. The folders are looked at again (one stat each) when a

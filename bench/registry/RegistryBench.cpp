@@ -1,10 +1,12 @@
-// Lookups against 20,000 components in 5,000 bundles, as the table and the sorts ask them.
+// Lookups against 20,000 components in 5,000 bundles, as the table and the sorts ask them, and a
+// new process's first lookup answered from the folder's index.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ComponentBundleWriter.h"
@@ -173,6 +175,30 @@ void BM_NoticeAddedAndRemovedBundle(benchmark::State& state)
     }
 }
 BENCHMARK(BM_NoticeAddedAndRemovedBundle)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A new process's first exact lookup when the folder's index matches it: no bundle is read.
+void BM_FirstLookFromIndex(benchmark::State& state)
+{
+    population();
+    const std::string indexFolder = population().root + "/index";
+    const auto startAfresh = [&] {
+        registry::setComponentFolders({population().folder, population().root + "/absent"});
+        registry::setIndexFolder(indexFolder);
+    };
+    // The folder must have settled before its index is written by a full read.
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    startAfresh();
+    registry::registeredComponentCount();
+    ComponentDescription looking = nth(kBundles * kPerBundle / 2);
+    for (auto _ : state) {
+        startAfresh();
+        if (FindNextComponent(nullptr, &looking) == nullptr) {
+            state.SkipWithError("component not found");
+        }
+    }
+    registry::setComponentFolders({population().folder, population().root + "/absent"});
+}
+BENCHMARK(BM_FirstLookFromIndex)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "ComponentOrigin.h"
 #include "FourCharCode.h"
@@ -175,8 +176,9 @@ TEST_F(RegistryFixture, BundleFilledInAfterItAppearedIsReadAtTheNextFolderChange
 
 // Editing a bundle's Info.plist or resource file, in place or by putting a new file in its
 // place, adds and drops components without any change to the folder that holds the bundle.
+// start runs once the bundle is written, before the first lookup.
 void rewriteInPlace(const std::string& root, const std::string& userFolder,
-    const std::function<Component(ComponentDescription)>& find)
+    const std::function<Component(ComponentDescription)>& find, const std::function<void()>& start)
 {
     const std::string staging = root + "/staging";
     const std::string contents = userFolder + "/Multi.component/Contents";
@@ -194,7 +196,7 @@ void rewriteInPlace(const std::string& root, const std::string& userFolder,
     ASSERT_TRUE(registry::writeComponentBundle(userFolder,
         {"Multi", "", {entry("aufx", "aaaa", "Acme"), entry("aufx", "bbbb", "Acme")},
             {thng("aufx", "cccc", "Acme")}, {}, {}, {}}));
-    registry::noticeChangesAtNextLookup();
+    start();
     ASSERT_NE(find(describe("aufx", "bbbb", "Acme")), nullptr);
 
     overwrite(stage({"Multi", "", {entry("aufx", "aaaa", "Acme")}, {}, {}, {}, {}}) + "/Info.plist",
@@ -216,14 +218,35 @@ void rewriteInPlace(const std::string& root, const std::string& userFolder,
     EXPECT_NE(find(describe("aufx", "dddd", "Acme")), nullptr);
 }
 
-// Watched, and stamped as a bundle is when it cannot be watched.
+// Watched, and stamped as a bundle is when it cannot be watched; and each way again in a
+// process that answers from the folders' indexes, which reads no bundle at its first look.
 TEST_F(RegistryFixture, FilesOfABundleRewrittenInPlaceAreSeenAtTheNextLookup)
 {
-    for (const bool watched : {true, false}) {
-        SCOPED_TRACE(watched ? "watched" : "stamped");
-        registry::setBundleWatching(watched);
-        std::filesystem::remove_all(userFolder + "/Multi.component");
-        rewriteInPlace(root, userFolder, [this](ComponentDescription d) { return find(d); });
+    const std::string indexFolder = root + "/index";
+    for (const bool indexed : {false, true}) {
+        for (const bool watched : {true, false}) {
+            SCOPED_TRACE(std::string(watched ? "watched" : "stamped") + (indexed ? ", indexed" : ""));
+            const auto configure = [&] {
+                registry::setComponentFolders({userFolder, systemFolder});
+                if (indexed)
+                    registry::setIndexFolder(indexFolder);
+                registry::setBundleWatching(watched);
+            };
+            configure();
+            std::filesystem::remove_all(userFolder + "/Multi.component");
+            const auto start = [&] {
+                if (indexed) {
+                    // Settled, read in full (which writes the index), then as a new process.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+                    registry::registeredComponentCount();
+                    configure();
+                } else {
+                    registry::noticeChangesAtNextLookup();
+                }
+            };
+            rewriteInPlace(
+                root, userFolder, [this](ComponentDescription d) { return find(d); }, start);
+        }
     }
     registry::setBundleWatching(true);
 }

@@ -405,11 +405,39 @@ void writeIndexes(const RegistryState& s)
     }
 }
 
+// Every bundle the indexes list is watched without being read, so that one edited in place is
+// read at the next look. False when one cannot be: none is then watched, and the folders are read
+// in full instead, where a bundle that cannot be watched is stamped.
+bool watchListedBundles(RegistryState& s, const std::vector<ReadFolderIndex>& indexes)
+{
+    for (std::size_t f = 0; f < indexes.size(); ++f) {
+        FolderState& folder = s.folders[f];
+        for (const ReadFolderIndex::NamePlace& place : indexes[f].bundleNames) {
+            auto [it, added] = folder.bundles.try_emplace(indexes[f].nameAt(place.offset, place.size));
+            if (!added)
+                continue;
+            BundleState& bundle = it->second;
+            bundle.path = folder.path + "/" + it->first;
+            bundle.watched = s.watcher.watch(bundle.path, &bundle, bundle.watches);
+            if (!bundle.watched) {
+                for (FolderState& each : s.folders) {
+                    for (auto& [name, listed] : each.bundles)
+                        forgetWatches(s, listed);
+                    each.bundles.clear();
+                }
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // At the first look: when every folder has an index whose stamp is the folder's stamp now (and
-// the folder had settled when it was written), lookups are answered from the indexes.
+// the folder had settled when it was written), and every bundle they list can be watched,
+// lookups are answered from the indexes.
 bool answerFromIndexes(RegistryState& s)
 {
-    if (s.indexFolder.empty())
+    if (s.indexFolder.empty() || !s.watchBundles)
         return false;
     std::vector<FileStamp> stamps;
     std::vector<ReadFolderIndex> indexes;
@@ -428,6 +456,8 @@ bool answerFromIndexes(RegistryState& s)
         stamps.push_back(stamp);
         indexes.push_back(std::move(*index));
     }
+    if (!watchListedBundles(s, indexes))
+        return false;
     std::size_t total = 0;
     for (std::size_t f = 0; f < s.folders.size(); ++f) {
         s.folders[f].stamp = stamps[f];
@@ -531,19 +561,18 @@ bool isExact(const ComponentDescription& looking)
     return looking.componentType != 0 && looking.componentSubType != 0 && looking.componentManufacturer != 0;
 }
 
-// An exact lookup answered from the indexes: the bundles that register the codes are read, in
-// the folders' order, until one holds a match. Null when a bundle no longer says what its
-// index said (the caller then reads everything).
-// The bundle of a folder, read now if it has not been; null when it is not there.
+// The bundle of a folder, read now if it has not been (it may be watched already); null when it
+// is not there.
 BundleState* readBundle(RegistryState& s, std::size_t folderIndex, const std::string& name)
 {
     FolderState& folder = s.folders[folderIndex];
-    auto [place, added] = folder.bundles.try_emplace(name);
+    const auto place = folder.bundles.try_emplace(name).first;
     BundleState& bundle = place->second;
-    if (added) {
+    if (bundle.loadedAtLook == 0) {
         const std::string path = folder.path + "/" + name;
         struct stat info { };
         if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+            forgetWatches(s, bundle);
             folder.bundles.erase(place);
             return nullptr;
         }
@@ -575,7 +604,7 @@ std::optional<Component> findFromIndexes(RegistryState& s, const ComponentDescri
         }
         const std::string name = s.diskIndexes[f].bundleName(candidate);
         const auto read = s.folders[f].bundles.find(name);
-        if (read == s.folders[f].bundles.end()) {
+        if (read == s.folders[f].bundles.end() || read->second.loadedAtLook == 0) {
             ComponentRecord*& record = s.fromIndexBySlot[slot];
             if (record == nullptr) {
                 auto made = std::make_unique<ComponentRecord>();

@@ -136,6 +136,7 @@ std::optional<ReadFolderIndex> readFolderIndex(const std::string& path, const st
     const std::uint32_t bundles = in.count(8);
     for (std::uint32_t b = 0; b < bundles && in.ok(); ++b) {
         const auto [nameOffset, nameSize] = in.textPlace();
+        index.bundleNames.push_back({nameOffset, nameSize});
         const std::uint32_t registrations = in.count(16);
         for (std::uint32_t r = 0; r < registrations; ++r) {
             ReadFolderIndex::Registration& registration = index.registrations.emplace_back();

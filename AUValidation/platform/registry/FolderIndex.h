@@ -42,14 +42,22 @@ struct ReadFolderIndex {
         std::uint32_t nameOffset = 0;
         std::uint32_t nameSize = 0;
     };
+    struct NamePlace {
+        std::uint32_t offset = 0;
+        std::uint32_t size = 0;
+    };
     FolderIndex::Stamp stamp{};
     std::vector<std::uint8_t> bytes;
     std::vector<Registration> registrations;
+    std::vector<NamePlace> bundleNames;  // every bundle, also one that registers nothing
 
+    std::string nameAt(std::uint32_t offset, std::uint32_t size) const
+    {
+        return std::string(reinterpret_cast<const char*>(bytes.data()) + offset, size);
+    }
     std::string bundleName(const Registration& registration) const
     {
-        return std::string(
-            reinterpret_cast<const char*>(bytes.data()) + registration.nameOffset, registration.nameSize);
+        return nameAt(registration.nameOffset, registration.nameSize);
     }
 };
 

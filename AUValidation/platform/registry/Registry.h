@@ -20,10 +20,12 @@ std::vector<std::string> componentFolders();
 // it is set again after them). A process whose folders all have an index that matches the
 // folder's stamp answers exact lookups from it without reading bundles (a component's bundle is
 // read when more than its description is asked for), until a folder changes or a lookup needs
-// more (a wildcard, a search from a component, a count), which reads every folder. A bundle's
-// file edited in place, with the folder itself unchanged, is therefore seen by such a process
-// only once that bundle is read; a component it no longer registers is then no longer
-// registered.
+// more (a wildcard, a search from a component, a count), which reads every folder. Such a
+// process watches every bundle the indexes list from its first look, as it watches a bundle it
+// reads, so a bundle's file edited in place after that look reads that bundle and every folder
+// at the next look; an edit made before it, with the folder itself unchanged, is seen once the
+// bundle is read. When a listed bundle cannot be watched, or watching is off, the folders are
+// read in full at the first look instead.
 void setIndexFolder(std::string folder);
 
 // Lookups are answered from an index. The folders are looked at again (one stat each) when a

@@ -70,13 +70,23 @@ TEST_F(FolderIndexTest, LookupsFromTheIndexGiveWhatAFullReadGives)
         {describe("aufx", "aaaa", "Mfgr", 2, 1), "A"},  // flags outside the mask
         {describe("aufx", "aaaa", "Mfgr"), "A"},  // asked again: the same component
     };
-    for (const bool fromIndex : {true, false}) {
+    // From the index with what it lists watched (a long-running process), unwatched (the
+    // validation tool, which ends after its lookup), and after a full read.
+    const struct {
+        const char* way;
+        bool fromIndex;
+        bool watchListed;
+    } ways[] = {{"from the index", true, true}, {"from the index, unwatched", true, false},
+        {"after a full read", false, true}};
+    for (const auto& way : ways) {
+        registry::setIndexedBundlesWatched(way.watchListed);
         readAfresh();
-        if (!fromIndex)
+        if (!way.fromIndex)
             registry::registeredComponentCount();
         for (const auto& c : cases)
-            EXPECT_EQ(bundleOf(c.looking), c.bundle) << (fromIndex ? "from the index" : "after a full read");
+            EXPECT_EQ(bundleOf(c.looking), c.bundle) << way.way;
     }
+    registry::setIndexedBundlesWatched(true);
 }
 
 // Only the bundles that register the codes looked for are read: one edited in place since its

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "CommandLine.h"
+#include "Registry.h"
 #include "Report.h"
 #include "Validation.h"
 #include "Version.h"
@@ -41,6 +42,8 @@ int main(int argc, char** argv)
             "tesmo version %d.%d.%d\n", tesmo::kVersionMajor, tesmo::kVersionMinor, tesmo::kVersionRevision);
         return kExitPassed;
     }
+    // One lookup and the process ends: watching every listed bundle would only cost time.
+    registry::setIndexedBundlesWatched(false);
     const auto& validate = std::get<tesmo::ValidateRequest>(*request);
     tesmo::Report report(stdout, validate.detail);
     const bool passed = tesmo::validateComponent(validate.description, report);

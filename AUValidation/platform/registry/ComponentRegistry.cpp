@@ -148,6 +148,7 @@ struct RegistryState {
     std::vector<IndexSlot> index;  // size a power of two, at least twice the registrations
     BundleWatcher watcher;
     bool watchBundles = true;
+    bool watchIndexedBundles = true;
     std::size_t unwatchedBundles = 0;
 };
 
@@ -456,7 +457,7 @@ bool answerFromIndexes(RegistryState& s)
         stamps.push_back(stamp);
         indexes.push_back(std::move(*index));
     }
-    if (!watchListedBundles(s, indexes))
+    if (s.watchIndexedBundles && !watchListedBundles(s, indexes))
         return false;
     std::size_t total = 0;
     for (std::size_t f = 0; f < s.folders.size(); ++f) {
@@ -748,6 +749,15 @@ void setBundleWatching(bool watch)
     std::lock_guard lock(s.mutex);
     configureIfNeeded(s);
     s.watchBundles = watch;
+    resetFolders(s);
+}
+
+void setIndexedBundlesWatched(bool watch)
+{
+    RegistryState& s = state();
+    std::lock_guard lock(s.mutex);
+    configureIfNeeded(s);
+    s.watchIndexedBundles = watch;
     resetFolders(s);
 }
 

@@ -28,6 +28,11 @@ std::vector<std::string> componentFolders();
 // read in full at the first look instead.
 void setIndexFolder(std::string folder);
 
+// A process that ends after a lookup or two (the validation tool) has no later look at which an
+// edit could show, so it may answer from the indexes without watching what they list: its first
+// look then reads no bundle and costs the same in any studio. Default on.
+void setIndexedBundlesWatched(bool watch);
+
 // Lookups are answered from an index. The folders are looked at again (one stat each) when a
 // lookup comes later than this interval after the last look, so a batch of lookups costs a few
 // system calls and a bundle added or removed is seen by the first lookup after the interval.

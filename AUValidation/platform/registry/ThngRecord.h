@@ -14,7 +14,7 @@ namespace thng {
 inline constexpr ResType kResourceType = *registry::fourCharCode("thng");
 
 // The record opens with a component description (five words), then the code, name, info and
-// icon resource specs (6 bytes each), then the version.
+// icon resource references (6 bytes each), then the version.
 inline constexpr std::size_t kTypeOffset = 0;
 inline constexpr std::size_t kSubTypeOffset = 4;
 inline constexpr std::size_t kManufacturerOffset = 8;

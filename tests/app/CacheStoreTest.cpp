@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include "CacheBuilder.h"
 #include "CacheStore.h"
@@ -223,36 +224,40 @@ struct SmallDisk {
     std::string why;
 };
 
+// A home whose cache folder is a small tmpfs that holds an old cache and its checksum.
+class CacheSaveOnSmallDisk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!disk.mounted)
+            GTEST_SKIP() << disk.why;
+        old.emplace(home);
+    }
+
+    TestHome home;
+    const std::string folder = home.path() + "/Library/Caches/Kalto";
+    const SmallDisk disk{folder};
+    std::optional<OldPair> old;  // written once the disk is there
+};
+
 }  // namespace
 
 // The cache folder's file system turned read-only (a disk remounted after errors, say).
-TEST(CacheSave, OnAReadOnlyDiskLeavesBothOldFilesAndSaysWhy)
+TEST_F(CacheSaveOnSmallDisk, OnAReadOnlyDiskLeavesBothOldFilesAndSaysWhy)
 {
-    TestHome home;
-    const std::string folder = home.path() + "/Library/Caches/Kalto";
-    const SmallDisk disk(folder);
-    if (!disk.mounted)
-        GTEST_SKIP() << disk.why;
-    const OldPair old(home);
     ASSERT_TRUE(disk.remountReadOnly());
     const auto failure
         = cache::writeCacheAndChecksum(largerCache(3).get(), home.cachePath(), home.checksumPath());
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->path, home.cachePath());
     EXPECT_EQ(failure->reason, std::strerror(EROFS));
-    EXPECT_EQ(bundle::readFileBytes(home.cachePath()), old.cache);
-    EXPECT_EQ(bundle::readFileBytes(home.checksumPath()), old.checksum);
+    EXPECT_EQ(bundle::readFileBytes(home.cachePath()), old->cache);
+    EXPECT_EQ(bundle::readFileBytes(home.checksumPath()), old->checksum);
 }
 
 // A real disk that fills: a small tmpfs as the cache folder.
-TEST(CacheSave, OnAFullDiskLeavesBothOldFiles)
+TEST_F(CacheSaveOnSmallDisk, OnAFullDiskLeavesBothOldFiles)
 {
-    TestHome home;
-    const std::string folder = home.path() + "/Library/Caches/Kalto";
-    const SmallDisk disk(folder);
-    if (!disk.mounted)
-        GTEST_SKIP() << disk.why;
-    const OldPair old(home);
     const auto newCache = largerCache(200);  // about 40 KiB of XML
     const std::uint64_t cachePages = (plist::serializeXml(*newCache)->size() + 4095) / 4096;
 
@@ -272,8 +277,8 @@ TEST(CacheSave, OnAFullDiskLeavesBothOldFiles)
         ASSERT_TRUE(failure) << freed;
         EXPECT_EQ(failure->path, freed == 0 ? home.cachePath() : home.checksumPath());
         EXPECT_EQ(failure->reason, std::strerror(ENOSPC));
-        EXPECT_EQ(bundle::readFileBytes(home.cachePath()), old.cache) << freed;
-        EXPECT_EQ(bundle::readFileBytes(home.checksumPath()), old.checksum) << freed;
+        EXPECT_EQ(bundle::readFileBytes(home.cachePath()), old->cache) << freed;
+        EXPECT_EQ(bundle::readFileBytes(home.checksumPath()), old->checksum) << freed;
         EXPECT_TRUE(leftoversIn(folder).isEmpty()) << freed;
     }
     ::close(fd);

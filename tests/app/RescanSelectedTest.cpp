@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 
 #include "CacheBuilder.h"
 #include "ControllerFixture.h"
@@ -110,9 +109,7 @@ TEST_F(RescanSelectedTest, TheContextMenuOffersItAndStopSkipsTheRest)
     std::string labelDuringRun;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        std::ifstream file(pidFile);
-        for (pid_t pid = 0; file >> pid;)
-            pids.push_back(pid);
+        pids = pidsIn(pidFile);
         if (pids.empty())
             return;
         poll.stop();

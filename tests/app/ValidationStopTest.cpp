@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 
 #include "CacheBuilder.h"
 #include "ControllerFixture.h"
@@ -49,9 +48,7 @@ TEST_F(ValidationStopTest, StopEscapeAndClosingTheWaitWindowEndAHangingTool)
         QWidget* wait = widget("waitWindow");
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            std::ifstream file(pidFile);
-            for (pid_t pid = 0; file >> pid;)
-                pids.push_back(pid);
+            pids = pidsIn(pidFile);
             if (pids.empty())
                 return;
             poll.stop();

@@ -20,6 +20,16 @@ inline bool isRunning(pid_t inPid)
     return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
 }
 
+// The process ids a fake tool wrote into a file, in order; none while the file is not there.
+inline std::vector<pid_t> pidsIn(const std::string& inPidFile)
+{
+    std::ifstream file(inPidFile);
+    std::vector<pid_t> pids;
+    for (pid_t pid = 0; file >> pid;)
+        pids.push_back(pid);
+    return pids;
+}
+
 // A killed process takes a moment to end; true when all have ended within inTime.
 inline bool allEndWithin(const std::vector<pid_t>& inPids, std::chrono::milliseconds inTime)
 {

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -33,10 +32,7 @@ std::vector<pid_t> waitForPids(const std::string& inPidFile)
 {
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (std::chrono::steady_clock::now() < deadline) {
-        std::ifstream file(inPidFile);
-        std::vector<pid_t> pids;
-        for (pid_t pid = 0; file >> pid;)
-            pids.push_back(pid);
+        std::vector<pid_t> pids = pidsIn(inPidFile);
         if (pids.size() == 2)
             return pids;
         std::this_thread::sleep_for(10ms);

@@ -26,9 +26,9 @@
 #include <memory>
 #include <numeric>
 
-#include "AUEntry.h"
 #include "BenchHome.h"
 #include "BenchReport.h"
+#include "CacheEntry.h"
 #include "CacheStore.h"
 #include "FileBytes.h"
 #include "Globals.h"

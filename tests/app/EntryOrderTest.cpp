@@ -6,8 +6,8 @@
 #include <set>
 #include <thread>
 
-#include "AUEntry.h"
 #include "CacheBuilder.h"
+#include "CacheEntry.h"
 #include "Comparators.h"
 #include "EntryOrder.h"
 #include "TestHome.h"

@@ -1,6 +1,6 @@
 #include "CacheTable.h"
 
-#include "AUEntry.h"
+#include "CacheEntry.h"
 #include "CacheStore.h"
 #include "Globals.h"
 

@@ -1,6 +1,6 @@
 #include "Comparators.h"
 
-#include "AUEntry.h"
+#include "CacheEntry.h"
 #include "IsInstalled.h"
 #include "TextCompare.h"
 #include "ValueOrder.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <numeric>
 
-#include "AUEntry.h"
+#include "CacheEntry.h"
 #include "IsInstalled.h"
 #include "TextCompare.h"
 #include "ValueOrder.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "AUEntry.h"
+#include "CacheEntry.h"
 #include "FourCharCode.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "AUEntry.h"
+#include "CacheEntry.h"
 #include "CacheStore.h"
 #include "CacheTable.h"
 #include "Cells.h"

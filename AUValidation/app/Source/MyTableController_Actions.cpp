@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "AUEntry.h"
 #include "Bundle.h"
+#include "CacheEntry.h"
 #include "CacheStore.h"
 #include "CacheTable.h"
 #include "Globals.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "AUEntry.h"
+#include "CacheEntry.h"
 #include "CacheTable.h"
 #include "Columns.h"
 #include "IsInstalled.h"

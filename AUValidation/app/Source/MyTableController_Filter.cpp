@@ -6,7 +6,7 @@
 #include <map>
 #include <string_view>
 
-#include "AUEntry.h"
+#include "CacheEntry.h"
 #include "CacheTable.h"
 #include "IsInstalled.h"
 #include "LocalizedFormat.h"

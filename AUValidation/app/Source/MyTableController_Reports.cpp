@@ -1,7 +1,7 @@
 // The reports of this session: why a component failed, in its result's help text and again in
 // the log window on request.
 
-#include "AUEntry.h"
+#include "CacheEntry.h"
 #include "CacheTable.h"
 #include "MyTableController.h"
 #include "ValidationReport.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "AUEntry.h"
+#include "CacheEntry.h"
 #include "CacheTable.h"
 #include "Columns.h"
 #include "ComponentVersion.h"

@@ -1,6 +1,6 @@
 #include "RowFilter.h"
 
-#include "AUEntry.h"
+#include "CacheEntry.h"
 #include "CacheTable.h"
 
 void RowFilter::apply(const plist::Array* table, const Predicate& matches)

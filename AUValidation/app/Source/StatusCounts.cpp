@@ -1,6 +1,6 @@
 #include "StatusCounts.h"
 
-#include "AUEntry.h"
+#include "CacheEntry.h"
 #include "IsInstalled.h"
 
 EntryStanding standingOf(const plist::Dictionary& auEntry)

@@ -1,6 +1,6 @@
 #include "IsInstalled.h"
 
-#include "AUEntry.h"
+#include "CacheEntry.h"
 #include "Components.h"
 
 bool isInstalled(const plist::Dictionary& entry)

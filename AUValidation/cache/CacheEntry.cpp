@@ -1,4 +1,4 @@
-#include "AUEntry.h"
+#include "CacheEntry.h"
 
 namespace entry {
 

@@ -8,15 +8,16 @@
 #include <string>
 
 #include "ComponentDescription.h"
+#include "ResultCode.h"
 
 class CAUValidation {
 public:
     enum ETesmoResult {
-        eTesmoCrashed = -2,
-        eTesmoFailed = -1,
-        eTesmoNoneOrError = 0,
-        eTesmoSuccessWarn = 1,
-        eTesmoSuccessFull = 2
+        eTesmoCrashed = result::kCrashed,
+        eTesmoFailed = result::kFailed,
+        eTesmoNoneOrError = result::kNotValidated,
+        eTesmoSuccessWarn = result::kWarned,
+        eTesmoSuccessFull = result::kPassed
     };
 
     using LogFunc = void (*)(const char*);

@@ -3,15 +3,16 @@
 // what its exit means. The runner and the stand-in host both read a run this way.
 
 #include "CAUValidation.h"
+#include "ResultCode.h"
 
 // Inside the resources folder of the utility's bundle.
 inline constexpr char kTesmoRelativePath[] = "Tesmo.app/Contents/Pelto/tesmo";
 
 // Wait statuses (as waitpid and pclose give them) of the two exits the tool means.
-inline constexpr int kTesmoPassedStatus = 0;  // exit code 0
-inline constexpr int kTesmoFailedStatus = 255 << 8;  // exit code 255
+inline constexpr int kTesmoPassedStatus = result::kToolExitPassed << 8;
+inline constexpr int kTesmoFailedStatus = result::kToolExitFailed << 8;
 
-// Exit code 0 passed, 255 failed; any other exit or a signal counts as a crash.
+// The tool's exit code for passed or failed; any other exit or a signal counts as a crash.
 constexpr CAUValidation::ETesmoResult tesmoResultOfWaitStatus(int waitStatus)
 {
     switch (waitStatus) {

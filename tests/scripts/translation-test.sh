@@ -2,17 +2,18 @@
 # Usage: translation-test.sh LUPDATE SOURCE_ROOT
 # Every text the windows show is in every translation file, translated: lupdate collects the
 # .ui texts (context: the layout's class) and the localisation keys (context "Localizable",
-# written as literals in toolkit::localizedString or toolkit::localizableKey calls); each
-# translation file must hold each of them with a finished translation, and nothing else.
+# written as literals in toolkit::localizedString, toolkit::localizableKey or result::labelKey
+# calls); each translation file must hold each of them with a finished translation, and nothing
+# else.
 set -euo pipefail
 lupdate="$1" root="$2"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# Keys are looked up by id-less text in "Localizable"; lupdate reads the two calls as id-based
+# Keys are looked up by id-less text in "Localizable"; lupdate reads the calls as id-based
 # lookups, which the awk below files under that context.
 "$lupdate" -silent -extensions cpp,h,ui -locations absolute \
-  -tr-function-alias qtTrId+=localizedString,QT_TRID_NOOP+=localizableKey \
+  -tr-function-alias qtTrId+=localizedString,QT_TRID_NOOP+=localizableKey,QT_TRID_NOOP+=labelKey \
   "$root/AUValidation" -ts "$work/found.ts" 2> "$work/lupdate.log" \
   || { cat "$work/lupdate.log"; exit 1; }
 
@@ -60,7 +61,7 @@ for ts in "$root"/AUValidation/app/Resources/*.ts; do
     END {
       for (key in have) if (!(key in seen)) {
         split(key, part, "\t")
-        printf "%s holds \"%s\" (context %s), which nothing shows: remove it, or write the key as a literal in a toolkit::localizedString or toolkit::localizableKey call\n", ts, part[2], part[1]
+        printf "%s holds \"%s\" (context %s), which nothing shows: remove it, or write the key as a literal in a toolkit::localizedString, toolkit::localizableKey or result::labelKey call\n", ts, part[2], part[1]
       }
     }' "$work/have" "$work/found")"
   if [ -n "$report" ]; then

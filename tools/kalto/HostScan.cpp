@@ -12,6 +12,7 @@
 #include "ComponentOrigin.h"
 #include "Components.h"
 #include "FourCharCode.h"
+#include "ResultCode.h"
 #include "TesmoTool.h"
 
 extern char** environ;
@@ -64,7 +65,7 @@ int validateWithTool(const std::string& tesmoPath, const ComponentDescription& d
     const int spawned = posix_spawn(&child, tesmoPath.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
-        return 0;
+        return result::kNotValidated;
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) { }
     return tesmoResultOfWaitStatus(status);

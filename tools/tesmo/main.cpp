@@ -1,5 +1,5 @@
 // The validation tool: "tesmo -vers" prints the version; "tesmo -v TYPE SUBT MANU [-q|-qp]"
-// validates one registered component and exits 0 when it passes, 255 when it fails.
+// validates one registered component and exits with the tool's passed or failed exit code.
 // Installs no signal handlers: a component that crashes must end the tool by its signal, so
 // that the caller can tell a crash from a failure.
 
@@ -9,14 +9,13 @@
 #include "CommandLine.h"
 #include "Registry.h"
 #include "Report.h"
+#include "ResultCode.h"
 #include "Validation.h"
 #include "Version.h"
 
 namespace {
 
-constexpr int kExitPassed = 0;
 constexpr int kExitMalformed = 1;
-constexpr int kExitFailed = 255;
 
 void printUsage()
 {
@@ -40,7 +39,7 @@ int main(int argc, char** argv)
     if (std::holds_alternative<tesmo::VersionRequest>(*request)) {
         std::printf(
             "tesmo version %d.%d.%d\n", tesmo::kVersionMajor, tesmo::kVersionMinor, tesmo::kVersionRevision);
-        return kExitPassed;
+        return result::kToolExitPassed;
     }
     // One lookup and the process ends: watching every listed bundle would only cost time.
     registry::setIndexedBundlesWatched(false);
@@ -48,5 +47,5 @@ int main(int argc, char** argv)
     tesmo::Report report(stdout, validate.detail);
     const bool passed = tesmo::validateComponent(validate.description, report);
     report.flush();
-    return passed ? kExitPassed : kExitFailed;
+    return passed ? result::kToolExitPassed : result::kToolExitFailed;
 }

@@ -10,6 +10,7 @@
 #include "MyTableController.h"
 #include "Paths.h"
 #include "PlistFile.h"
+#include "ResultCode.h"
 
 void MyTableController::applicationWillTerminate(toolkit::Object*) { }
 
@@ -171,7 +172,7 @@ void MyTableController::deselectFailedAUs(Sender)
     if (const plist::ArrayRef table = audioUnitTable()) {
         for (std::size_t i = table->size(); i-- > 0;) {
             const auto auEntry = table->at(i).asDictionary();
-            if (auEntry && entry::resultCode(*auEntry) < 0)
+            if (auEntry && result::isProblem(entry::resultCode(*auEntry)))
                 auEntry->set(entry::kEnable, plist::Value::boolean(false));
         }
     }

@@ -7,6 +7,7 @@
 #include "Columns.h"
 #include "IsInstalled.h"
 #include "MyTableController.h"
+#include "ResultCode.h"
 
 // While the user filters the table, its rows are the filter's shown entries; otherwise the
 // cache's own arrays.
@@ -47,27 +48,8 @@ std::int32_t MyTableController::outlineViewNumberOfChildrenOfItem(toolkit::Outli
 
 std::string MyTableController::numberToValidationResult(std::int32_t code)
 {
-    const char* key = "";
-    switch (code) {
-    case -3:
-        key = toolkit::localizableKey("eKaltoCrashed");
-        break;
-    case -2:
-        key = toolkit::localizableKey("eTesmoCrashed");
-        break;
-    case -1:
-        key = toolkit::localizableKey("eTesmoFailed");
-        break;
-    case 0:
-        key = toolkit::localizableKey("eTesmoError");
-        break;
-    case 1:  // success with warnings has no label of its own
-    case 2:
-        key = toolkit::localizableKey("eTesmoSuccessFull");
-        break;
-    default:
-        break;
-    }
+    const result::ResultCode* row = result::find(code);
+    const char* key = row != nullptr ? row->labelKey : "";
     std::string label;
     label.reserve(128);
     label += toolkit::localizedString(key);
@@ -101,7 +83,7 @@ toolkit::ObjectValue MyTableController::outlineViewObjectValueForTableColumnByIt
     else if (identifier == column::kRescan)
         column.dataCell().setEnabled(installed);
     else
-        column.dataCell().setEnabled(installed && code >= 0);
+        column.dataCell().setEnabled(installed && !result::isProblem(code));
 
     const auto textOf = [&auEntry](const char* key) {
         const std::string* value = entry::text(auEntry, key);
@@ -126,19 +108,21 @@ toolkit::StatusImage MyTableController::outlineViewImageForTableColumnByItem(
         return toolkit::StatusImage::None;
     if (!isInstalled(auEntry))
         return toolkit::StatusImage::Unavailable;
-    switch (entry::resultCode(auEntry)) {
-    case 2:
-    case 1:
-        return toolkit::StatusImage::Passed;
-    case 0:
-        return toolkit::StatusImage::Unknown;
-    case -1:
-        return toolkit::StatusImage::Failed;
-    case -2:
-        return toolkit::StatusImage::Warning;
-    case -3:  // the tool crashed during the host's own scan
-        return toolkit::StatusImage::Stopped;
-    default:
+    const result::ResultCode* row = result::find(entry::resultCode(auEntry));
+    if (row == nullptr)
         return toolkit::StatusImage::None;
+    switch (row->kind) {
+    case result::Kind::Passed:
+    case result::Kind::Warned:
+        return toolkit::StatusImage::Passed;
+    case result::Kind::NotValidated:
+        return toolkit::StatusImage::Unknown;
+    case result::Kind::Failed:
+        return toolkit::StatusImage::Failed;
+    case result::Kind::Crashed:
+        return toolkit::StatusImage::Warning;
+    case result::Kind::CrashedInHostScan:
+        return toolkit::StatusImage::Stopped;
     }
+    return toolkit::StatusImage::None;
 }

@@ -11,6 +11,7 @@
 #include "IsInstalled.h"
 #include "LocalizedFormat.h"
 #include "MyTableController.h"
+#include "ResultCode.h"
 #include "TextCompare.h"
 
 void MyTableController::filterTextChanged(Sender sender)
@@ -84,16 +85,16 @@ void MyTableController::applyRowFilter()
     const bool notInstalledMatches = needle.foundIn(toolkit::localizedString("NotInstalled"));
     std::map<std::int32_t, bool> labelMatches;
     bool someLabelMatches = notInstalledMatches;
-    for (const std::int32_t code : {-3, -2, -1, 0, 1, 2}) {
-        labelMatches[code] = needle.foundIn(numberToValidationResult(code));
-        someLabelMatches = someLabelMatches || labelMatches[code];
+    for (const result::ResultCode& row : result::kResultCodes) {
+        labelMatches[row.code] = needle.foundIn(numberToValidationResult(row.code));
+        someLabelMatches = someLabelMatches || labelMatches[row.code];
     }
     const plist::ArrayRef table = audioUnitTable();
     mRowFilter.apply(table.get(), [&](const plist::Dictionary& auEntry) {
         const bool needInstalled = problemsOnly || someLabelMatches;
         const bool installed = needInstalled && isInstalled(auEntry);
         const std::int32_t code = entry::resultCode(auEntry);
-        if (problemsOnly && installed && code >= 0)
+        if (problemsOnly && installed && !result::isProblem(code))
             return false;
         if (needle.empty())
             return true;

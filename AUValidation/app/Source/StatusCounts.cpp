@@ -2,6 +2,7 @@
 
 #include "CacheEntry.h"
 #include "IsInstalled.h"
+#include "ResultCode.h"
 
 EntryStanding standingOf(const plist::Dictionary& auEntry)
 {
@@ -10,8 +11,10 @@ EntryStanding standingOf(const plist::Dictionary& auEntry)
     const std::int32_t code = entry::resultCode(auEntry);
     standing.notInstalled = !installed;
     standing.on = installed && entry::enableState(auEntry);
-    standing.failed = installed && code == -1;
-    standing.crashed = installed && (code == -2 || code == -3);
+    const result::ResultCode* row = installed ? result::find(code) : nullptr;
+    standing.failed = row != nullptr && row->kind == result::Kind::Failed;
+    standing.crashed = row != nullptr
+        && (row->kind == result::Kind::Crashed || row->kind == result::Kind::CrashedInHostScan);
     return standing;
 }
 

@@ -9,8 +9,8 @@
 // One entry's part in the counts, as the table shows the entry now.
 struct EntryStanding {
     bool on = false;  // its check box shows ticked
-    bool failed = false;  // installed, result -1
-    bool crashed = false;  // installed, result -2 or -3
+    bool failed = false;  // installed, the tool reported failure
+    bool crashed = false;  // installed, the tool crashed (in a validation or the host's scan)
     bool notInstalled = false;
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CacheEntry.h"
 #include "CacheStore.h"
 #include "ComponentBundleWriter.h"
 #include "FourCharCode.h"
@@ -78,17 +79,17 @@ plist::Data descriptionBytes(const DemoEntry& entry)
 plist::DictionaryRef cacheEntry(const DemoEntry& entry)
 {
     auto dictionary = plist::Dictionary::make();
-    dictionary->set("CompDesc", plist::Value::data(descriptionBytes(entry)));
-    dictionary->set("AUName", plist::Value::string(entry.name));
-    dictionary->set("ManuName", plist::Value::string(entry.maker));
+    dictionary->set(entry::kCompDesc, plist::Value::data(descriptionBytes(entry)));
+    dictionary->set(entry::kAUName, plist::Value::string(entry.name));
+    dictionary->set(entry::kManuName, plist::Value::string(entry.maker));
     if (entry.compatible)
-        dictionary->set("Compatible", plist::Value::integer(*entry.compatible));
-    dictionary->set("Enable", plist::Value::boolean(entry.enabled));
-    dictionary->set("Vers", plist::Value::integer(entry.version));
+        dictionary->set(entry::kCompatible, plist::Value::integer(*entry.compatible));
+    dictionary->set(entry::kEnable, plist::Value::boolean(entry.enabled));
+    dictionary->set(entry::kVers, plist::Value::integer(entry.version));
     // Keys only the host knows about; they must come back unchanged from a save.
     auto ioList = plist::Array::make();
     ioList->append(plist::Value::string("2-2"));
-    dictionary->set("IOList", ioList);
+    dictionary->set(entry::kIOList, ioList);
     dictionary->set("ScanDate", plist::Value::date({820000000, 0}));
     return dictionary;
 }
@@ -167,7 +168,7 @@ int main(int argc, char** argv)
             auto children = plist::Array::make();
             children->append(cacheEntry({"Vocoder Carrier", "Echoes & Co", "aumf", "vocc", "Echo", 2, true,
                 0x00010500, Install::Both}));
-            dictionary->set("children", children);
+            dictionary->set(entry::kChildren, children);
         }
         table->append(dictionary);
         if (entry.install != Install::Missing && !writeDemoBundle(componentsFolder, bundleFor(entry))) {

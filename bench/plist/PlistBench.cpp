@@ -11,25 +11,28 @@
 #include <map>
 #include <string>
 
+#include "CacheEntry.h"
+#include "CacheStore.h"
 #include "FileBytes.h"
 #include "PlistFile.h"
 
 namespace {
 
 // An entry as the host writes it, about 850 bytes of XML.
-plist::Value entry(int index)
+plist::Value hostEntry(int index)
 {
     auto item = plist::Dictionary::make();
     plist::Data description(20);
     for (int i = 0; i < 20; ++i)
         description[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(index * 31 + i);
-    item->set("CompDesc", plist::Value::data(description));
-    item->set("AUName", plist::Value::string("Component " + std::to_string(index) + " & Co"));
-    item->set("ManuName", plist::Value::string("Maker " + std::to_string(index % 97)));
-    item->set("description", plist::Value::string("An effect with a description long enough to matter"));
-    item->set("Compatible", plist::Value::integer(index % 5 - 2));
-    item->set("Enable", plist::Value::boolean(index % 3 != 0));
-    item->set("Vers", plist::Value::integer(0x010203 + index));
+    item->set(entry::kCompDesc, plist::Value::data(description));
+    item->set(entry::kAUName, plist::Value::string("Component " + std::to_string(index) + " & Co"));
+    item->set(entry::kManuName, plist::Value::string("Maker " + std::to_string(index % 97)));
+    item->set(
+        entry::kDescription, plist::Value::string("An effect with a description long enough to matter"));
+    item->set(entry::kCompatible, plist::Value::integer(index % 5 - 2));
+    item->set(entry::kEnable, plist::Value::boolean(index % 3 != 0));
+    item->set(entry::kVers, plist::Value::integer(0x010203 + index));
     auto io = plist::Array::make();
     for (int channels = 1; channels <= 4; ++channels) {
         auto pair = plist::Dictionary::make();
@@ -37,7 +40,7 @@ plist::Value entry(int index)
         pair->set("out", plist::Value::integer(channels * 2));
         io->append(plist::Value(pair));
     }
-    item->set("IOList", plist::Value(io));
+    item->set(entry::kIOList, plist::Value(io));
     item->set("ScanDate", plist::Value::date({820000000 + index, 0}));
     return plist::Value(item);
 }
@@ -57,8 +60,8 @@ const Cache& cacheOf(int entries)
         auto root = plist::Dictionary::make();
         auto table = plist::Array::make();
         for (int i = 0; i < entries; ++i)
-            table->append(entry(i));
-        root->set("AudioUnitTable", plist::Value(table));
+            table->append(hostEntry(i));
+        root->set(cache::kAudioUnitTableKey, plist::Value(table));
         root->set("KaltoVersion", plist::Value::string("7.1.2"));
         cache.path = QDir(cache.folder.path()).filePath("cache.plist").toStdString();
         plist::writeXmlFile(*root, cache.path);

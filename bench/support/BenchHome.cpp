@@ -1,4 +1,5 @@
 #include "BenchHome.h"
+#include "CacheEntry.h"
 
 #include <stdlib.h>
 
@@ -43,14 +44,14 @@ plist::DictionaryRef cacheEntry(std::size_t n)
         fourCharCodeOf(codes.type), fourCharCodeOf(codes.subtype), fourCharCodeOf(codes.manufacturer), 0, 0};
     const auto bytes = componentDescriptionBytes(description);
     auto entry = plist::Dictionary::make();
-    entry->set("CompDesc", plist::Value::data(plist::Data(bytes.begin(), bytes.end())));
+    entry->set(entry::kCompDesc, plist::Value::data(plist::Data(bytes.begin(), bytes.end())));
     const std::size_t maker = (n * 7) % std::size(kMakers);
-    entry->set(
-        "AUName", plist::Value::string(std::string(kKinds[n % std::size(kKinds)]) + " " + std::to_string(n)));
-    entry->set("ManuName", plist::Value::string(kMakers[maker]));
-    entry->set("Compatible", plist::Value::integer(static_cast<std::int64_t>(n % 6) - 2));
-    entry->set("Enable", plist::Value::boolean(n % 5 != 0));
-    entry->set("Vers", plist::Value::integer(0x00010000 + static_cast<std::int64_t>(n % 0x10000)));
+    entry->set(entry::kAUName,
+        plist::Value::string(std::string(kKinds[n % std::size(kKinds)]) + " " + std::to_string(n)));
+    entry->set(entry::kManuName, plist::Value::string(kMakers[maker]));
+    entry->set(entry::kCompatible, plist::Value::integer(static_cast<std::int64_t>(n % 6) - 2));
+    entry->set(entry::kEnable, plist::Value::boolean(n % 5 != 0));
+    entry->set(entry::kVers, plist::Value::integer(0x00010000 + static_cast<std::int64_t>(n % 0x10000)));
     auto ioList = plist::Array::make();
     for (const char* layout : {"1-1", "1-2", "2-2", "2-6", "6-6", "8-8"}) {
         auto io = plist::Dictionary::make();
@@ -58,7 +59,7 @@ plist::DictionaryRef cacheEntry(std::size_t n)
         io->set("Channels", plist::Value::integer(static_cast<std::int64_t>(layout[2] - '0')));
         ioList->append(io);
     }
-    entry->set("IOList", ioList);
+    entry->set(entry::kIOList, ioList);
     entry->set("ScanDate", plist::Value::date({820000000 + static_cast<std::int64_t>(n), 0}));
     return entry;
 }

@@ -115,7 +115,7 @@ struct Studio {
         settle();
     }
 
-    const plist::Array& table() const { return *xmlData->find("AudioUnitTable")->asArray(); }
+    const plist::Array& table() const { return *xmlData->find(cache::kAudioUnitTableKey)->asArray(); }
 
     toolkit::OutlineView& view() const
     {

@@ -4,6 +4,8 @@
 
 #include "Application.h"
 #include "CacheBuilder.h"
+#include "CacheEntry.h"
+#include "CacheStore.h"
 #include "ControllerFixture.h"
 
 class ActionsTest : public ControllerFixture {
@@ -33,7 +35,7 @@ protected:
         return QTest::qWaitFor([this] { return QFile::exists(launchMark()); }, 5000);
     }
     bool cacheUntouched() const { return bundle::readFileBytes(home.cachePath()) == mOriginalCache; }
-    bool enabled(const plist::Dictionary& entry) const { return *entry.find("Enable")->asBoolean(); }
+    bool enabled(const plist::Dictionary& entry) const { return *entry.find(entry::kEnable)->asBoolean(); }
 
     plist::Data mOriginalCache;
 };
@@ -52,7 +54,7 @@ TEST_F(ActionsTest, DeselectFailedUnticksOnlyNegativeResults)
     controller().deselectFailedAUs(nullptr);
     EXPECT_TRUE(settingsChanged);
     for (std::int32_t i = 0; i < rowCount(); ++i) {
-        const std::string name = *entryAt(i).find("AUName")->asString();
+        const std::string name = *entryAt(i).find(entry::kAUName)->asString();
         EXPECT_EQ(enabled(entryAt(i)), name.rfind("Rm", 0) != 0) << name;
     }
     EXPECT_TRUE(cacheUntouched()) << "nothing is saved yet";
@@ -123,7 +125,7 @@ TEST_F(ActionsTest, RescanAllDropsTheWholeTableThenHandsOff)
     controller().rescanAll(nullptr);
     const auto onDisk = home.cacheOnDisk();
     ASSERT_TRUE(onDisk);
-    EXPECT_EQ(onDisk->find("AudioUnitTable"), nullptr);
+    EXPECT_EQ(onDisk->find(cache::kAudioUnitTableKey), nullptr);
     EXPECT_EQ(*onDisk->find("HostPrefs")->asInteger(), 42);
     EXPECT_TRUE(cache::verifyCache(home.cachePath(), home.checksumPath()));
     EXPECT_TRUE(hostWasLaunched());

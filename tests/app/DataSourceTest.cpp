@@ -1,4 +1,5 @@
 #include "CacheBuilder.h"
+#include "CacheEntry.h"
 #include "ControllerFixture.h"
 
 class DataSourceTest : public ControllerFixture {
@@ -63,9 +64,9 @@ TEST_F(DataSourceTest, EnableStateVersionTextAndLabels)
         = {{std::nullopt, true}, {plist::Value::boolean(true), true}, {plist::Value::boolean(false), false},
             {plist::Value::integer(1), false}, {plist::Value::string("YES"), false}};
     for (const auto& e : enables) {
-        comp.remove("Enable");
+        comp.remove(entry::kEnable);
         if (e.enable)
-            comp.set("Enable", *e.enable);
+            comp.set(entry::kEnable, *e.enable);
         EXPECT_EQ(cell("checkbox", row(0)), toolkit::ObjectValue(e.ticked));
     }
 
@@ -76,7 +77,7 @@ TEST_F(DataSourceTest, EnableStateVersionTextAndLabels)
     } versions[] = {{0, notAvailable}, {0x00010203, "1.2.3"}, {0x07010203, "1.2.3"}, {0x7F000000, "0.0.0"},
         {-1, "255.255.255"}};
     for (const auto& v : versions) {
-        comp.set("Vers", plist::Value::integer(v.vers));
+        comp.set(entry::kVers, plist::Value::integer(v.vers));
         EXPECT_EQ(cell("vers", row(0)), toolkit::ObjectValue(v.text)) << v.vers;
     }
 
@@ -98,7 +99,7 @@ TEST_F(DataSourceTest, TreeShapeAndOutOfRangeChildren)
 
     auto children = plist::Array::make();
     children->append(makeEntry({"Child", "Acme"}));
-    entryAt(0).set("children", children);
+    entryAt(0).set(entry::kChildren, children);
     EXPECT_TRUE(controller().outlineViewIsItemExpandable(view(), row(0)));
     EXPECT_EQ(controller().outlineViewNumberOfChildrenOfItem(view(), row(0)), 1);
     EXPECT_EQ(controller().outlineViewChildOfItem(view(), 0, row(0)), children->at(0).asDictionary().get());
@@ -135,9 +136,9 @@ TEST_F(DataSourceTest, TheResultColumnShowsAnImageOfEachState)
     for (const auto& [code, image] : results) {
         SCOPED_TRACE(code ? std::to_string(*code) : "none");
         if (code)
-            comp.set("Compatible", plist::Value::integer(*code));
+            comp.set(entry::kCompatible, plist::Value::integer(*code));
         else
-            comp.remove("Compatible");
+            comp.remove(entry::kCompatible);
         EXPECT_EQ(controller().outlineViewImageForTableColumnByItem(view(), column("comp"), row(0)), image);
     }
     EXPECT_EQ(

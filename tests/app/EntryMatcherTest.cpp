@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "CacheBuilder.h"
+#include "CacheEntry.h"
+#include "CacheStore.h"
 #include "EntryMatcher.h"
 #include "EntryTicks.h"
 
@@ -12,14 +14,14 @@ const plist::Data kDelay = compDesc("aufx", "dlay", "beta");
 
 plist::ArrayRef tableOf(const std::vector<plist::DictionaryRef>& entries)
 {
-    return makeCache(entries)->find("AudioUnitTable")->asArray();
+    return makeCache(entries)->find(cache::kAudioUnitTableKey)->asArray();
 }
 
 std::string nameOf(const plist::DictionaryRef& found)
 {
     if (!found)
         return "(none)";
-    const plist::Value* name = found->find("AUName");
+    const plist::Value* name = found->find(entry::kAUName);
     return name != nullptr && name->asString() != nullptr ? *name->asString() : "?";
 }
 
@@ -77,14 +79,19 @@ TEST(EntryTicks, UnsavedTicksAreCarriedOntoARewrittenTable)
         makeEntry({"Gone", "Acme", compDesc("aufx", "gone", "acme")}),
     });
     const auto shell = loaded->at(2).asDictionary();
-    shell->set("children", tableOf({makeEntry({"Piano Child", "Acme", compDesc("aumu", "pchd", "acme")})}));
+    shell->set(
+        entry::kChildren, tableOf({makeEntry({"Piano Child", "Acme", compDesc("aumu", "pchd", "acme")})}));
     cache::TickBaseline baseline;
     baseline.capture(loaded.get());
 
-    loaded->at(0).asDictionary()->set("Enable", plist::Value::boolean(false));  // unticked
-    loaded->at(1).asDictionary()->set("Enable", plist::Value::boolean(true));  // ticked
-    shell->find("children")->asArray()->at(0).asDictionary()->set("Enable", plist::Value::boolean(false));
-    loaded->at(3).asDictionary()->set("Enable", plist::Value::boolean(false));
+    loaded->at(0).asDictionary()->set(entry::kEnable, plist::Value::boolean(false));  // unticked
+    loaded->at(1).asDictionary()->set(entry::kEnable, plist::Value::boolean(true));  // ticked
+    shell->find(entry::kChildren)
+        ->asArray()
+        ->at(0)
+        .asDictionary()
+        ->set(entry::kEnable, plist::Value::boolean(false));
+    loaded->at(3).asDictionary()->set(entry::kEnable, plist::Value::boolean(false));
     const std::vector<cache::Tick> ticks = baseline.changes(loaded.get());
     ASSERT_EQ(ticks.size(), 4u);
     EXPECT_EQ(ticks[2].path.size(), 2u) << "a child's path goes through its parent";
@@ -97,16 +104,17 @@ TEST(EntryTicks, UnsavedTicksAreCarriedOntoARewrittenTable)
         makeEntry({"Reverb", "Acme", kReverb}),
     });
     rewritten->at(1).asDictionary()->set(
-        "children", tableOf({makeEntry({"Piano Child", "Acme", compDesc("aumu", "pchd", "acme")})}));
+        entry::kChildren, tableOf({makeEntry({"Piano Child", "Acme", compDesc("aumu", "pchd", "acme")})}));
     const std::vector<cache::Tick> unmatched = cache::applyTicks(*rewritten, ticks);
     ASSERT_EQ(unmatched.size(), 1u);
     EXPECT_EQ(unmatched[0].path.back().name, "Gone");
 
-    const auto enableOf = [](const plist::Dictionary& auEntry) { return auEntry.find("Enable"); };
+    const auto enableOf = [](const plist::Dictionary& auEntry) { return auEntry.find(entry::kEnable); };
     EXPECT_EQ(enableOf(*rewritten->at(0).asDictionary()), nullptr) << "a new entry is left alone";
     EXPECT_EQ(*enableOf(*rewritten->at(3).asDictionary()), plist::Value::boolean(false));
     EXPECT_EQ(*enableOf(*rewritten->at(2).asDictionary()), plist::Value::boolean(true));
-    const auto child = rewritten->at(1).asDictionary()->find("children")->asArray()->at(0).asDictionary();
+    const auto child
+        = rewritten->at(1).asDictionary()->find(entry::kChildren)->asArray()->at(0).asDictionary();
     EXPECT_EQ(*enableOf(*child), plist::Value::boolean(false));
     EXPECT_EQ(enableOf(*rewritten->at(1).asDictionary()), nullptr);
 

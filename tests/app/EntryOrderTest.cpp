@@ -54,17 +54,17 @@ plist::ArrayRef mixedTable(std::uint32_t seed)
         auto entry = makeEntry(
             {names[pick(std::size(names))], makers[pick(std::size(makers))], descs[pick(std::size(descs))]});
         if (const auto& d = descriptions[pick(std::size(descriptions))])
-            entry->set("description", *d);
+            entry->set(entry::kDescription, *d);
         if (const auto& c = codes[pick(std::size(codes))])
-            entry->set("Compatible", *c);
+            entry->set(entry::kCompatible, *c);
         if (const auto& e = enables[pick(std::size(enables))])
-            entry->set("Enable", *e);
+            entry->set(entry::kEnable, *e);
         switch (pick(8)) {
         case 0:
-            entry->remove("AUName");
+            entry->remove(entry::kAUName);
             break;
         case 1:
-            entry->set("ManuName", plist::Value::integer(5));
+            entry->set(entry::kManuName, plist::Value::integer(5));
             break;
         default:
             break;

@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "CacheBuilder.h"
+#include "CacheEntry.h"
+#include "CacheStore.h"
 #include "TestHome.h"
 
 namespace {
@@ -65,7 +67,7 @@ void runHandOff(const HandOffCase& handOff)
     const auto onDisk = home.cacheOnDisk();
     ASSERT_TRUE(onDisk);
     EXPECT_TRUE(cache::verifyCache(home.cachePath(), home.checksumPath()));
-    const plist::Value* table = onDisk->find("AudioUnitTable");
+    const plist::Value* table = onDisk->find(cache::kAudioUnitTableKey);
     switch (handOff.expected) {
     case OnDisk::Untouched:
         EXPECT_TRUE(bundle::readFileBytes(home.cachePath()) == before);
@@ -75,8 +77,8 @@ void runHandOff(const HandOffCase& handOff)
         break;
     case OnDisk::SavedWithUntick:
         ASSERT_TRUE(table != nullptr && table->asArray() && table->asArray()->size() == 2);
-        EXPECT_EQ(*table->asArray()->at(0).asDictionary()->find("Enable")->asBoolean(), false);
-        EXPECT_EQ(*table->asArray()->at(1).asDictionary()->find("Enable")->asBoolean(), true);
+        EXPECT_EQ(*table->asArray()->at(0).asDictionary()->find(entry::kEnable)->asBoolean(), false);
+        EXPECT_EQ(*table->asArray()->at(1).asDictionary()->find(entry::kEnable)->asBoolean(), true);
         break;
     }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CacheBuilder.h"
+#include "CacheEntry.h"
 #include "Comparators.h"
 #include "EntryOrder.h"
 #include "HostMakerEntry.h"
@@ -12,7 +13,7 @@ plist::DictionaryRef named(
 {
     auto entry = makeEntry({name, maker});
     if (description)
-        entry->set("description", *description);
+        entry->set(entry::kDescription, *description);
     return entry;
 }
 
@@ -93,7 +94,7 @@ TEST(HostMakerEntry, RemovalRules)
     std::vector<plist::Value> elements{plist::Value(host("Host", 2)), plist::Value(host("Host", -1))};
     removeHostMakerEntry(elements);
     ASSERT_EQ(elements.size(), 1u);
-    EXPECT_EQ(elements[0].asDictionary()->find("Compatible")->asInteger(), 2);
+    EXPECT_EQ(elements[0].asDictionary()->find(entry::kCompatible)->asInteger(), 2);
 }
 
 TEST(HostMakerEntry, ShortDescriptionNeverMatches)

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "CacheBuilder.h"
+#include "CacheEntry.h"
 #include "ControllerFixture.h"
 #include "ProcessState.h"
 
@@ -24,7 +25,7 @@ protected:
         for (const char* code : {"pass", "fail", "crsh", "hang"}) {
             home.installComponentWithResource(code, "aufx", code, "acme", 0x00010203);
             auto auEntry = makeEntry({code, "Acme", compDesc("aufx", code, "acme"), 2, std::nullopt, 7});
-            auEntry->set("IOList", plist::Value::string("stereo"));
+            auEntry->set(entry::kIOList, plist::Value::string("stereo"));
             table.push_back(auEntry);
         }
         home.writeCache(*makeCache(table));
@@ -64,12 +65,12 @@ TEST_F(RescanSelectedTest, PassFailAndCrashAreStoredAndTheirReportsFollowEachOth
 
     for (const auto& [name, code] : {std::pair{"pass", 2}, {"fail", -1}, {"crsh", -2}}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(stored(name, "Compatible"), code);
-        EXPECT_EQ(stored(name, "Vers"), 0x00010203);
-        EXPECT_EQ(entryOfItem(itemNamed(name)).find("IOList"), nullptr);
+        EXPECT_EQ(stored(name, entry::kCompatible), code);
+        EXPECT_EQ(stored(name, entry::kVers), 0x00010203);
+        EXPECT_EQ(entryOfItem(itemNamed(name)).find(entry::kIOList), nullptr);
     }
-    EXPECT_EQ(stored("hang", "Compatible"), 2) << "not selected, not validated";
-    EXPECT_NE(entryOfItem(itemNamed("hang")).find("IOList"), nullptr);
+    EXPECT_EQ(stored("hang", entry::kCompatible), 2) << "not selected, not validated";
+    EXPECT_NE(entryOfItem(itemNamed("hang")).find(entry::kIOList), nullptr);
     EXPECT_TRUE(settingsChanged);
     EXPECT_FALSE(widget("waitWindow")->isVisible());
 
@@ -122,9 +123,9 @@ TEST_F(RescanSelectedTest, TheContextMenuOffersItAndStopSkipsTheRest)
     ASSERT_EQ(pids.size(), 2u);
     EXPECT_TRUE(allEndWithin(pids, 1s));
     EXPECT_EQ(labelDuringRun, "Validating 2 of 3: hang");
-    EXPECT_EQ(stored("fail", "Compatible"), -1);
-    EXPECT_EQ(stored("hang", "Compatible"), -2);
-    EXPECT_EQ(stored("pass", "Vers"), 7) << "skipped after the stop";
+    EXPECT_EQ(stored("fail", entry::kCompatible), -1);
+    EXPECT_EQ(stored("hang", entry::kCompatible), -2);
+    EXPECT_EQ(stored("pass", entry::kVers), 7) << "skipped after the stop";
     const std::string log = logShown();
     EXPECT_NE(log.find("The validation was stopped."), std::string::npos) << log;
     EXPECT_NE(log.find("==== pass ====\nNot validated: the validation was stopped."), std::string::npos)

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "CacheBuilder.h"
+#include "CacheEntry.h"
 #include "ControllerFixture.h"
 
 class RevalidationTest : public ControllerFixture {
@@ -14,7 +15,7 @@ protected:
         home.installComponent("Plain", "aufx", "plan", "acme");
         auto chorus = makeEntry(
             {"Chorus", "Acme", compDesc("aufx", "chor", "acme"), -1, plist::Value::boolean(false), 7});
-        chorus->set("IOList", plist::Value::string("stereo"));
+        chorus->set(entry::kIOList, plist::Value::string("stereo"));
         home.writeCache(*makeCache({
             chorus,
             makeEntry({"NoDesc", "Acme", std::nullopt, 2}),
@@ -33,11 +34,11 @@ protected:
 
 TEST_F(RevalidationTest, UntickingStoresTheChangeAndValidatesNothing)
 {
-    entryAt(0).set("Enable", plist::Value::boolean(true));
+    entryAt(0).set(entry::kEnable, plist::Value::boolean(true));
     edit("checkbox", row(0), false);
-    EXPECT_EQ(entryAt(0).find("Enable")->asBoolean(), false);
+    EXPECT_EQ(entryAt(0).find(entry::kEnable)->asBoolean(), false);
     EXPECT_TRUE(settingsChanged);
-    EXPECT_EQ(stored(0, "Compatible"), -1);
+    EXPECT_EQ(stored(0, entry::kCompatible), -1);
     EXPECT_FALSE(logWindowShown());
     EXPECT_FALSE(outlet<toolkit::Window>("waitWindow").isVisible());
 }
@@ -45,10 +46,10 @@ TEST_F(RevalidationTest, UntickingStoresTheChangeAndValidatesNothing)
 TEST_F(RevalidationTest, TickingValidatesAndStoresResultAndVersion)
 {
     edit("checkbox", row(0), true);
-    EXPECT_EQ(entryAt(0).find("Enable")->asBoolean(), true);
-    EXPECT_EQ(stored(0, "Compatible"), 2);
-    EXPECT_EQ(stored(0, "Vers"), 0x00020304);
-    EXPECT_EQ(entryAt(0).find("IOList"), nullptr);
+    EXPECT_EQ(entryAt(0).find(entry::kEnable)->asBoolean(), true);
+    EXPECT_EQ(stored(0, entry::kCompatible), 2);
+    EXPECT_EQ(stored(0, entry::kVers), 0x00020304);
+    EXPECT_EQ(entryAt(0).find(entry::kIOList), nullptr);
     EXPECT_TRUE(settingsChanged);
     EXPECT_FALSE(outlet<toolkit::Window>("waitWindow").isVisible());
     EXPECT_TRUE(logWindowShown());
@@ -65,7 +66,7 @@ TEST_F(RevalidationTest, ResultCodesAndTheirLogLines)
     for (const auto& c : cases) {
         ::setenv("FAKE_TESMO_RESULT", c.mode, 1);
         edit("rescan", row(0), true);
-        EXPECT_EQ(stored(0, "Compatible"), c.code) << c.mode;
+        EXPECT_EQ(stored(0, entry::kCompatible), c.code) << c.mode;
         EXPECT_EQ(logShown().find("AU VALIDATION CRASHED.") != std::string::npos, c.crashLine) << c.mode;
     }
     ::setenv("FAKE_TESMO_RESULT", "fail", 1);
@@ -77,14 +78,14 @@ TEST_F(RevalidationTest, ResultCodesAndTheirLogLines)
 TEST_F(RevalidationTest, RescanLeavesTheTickAloneAndAnUnreadableVersionIsLogged)
 {
     edit("rescan", row(2), true);
-    EXPECT_EQ(entryAt(2).find("Enable"), nullptr) << "the button's value is never stored";
-    EXPECT_EQ(stored(2, "Compatible"), 2);
-    EXPECT_EQ(stored(2, "Vers"), 0);
+    EXPECT_EQ(entryAt(2).find(entry::kEnable), nullptr) << "the button's value is never stored";
+    EXPECT_EQ(stored(2, entry::kCompatible), 2);
+    EXPECT_EQ(stored(2, entry::kVers), 0);
     EXPECT_NE(logShown().find("\n\nError when reading version from AU.\n"), std::string::npos);
 
     home.removeComponent("Plain");
     edit("rescan", row(2), true);
-    EXPECT_EQ(stored(2, "Vers"), 0);
+    EXPECT_EQ(stored(2, entry::kVers), 0);
     EXPECT_EQ(logShown().find("Error when reading version"), std::string::npos) << "gone: no message";
 }
 
@@ -115,12 +116,12 @@ TEST_F(RevalidationTest, ALongLogIsCutAtItsCapacity)
 TEST_F(RevalidationTest, OtherColumnsAndEntriesWithoutADescription)
 {
     edit("name", row(0), std::string("Renamed"));
-    EXPECT_EQ(*entryAt(0).find("AUName")->asString(), "Chorus");
+    EXPECT_EQ(*entryAt(0).find(entry::kAUName)->asString(), "Chorus");
     EXPECT_FALSE(settingsChanged);
 
     edit("checkbox", row(1), true);
-    EXPECT_EQ(entryAt(1).find("Enable")->asBoolean(), true) << "the tick stays stored";
-    EXPECT_EQ(stored(1, "Compatible"), 2);
+    EXPECT_EQ(entryAt(1).find(entry::kEnable)->asBoolean(), true) << "the tick stays stored";
+    EXPECT_EQ(stored(1, entry::kCompatible), 2);
     EXPECT_FALSE(logWindowShown());
     QMessageBox* sheet = openSheet();
     ASSERT_NE(sheet, nullptr);
@@ -132,9 +133,9 @@ TEST_F(RevalidationTest, ACutShortDescriptionDescribesNothing)
 {
     plist::Data cut = compDesc("aufx", "chor", "acme");
     cut.resize(12);
-    entryAt(0).set("CompDesc", plist::Value::data(cut));
+    entryAt(0).set(entry::kCompDesc, plist::Value::data(cut));
     EXPECT_EQ(cell("rescan", row(0)), toolkit::ObjectValue(false)) << "not installed";
     edit("rescan", row(0), true);
-    EXPECT_EQ(stored(0, "Compatible"), -1) << "not validated";
+    EXPECT_EQ(stored(0, entry::kCompatible), -1) << "not validated";
     EXPECT_NE(openSheet(), nullptr);
 }

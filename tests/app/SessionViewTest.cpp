@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "CacheBuilder.h"
+#include "CacheEntry.h"
 #include "ControllerFixture.h"
 
 namespace {
@@ -23,7 +24,7 @@ void writeStudio(const TestHome& home)
     auto bundle = makeEntry({"Bundle", "Delta", compDesc("aufx", "bndl", "acme"), 2});
     auto children = plist::Array::make();
     children->append(makeEntry({"Inner Reverb", "Delta", compDesc("aufx", "innr", "acme"), -1}));
-    bundle->set("children", children);
+    bundle->set(entry::kChildren, children);
     home.writeCache(*makeCache({
         makeEntry(
             {"Chorus", "Acme", compDesc("aufx", "chor", "acme"), 2, plist::Value::boolean(true), 0x00010203}),
@@ -132,8 +133,8 @@ TEST_F(SessionViewTest, WithAFilterSortingAndDeselectingStillCoverEveryEntry)
     filter("acme", false);  // Delay and Host Crash hidden
     controller().deselectFailedAUs(nullptr);
     for (const char* name : {"Delay", "Flanger", "Host Crash"})
-        EXPECT_EQ(entryOfItem(itemNamed(name)).find("Enable")->asBoolean(), false) << name;
-    EXPECT_EQ(entryOfItem(itemNamed("Chorus")).find("Enable")->asBoolean(), true);
+        EXPECT_EQ(entryOfItem(itemNamed(name)).find(entry::kEnable)->asBoolean(), false) << name;
+    EXPECT_EQ(entryOfItem(itemNamed("Chorus")).find(entry::kEnable)->asBoolean(), true);
     const std::string tip = widget("deselectFailedAUsButton")->toolTip().toStdString();
     EXPECT_NE(tip.find("hidden"), std::string::npos) << tip;
 }

@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "CacheBuilder.h"
+#include "CacheEntry.h"
 #include "ControllerFixture.h"
 
 class SortingTest : public ControllerFixture {
@@ -17,7 +18,7 @@ protected:
             children->append(makeEntry({name, "Kid"}));
         auto amp
             = makeEntry({"Amp", "Zeta", compDesc("aufx", "ampl", "acme"), 2, plist::Value::boolean(true)});
-        amp->set("children", children);
+        amp->set(entry::kChildren, children);
         home.writeCache(*makeCache({
             amp,
             makeEntry({"bass", "Beta", compDesc("aumu", "bass", "beta"), -3, plist::Value::integer(1)}),
@@ -77,7 +78,7 @@ TEST_F(SortingTest, ChildrenKeepTheirOrderAndTheCacheKeepsItsArray)
     const plist::ArrayRef tableBefore = audioUnitTable();
     clickHeader("name");
     EXPECT_EQ(audioUnitTable(), tableBefore);
-    const auto children = entryAt(0).find("children")->asArray();
+    const auto children = entryAt(0).find(entry::kChildren)->asArray();
     EXPECT_EQ(namesOf(*children), (std::vector<std::string>{"z", "a"}));
 }
 

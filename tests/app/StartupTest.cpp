@@ -1,6 +1,7 @@
 #include <openssl/evp.h>
 
 #include "CacheBuilder.h"
+#include "CacheStore.h"
 #include "ControllerFixture.h"
 
 namespace {
@@ -20,7 +21,7 @@ plist::DictionaryRef cacheWithHostEntry()
 std::size_t tableSizeOnDisk(const TestHome& home)
 {
     const auto onDisk = home.cacheOnDisk();
-    const plist::Value* table = onDisk ? onDisk->find("AudioUnitTable") : nullptr;
+    const plist::Value* table = onDisk ? onDisk->find(cache::kAudioUnitTableKey) : nullptr;
     return table != nullptr && table->asArray() ? table->asArray()->size() : 0;
 }
 
@@ -46,7 +47,7 @@ TEST_F(ControllerFixture, AChecksumThatDoesNotMatchWipesTheTableAndKeepsTheRest)
 
     const auto onDisk = home.cacheOnDisk();
     ASSERT_TRUE(onDisk);
-    EXPECT_EQ(onDisk->find("AudioUnitTable"), nullptr);
+    EXPECT_EQ(onDisk->find(cache::kAudioUnitTableKey), nullptr);
     EXPECT_EQ(*onDisk->find("KaltoVersion")->asString(), "7.1");
     EXPECT_TRUE(cache::verifyCache(home.cachePath(), home.checksumPath()));
     EXPECT_EQ(rowCount(), 0);
@@ -116,7 +117,7 @@ TEST_F(ControllerFixture, TheWipeAfterAMismatchKeepsEveryValueAsWritten)
     startController();
 
     const std::string saved = textOnDisk(home);
-    EXPECT_EQ(saved.find("AudioUnitTable"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find(cache::kAudioUnitTableKey), std::string::npos) << saved;
     for (const std::string& value : kept)
         EXPECT_NE(saved.find(value), std::string::npos) << value << " in\n" << saved;
     EXPECT_TRUE(cache::verifyCache(home.cachePath(), home.checksumPath()));

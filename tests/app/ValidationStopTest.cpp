@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "CacheBuilder.h"
+#include "CacheEntry.h"
 #include "ControllerFixture.h"
 #include "ProcessState.h"
 
@@ -62,8 +63,8 @@ TEST_F(ValidationStopTest, StopEscapeAndClosingTheWaitWindowEndAHangingTool)
 
         ASSERT_EQ(pids.size(), 2u);
         EXPECT_LT(returnedAfter, 1s);
-        EXPECT_EQ(*entryAt(0).find("Compatible")->asInteger(), -2);
-        EXPECT_EQ(*entryAt(0).find("Vers")->asInteger(), 0x00020304) << "the rest of the run goes on";
+        EXPECT_EQ(*entryAt(0).find(entry::kCompatible)->asInteger(), -2);
+        EXPECT_EQ(*entryAt(0).find(entry::kVers)->asInteger(), 0x00020304) << "the rest of the run goes on";
         EXPECT_FALSE(wait->isVisible());
         const std::string log = outlet<toolkit::TextView>("textField").string();
         EXPECT_NE(log.find("The validation was stopped."), std::string::npos) << log;
@@ -75,6 +76,6 @@ TEST_F(ValidationStopTest, StopEscapeAndClosingTheWaitWindowEndAHangingTool)
     // The next validation runs as usual.
     ::setenv("FAKE_TESMO_RESULT", "pass", 1);
     edit("rescan", row(0), true);
-    EXPECT_EQ(*entryAt(0).find("Compatible")->asInteger(), 2);
+    EXPECT_EQ(*entryAt(0).find(entry::kCompatible)->asInteger(), 2);
     EXPECT_EQ(outlet<toolkit::TextView>("textField").string().find("stopped"), std::string::npos);
 }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "CacheEntry.h"
 #include "CacheStore.h"
 #include "ComponentDescription.h"
 #include "PlistFile.h"
@@ -26,12 +27,12 @@ plist::DictionaryRef makeCache(int entries, long long generation)
         const ComponentDescription description{
             0x61756678, static_cast<OSType>(0x41410000 + i), 0x41636D65, 0, 0};
         const auto bytes = componentDescriptionBytes(description);
-        entry->set("CompDesc", plist::Value::data(plist::Data(bytes.begin(), bytes.end())));
-        entry->set("AUName", plist::Value::string("Component number " + std::to_string(i)));
-        entry->set("ManuName", plist::Value::string("Maker " + std::to_string(i % 97)));
-        entry->set("Compatible", plist::Value::integer(i % 4 == 0 ? -1 : 2));
-        entry->set("Enable", plist::Value::boolean((i + generation) % 3 != 0));
-        entry->set("Vers", plist::Value::integer(0x10000 + i));
+        entry->set(entry::kCompDesc, plist::Value::data(plist::Data(bytes.begin(), bytes.end())));
+        entry->set(entry::kAUName, plist::Value::string("Component number " + std::to_string(i)));
+        entry->set(entry::kManuName, plist::Value::string("Maker " + std::to_string(i % 97)));
+        entry->set(entry::kCompatible, plist::Value::integer(i % 4 == 0 ? -1 : 2));
+        entry->set(entry::kEnable, plist::Value::boolean((i + generation) % 3 != 0));
+        entry->set(entry::kVers, plist::Value::integer(0x10000 + i));
         table->append(entry);
     }
     auto cacheDictionary = plist::Dictionary::make();
@@ -98,7 +99,7 @@ int main(int argc, char** argv)
             // One changed entry per save, as a user's tick would.
             const auto array = table->asArray();
             const auto entry = array->at(static_cast<std::size_t>(generation % entries)).asDictionary();
-            entry->set("Enable", plist::Value::boolean(generation % 2 == 0));
+            entry->set(entry::kEnable, plist::Value::boolean(generation % 2 == 0));
         }
     }
 }

@@ -5,6 +5,8 @@
 #include <QProcess>
 
 #include "CacheBuilder.h"
+#include "CacheEntry.h"
+#include "CacheStore.h"
 #include "HostScan.h"
 #include "TestHome.h"
 
@@ -41,13 +43,13 @@ TEST(HostScan, RebuildsAWipedCacheWithAMatchingChecksum)
     const auto onDisk = home.cacheOnDisk();
     ASSERT_TRUE(onDisk);
     EXPECT_EQ(*onDisk->find("KaltoVersion")->asString(), "7.1");
-    const auto table = onDisk->find("AudioUnitTable")->asArray();
+    const auto table = onDisk->find(cache::kAudioUnitTableKey)->asArray();
     ASSERT_TRUE(table);
     std::map<std::string, std::int64_t> results;
     for (const auto& element : table->items()) {
         const auto entry = element.asDictionary();
-        results[*entry->find("AUName")->asString()] = *entry->find("Compatible")->asInteger();
-        EXPECT_EQ(entry->find("CompDesc")->asData()->size(), 20u);
+        results[*entry->find(entry::kAUName)->asString()] = *entry->find(entry::kCompatible)->asInteger();
+        EXPECT_EQ(entry->find(entry::kCompDesc)->asData()->size(), 20u);
     }
     EXPECT_EQ(results, (std::map<std::string, std::int64_t>{{"good", 2}, {"badd", -1}}));
 

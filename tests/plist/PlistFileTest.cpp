@@ -5,6 +5,8 @@
 
 #include <limits>
 
+#include "CacheEntry.h"
+#include "CacheStore.h"
 #include "FileBytes.h"
 #include "PlistFile.h"
 
@@ -29,29 +31,29 @@ Data everyByte()
 DictionaryRef richFixture()
 {
     auto entry = Dictionary::make();
-    entry->set("CompDesc",
+    entry->set(entry::kCompDesc,
         Value::data({'a', 'u', 'f', 'x', 'd', 'e', 'm', 'o', 'O', 'r', 'v', 'x', 0, 0, 0, 0, 0xFF, 0xFF, 0xFF,
             0xFF}));
-    entry->set("AUName", Value::string("Ünïcødé 音 & <tag> \"q\" 'a' 😀"));
-    entry->set("ManuName", Value::string("  surrounded by spaces\t\n"));
-    entry->set("description", Value::string(""));
-    entry->set("Compatible", Value::integer(-3));
-    entry->set("Enable", Value::boolean(false));
-    entry->set("Vers", Value::integer(0x010203));
+    entry->set(entry::kAUName, Value::string("Ünïcødé 音 & <tag> \"q\" 'a' 😀"));
+    entry->set(entry::kManuName, Value::string("  surrounded by spaces\t\n"));
+    entry->set(entry::kDescription, Value::string(""));
+    entry->set(entry::kCompatible, Value::integer(-3));
+    entry->set(entry::kEnable, Value::boolean(false));
+    entry->set(entry::kVers, Value::integer(0x010203));
     auto io = Array::make();
     auto channels = Dictionary::make();
     channels->set("in", Value::integer(2));
     channels->set("out", Value::integer(-1));
     io->append(Value(channels));
-    entry->set("IOList", Value(io));
-    entry->set("children", Value(Array::make()));
+    entry->set(entry::kIOList, Value(io));
+    entry->set(entry::kChildren, Value(Array::make()));
     entry->set("unknownEntryKey", Value::uid(Uid{42}));
 
     auto table = Array::make();
     table->append(Value(entry));
 
     auto root = Dictionary::make();
-    root->set("AudioUnitTable", Value(table));
+    root->set(cache::kAudioUnitTableKey, Value(table));
     root->set("intMin", Value::integer(std::numeric_limits<std::int64_t>::min()));
     root->set("minusOne", Value::integer(-1));
     root->set("zero", Value::integer(0));
@@ -118,9 +120,9 @@ TEST(PlistFile, WritesTheHostLayoutWithSignedIntegers)
     QTemporaryDir dir;
     const auto path = pathIn(dir, "cache.plist");
     auto root = Dictionary::make();
-    root->set("Compatible", Value::integer(-2));
+    root->set(entry::kCompatible, Value::integer(-2));
     root->set("low", Value::integer(std::numeric_limits<std::int64_t>::min()));
-    root->set("Enable", Value::boolean(true));
+    root->set(entry::kEnable, Value::boolean(true));
     ASSERT_TRUE(writeXmlFile(*root, path));
     EXPECT_EQ(fileText(path),
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

@@ -45,7 +45,7 @@ TEST_F(RegistryFixture, VersionComesFromTheFirstMatchingLongEnoughThng)
         {"a negative version is handed on", {thng("aufx", "test", "Acme", -2)}, noErr, -2},
     };
     for (const VersionCase& c : cases) {
-        write({"Test", "", {entry("aufx", "test", "Acme", 1)}, c.thngs, {}, {}, {}});
+        write({"Test", "", {audioComponent("aufx", "test", "Acme", 1)}, c.thngs, {}, {}, {}});
         const Component component = find(describe("aufx", "test", "Acme"));
         ASSERT_NE(component, nullptr) << c.what;
         std::int32_t version = kUntouched;
@@ -56,15 +56,15 @@ TEST_F(RegistryFixture, VersionComesFromTheFirstMatchingLongEnoughThng)
 
 TEST_F(RegistryFixture, VersionReadingFailures)
 {
-    write({"NoRsrc", "", {entry("aufx", "nors", "Acme")}, {}, {}, {}, {}});
-    write({"NoThng", "", {entry("aufx", "noth", "Acme")}, {}, {{0x53545220, 1, {'x'}}}, {}, {}});
-    write({"Damaged", "", {entry("aufx", "dmgd", "Acme")}, {}, {}, rsrc::Bytes(16, 0), {}});
-    write({"Gone", "", {entry("aufx", "gone", "Acme")}, {thng("aufx", "gone", "Acme")}, {}, {}, {}});
+    write({"NoRsrc", "", {audioComponent("aufx", "nors", "Acme")}, {}, {}, {}, {}});
+    write({"NoThng", "", {audioComponent("aufx", "noth", "Acme")}, {}, {{0x53545220, 1, {'x'}}}, {}, {}});
+    write({"Damaged", "", {audioComponent("aufx", "dmgd", "Acme")}, {}, {}, rsrc::Bytes(16, 0), {}});
+    write({"Gone", "", {audioComponent("aufx", "gone", "Acme")}, {thng("aufx", "gone", "Acme")}, {}, {}, {}});
     const Component gone = find(describe("aufx", "gone", "Acme"));
     remove("Gone");
 
     // Another file is current throughout; each call must leave it current.
-    write({"Host", "", {entry("aufx", "host", "Acme")}, {thng("aufx", "host", "Acme")}, {}, {}, {}});
+    write({"Host", "", {audioComponent("aufx", "host", "Acme")}, {thng("aufx", "host", "Acme")}, {}, {}, {}});
     ResFileRefNum hostFile = -1;
     ASSERT_EQ(OpenAComponentResFile(find(describe("aufx", "host", "Acme")), &hostFile), noErr);
     UseResFile(hostFile);
@@ -102,13 +102,13 @@ TEST_F(RegistryFixture, VersionSearchEndsAtEveryResourceCount)
         std::vector<registry::ThngSpec> thngs(static_cast<std::size_t>(count), thng("aufx", "othr", "Acme"));
         const std::size_t last = static_cast<std::size_t>(std::min(count, 32767) - 1);
         thngs[last] = thng("aufx", "test", "Acme", count);
-        write({"Many", "", {entry("aufx", "test", "Acme")}, thngs, {}, {}, {}});
+        write({"Many", "", {audioComponent("aufx", "test", "Acme")}, thngs, {}, {}, {}});
         std::int32_t version = kUntouched;
         EXPECT_EQ(GetComponentVersionFromResource(find(describe("aufx", "test", "Acme")), &version), noErr)
             << count;
         EXPECT_EQ(version, count);
         thngs[last] = thng("aufx", "othr", "Acme");
-        write({"Many", "", {entry("aufx", "test", "Acme")}, thngs, {}, {}, {}});
+        write({"Many", "", {audioComponent("aufx", "test", "Acme")}, thngs, {}, {}, {}});
         EXPECT_EQ(
             GetComponentVersionFromResource(find(describe("aufx", "test", "Acme")), &version), resNotFound)
             << count;

@@ -24,10 +24,11 @@ protected:
     {
         RegistryFixture::SetUp();
         indexFolder = root + "/index";
-        write(bundleWith("A", {entry("aufx", "aaaa", "Mfgr")}));
-        write(bundleWith("B", {entry("aufx", "bbbb", "Mfgr"), entry("aufx", "dupe", "Mfgr")}));
-        write(bundleWith("C", {entry("aufx", "dupe", "Mfgr")}));
-        write(bundleWith("S", {entry("aumu", "ssss", "Mfgr")}), true);
+        write(bundleWith("A", {audioComponent("aufx", "aaaa", "Mfgr")}));
+        write(bundleWith(
+            "B", {audioComponent("aufx", "bbbb", "Mfgr"), audioComponent("aufx", "dupe", "Mfgr")}));
+        write(bundleWith("C", {audioComponent("aufx", "dupe", "Mfgr")}));
+        write(bundleWith("S", {audioComponent("aumu", "ssss", "Mfgr")}), true);
         // The folders must have settled before their stamps are trusted.
         std::this_thread::sleep_for(std::chrono::milliseconds(120));
         readAfresh();
@@ -96,7 +97,7 @@ TEST_F(FolderIndexTest, AnExactLookupReadsOnlyTheBundlesThatRegisterItsCodes)
     readAfresh();
     // C's Info.plist rewritten in place: the folder's stamp stays as it was.
     const registry::BundleSpec edited
-        = bundleWith("C", {entry("aufx", "dupe", "Mfgr"), entry("aufx", "newc", "Mfgr")});
+        = bundleWith("C", {audioComponent("aufx", "dupe", "Mfgr"), audioComponent("aufx", "newc", "Mfgr")});
     const std::string scratch = root + "/scratch";
     std::filesystem::create_directories(scratch);
     registry::writeComponentBundle(scratch, edited);
@@ -121,7 +122,7 @@ TEST_F(FolderIndexTest, AChangedFolderOrADamagedIndexIsReadInFull)
     registry::registeredComponentCount();
     for (const std::size_t keep : {std::size_t{0}, std::size_t{7}, std::size_t{30}}) {
         std::filesystem::resize_file(indexOf(userFolder), keep);
-        write(bundleWith("D", {entry("aufx", "dddd", "Mfgr")}));
+        write(bundleWith("D", {audioComponent("aufx", "dddd", "Mfgr")}));
         readAfresh();
         EXPECT_EQ(bundleOf(describe("aufx", "dddd", "Mfgr")), "D") << "index cut to " << keep << " bytes";
         EXPECT_EQ(bundleOf(describe("aufx", "aaaa", "Mfgr")), "A") << "index cut to " << keep << " bytes";

@@ -1,4 +1,5 @@
 #include "IsInstalled.h"
+#include "CacheEntry.h"
 #include "Registry.h"
 #include "RegistryFixture.h"
 
@@ -39,15 +40,15 @@ TEST_F(RegistryFixture, InstalledWhenTheRegistryFindsTheStoredDescription)
     };
     for (const Case& c : cases) {
         plist::DictionaryRef auEntry = plist::Dictionary::make();
-        auEntry->set("AUName", plist::Value::string("Flagged"));
+        auEntry->set(entry::kAUName, plist::Value::string("Flagged"));
         if (c.value) {
-            auEntry->set("CompDesc", *c.value);
+            auEntry->set(entry::kCompDesc, *c.value);
         }
         EXPECT_EQ(isInstalled(*auEntry), c.installed) << c.what;
     }
 
     plist::DictionaryRef auEntry = plist::Dictionary::make();
-    auEntry->set("CompDesc", plist::Value::data(compDesc({t, s, m, 0, 0})));
+    auEntry->set(entry::kCompDesc, plist::Value::data(compDesc({t, s, m, 0, 0})));
     remove("Flagged");
     EXPECT_FALSE(isInstalled(*auEntry));
 }

@@ -25,7 +25,7 @@ std::vector<std::string> namesFound(ComponentDescription looking)
 
 TEST_F(RegistryFixture, BundleRegistersInfoPlistEntriesAndThngsOncePerCodes)
 {
-    BundleSpec bundle{"Delay", "DelayExe", {entry("aufx", "dely", "Acme", 0x10203)}, {}, {}, {}, {}};
+    BundleSpec bundle{"Delay", "DelayExe", {audioComponent("aufx", "dely", "Acme", 0x10203)}, {}, {}, {}, {}};
     bundle.audioComponents.back().factoryFunction = "DelayFactory";
     bundle.thngs = {thng("aufx", "dely", "Acme", 0x50000), thng("aufx", "echo", "Acme", 0x20000)};
     bundle.thngs.back().flags = 0x11;
@@ -92,8 +92,8 @@ TEST_F(RegistryFixture, WildcardsAndFlagMasks)
 
 TEST_F(RegistryFixture, UserFolderComesFirstAndMissingFoldersAreEmpty)
 {
-    write({"Sys", "", {entry("aufx", "same", "Acme", 2)}, {}, {}, {}, {}}, true);
-    write({"Usr", "", {entry("aufx", "same", "Acme", 1)}, {}, {}, {}, {}});
+    write({"Sys", "", {audioComponent("aufx", "same", "Acme", 2)}, {}, {}, {}, {}}, true);
+    write({"Usr", "", {audioComponent("aufx", "same", "Acme", 1)}, {}, {}, {}, {}});
     EXPECT_EQ(registry::originOf(find(describe("aufx", "same", "Acme")))->audioComponent->version, 1);
     ComponentDescription any{};
     EXPECT_EQ(CountComponents(&any), 2);
@@ -106,13 +106,13 @@ TEST_F(RegistryFixture, BundlesAddedReplacedAndRemovedAreSeenAtTheNextLookup)
 {
     const ComponentDescription delay = describe("aufx", "dely", "Acme");
     EXPECT_EQ(find(delay), nullptr);
-    write({"Delay", "", {entry("aufx", "dely", "Acme")}, {}, {}, {}, {}});
+    write({"Delay", "", {audioComponent("aufx", "dely", "Acme")}, {}, {}, {}, {}});
     const Component first = find(delay);
     ASSERT_NE(first, nullptr);
-    write({"Other", "", {entry("aufx", "othr", "Acme")}, {}, {}, {}, {}});
+    write({"Other", "", {audioComponent("aufx", "othr", "Acme")}, {}, {}, {}, {}});
     EXPECT_NE(find(describe("aufx", "othr", "Acme")), nullptr);
 
-    write({"Delay", "", {entry("aufx", "dly2", "Acme")}, {}, {}, {}, {}});
+    write({"Delay", "", {audioComponent("aufx", "dly2", "Acme")}, {}, {}, {}, {}});
     EXPECT_EQ(find(delay), nullptr);
     EXPECT_NE(find(describe("aufx", "dly2", "Acme")), nullptr);
 
@@ -129,7 +129,7 @@ TEST_F(RegistryFixture, BundlesAddedReplacedAndRemovedAreSeenAtTheNextLookup)
     std::filesystem::remove_all(userFolder);
     EXPECT_EQ(find(describe("aufx", "othr", "Acme")), nullptr);
     std::filesystem::create_directories(userFolder);
-    write({"Delay", "", {entry("aufx", "dely", "Acme")}, {}, {}, {}, {}});
+    write({"Delay", "", {audioComponent("aufx", "dely", "Acme")}, {}, {}, {}, {}});
     EXPECT_NE(find(delay), nullptr);
 }
 
@@ -138,7 +138,7 @@ TEST_F(RegistryFixture, WithinTheRecheckIntervalTheFoldersAreNotLookedAt)
     registry::setRecheckInterval(std::chrono::hours(1));
     const ComponentDescription delay = describe("aufx", "dely", "Acme");
     EXPECT_EQ(find(delay), nullptr);
-    write({"Delay", "", {entry("aufx", "dely", "Acme")}, {}, {}, {}, {}});
+    write({"Delay", "", {audioComponent("aufx", "dely", "Acme")}, {}, {}, {}, {}});
     EXPECT_EQ(find(delay), nullptr);
     registry::noticeChangesAtNextLookup();
     EXPECT_NE(find(delay), nullptr);
@@ -147,9 +147,9 @@ TEST_F(RegistryFixture, WithinTheRecheckIntervalTheFoldersAreNotLookedAt)
 TEST_F(RegistryFixture, MalformedSourcesRegisterNothingAndTheScanGoesOn)
 {
     write({"ABadPlist", "", {}, {thng("aufx", "bad1", "Acme")}, {}, {}, std::string("<plist><dict>")});
-    write({"BBadRsrc", "", {entry("aufx", "good", "Beta")}, {}, {}, rsrc::Bytes(40, 0xFF), {}});
-    write(
-        {"CBadEntries", "", {entry("aufx", "ok!!", "Acme"), {"aufxx", "x", "", 0, "", ""}}, {}, {}, {}, {}});
+    write({"BBadRsrc", "", {audioComponent("aufx", "good", "Beta")}, {}, {}, rsrc::Bytes(40, 0xFF), {}});
+    write({"CBadEntries", "", {audioComponent("aufx", "ok!!", "Acme"), {"aufxx", "x", "", 0, "", ""}}, {}, {},
+        {}, {}});
     write({"DFine", "", {}, {thng("aufx", "fine", "Acme")}, {}, {}, {}});
     const std::string loose = userFolder + "/NotABundle.component";
     std::ofstream(loose) << "a file, not a folder";
@@ -168,9 +168,9 @@ TEST_F(RegistryFixture, BundleFilledInAfterItAppearedIsReadAtTheNextFolderChange
     const std::string staging = root + "/staging";
     std::filesystem::create_directories(staging);
     ASSERT_TRUE(registry::writeComponentBundle(
-        staging, {"Late", "", {entry("aufx", "late", "Acme")}, {}, {}, {}, {}}));
+        staging, {"Late", "", {audioComponent("aufx", "late", "Acme")}, {}, {}, {}, {}}));
     std::filesystem::rename(staging + "/Late.component/Contents", userFolder + "/Late.component/Contents");
-    write({"Other", "", {entry("aufx", "othr", "Acme")}, {}, {}, {}, {}});
+    write({"Other", "", {audioComponent("aufx", "othr", "Acme")}, {}, {}, {}, {}});
     EXPECT_NE(find(describe("aufx", "late", "Acme")), nullptr);
 }
 
@@ -194,12 +194,12 @@ void rewriteInPlace(const std::string& root, const std::string& userFolder,
         out << in.rdbuf();
     };
     ASSERT_TRUE(registry::writeComponentBundle(userFolder,
-        {"Multi", "", {entry("aufx", "aaaa", "Acme"), entry("aufx", "bbbb", "Acme")},
+        {"Multi", "", {audioComponent("aufx", "aaaa", "Acme"), audioComponent("aufx", "bbbb", "Acme")},
             {thng("aufx", "cccc", "Acme")}, {}, {}, {}}));
     start();
     ASSERT_NE(find(describe("aufx", "bbbb", "Acme")), nullptr);
 
-    overwrite(stage({"Multi", "", {entry("aufx", "aaaa", "Acme")}, {}, {}, {}, {}}) + "/Info.plist",
+    overwrite(stage({"Multi", "", {audioComponent("aufx", "aaaa", "Acme")}, {}, {}, {}, {}}) + "/Info.plist",
         contents + "/Info.plist");
     EXPECT_EQ(find(describe("aufx", "bbbb", "Acme")), nullptr) << "dropped from Info.plist";
     EXPECT_NE(find(describe("aufx", "cccc", "Acme")), nullptr);
@@ -211,7 +211,7 @@ void rewriteInPlace(const std::string& root, const std::string& userFolder,
     EXPECT_NE(find(describe("aufx", "dddd", "Acme")), nullptr) << "added to the resource file";
 
     std::filesystem::rename(
-        stage({"Multi", "", {entry("aufx", "eeee", "Acme")}, {}, {}, {}, {}}) + "/Info.plist",
+        stage({"Multi", "", {audioComponent("aufx", "eeee", "Acme")}, {}, {}, {}, {}}) + "/Info.plist",
         contents + "/Info.plist");
     EXPECT_NE(find(describe("aufx", "eeee", "Acme")), nullptr) << "Info.plist replaced by rename";
     EXPECT_EQ(find(describe("aufx", "aaaa", "Acme")), nullptr);

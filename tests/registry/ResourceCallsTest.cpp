@@ -8,10 +8,10 @@ constexpr ResType kStr = 0x53545220;
 TEST_F(RegistryFixture, ResourceCallsActOnTheCurrentFileAlone)
 {
     registry::BundleSpec bundle{
-        "Rsrc", "", {entry("aufx", "rsrc", "Acme")}, {thng("aufx", "rsrc", "Acme", 7)}, {}, {}, {}};
+        "Rsrc", "", {audioComponent("aufx", "rsrc", "Acme")}, {thng("aufx", "rsrc", "Acme", 7)}, {}, {}, {}};
     bundle.otherResources = {{kStr, 1, {'h', 'i'}}, {kStr, 2, {}}};
     write(bundle);
-    write({"Plain", "", {entry("aufx", "plan", "Acme")}, {}, {}, {}, {}});
+    write({"Plain", "", {audioComponent("aufx", "plan", "Acme")}, {}, {}, {}, {}});
 
     const ResFileRefNum before = CurResFile();
     ResFileRefNum none = 99;

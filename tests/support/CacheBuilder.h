@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "CacheEntry.h"
+#include "CacheStore.h"
 #include "PlistValue.h"
 
 inline plist::Data compDesc(const std::string& type, const std::string& subtype,
@@ -34,15 +36,15 @@ inline plist::DictionaryRef makeEntry(const EntrySpec& described)
 {
     auto entry = plist::Dictionary::make();
     if (described.desc)
-        entry->set("CompDesc", plist::Value::data(*described.desc));
-    entry->set("AUName", plist::Value::string(described.name));
-    entry->set("ManuName", plist::Value::string(described.maker));
+        entry->set(entry::kCompDesc, plist::Value::data(*described.desc));
+    entry->set(entry::kAUName, plist::Value::string(described.name));
+    entry->set(entry::kManuName, plist::Value::string(described.maker));
     if (described.compatible)
-        entry->set("Compatible", plist::Value::integer(*described.compatible));
+        entry->set(entry::kCompatible, plist::Value::integer(*described.compatible));
     if (described.enable)
-        entry->set("Enable", *described.enable);
+        entry->set(entry::kEnable, *described.enable);
     if (described.vers)
-        entry->set("Vers", plist::Value::integer(*described.vers));
+        entry->set(entry::kVers, plist::Value::integer(*described.vers));
     return entry;
 }
 
@@ -52,7 +54,7 @@ inline plist::DictionaryRef makeCache(const std::vector<plist::DictionaryRef>& e
     for (const auto& entry : entries)
         table->append(entry);
     auto cacheDictionary = plist::Dictionary::make();
-    cacheDictionary->set("AudioUnitTable", table);
+    cacheDictionary->set(cache::kAudioUnitTableKey, table);
     return cacheDictionary;
 }
 
@@ -61,7 +63,7 @@ inline std::vector<std::string> namesOf(const plist::Array& table)
     std::vector<std::string> names;
     for (const auto& element : table.items()) {
         const auto entry = element.asDictionary();
-        const plist::Value* name = entry ? entry->find("AUName") : nullptr;
+        const plist::Value* name = entry ? entry->find(entry::kAUName) : nullptr;
         names.push_back(
             name != nullptr && name->asString() != nullptr ? *name->asString() : std::string("?"));
     }

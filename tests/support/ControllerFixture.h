@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "CacheEntry.h"
 #include "CacheTable.h"
 #include "Globals.h"
 #include "MyTableController.h"
@@ -80,7 +81,7 @@ protected:
     {
         std::vector<std::string> names;
         for (std::int32_t i = 0; i < rowCount(); ++i) {
-            const plist::Value* value = entryAt(i).find("AUName");
+            const plist::Value* value = entryAt(i).find(entry::kAUName);
             const std::string* name = value != nullptr ? value->asString() : nullptr;
             names.push_back(name != nullptr ? *name : "?");
         }
@@ -92,7 +93,7 @@ protected:
     {
         if (const plist::ArrayRef table = audioUnitTable())
             for (std::size_t i = 0; i < table->size(); ++i) {
-                const plist::Value* found = entryOfItem(itemOf(table->at(i))).find("AUName");
+                const plist::Value* found = entryOfItem(itemOf(table->at(i))).find(entry::kAUName);
                 if (found != nullptr && found->asString() != nullptr && *found->asString() == name)
                     return itemOf(table->at(i));
             }

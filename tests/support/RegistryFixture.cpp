@@ -17,7 +17,7 @@ ComponentDescription describe(const char (&type)[5], const char (&subtype)[5], c
     return {code(type), code(subtype), code(manufacturer), flags, mask};
 }
 
-registry::AudioComponentSpec entry(
+registry::AudioComponentSpec audioComponent(
     const char (&type)[5], const char (&subtype)[5], const char (&manufacturer)[5], std::int64_t version)
 {
     return {type, subtype, manufacturer, version, std::string(subtype) + " by " + manufacturer, ""};

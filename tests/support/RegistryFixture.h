@@ -12,7 +12,7 @@
 OSType code(const char (&text)[5]);
 ComponentDescription describe(const char (&type)[5], const char (&subtype)[5], const char (&manufacturer)[5],
     std::uint32_t flags = 0, std::uint32_t mask = 0);
-registry::AudioComponentSpec entry(const char (&type)[5], const char (&subtype)[5],
+registry::AudioComponentSpec audioComponent(const char (&type)[5], const char (&subtype)[5],
     const char (&manufacturer)[5], std::int64_t version = 0x10000);
 registry::ThngSpec thng(const char (&type)[5], const char (&subtype)[5], const char (&manufacturer)[5],
     std::int32_t version = 0x10000);

@@ -1,4 +1,5 @@
 #include "HostScan.h"
+#include "CacheEntry.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -81,12 +82,13 @@ plist::ArrayRef scanComponents(const std::string& tesmoPath)
             continue;
         const auto [maker, name] = makerAndName(*origin);
         plist::DictionaryRef entry = plist::Dictionary::make();
-        entry->set("CompDesc", plist::Value::data(descriptionBytes(origin->description)));
-        entry->set("AUName", plist::Value::string(name));
-        entry->set("ManuName", plist::Value::string(maker));
-        entry->set("Compatible", plist::Value::integer(validateWithTool(tesmoPath, origin->description)));
-        entry->set("Enable", plist::Value::boolean(true));
-        entry->set("Vers", plist::Value::integer(versionOf(*origin)));
+        entry->set(entry::kCompDesc, plist::Value::data(descriptionBytes(origin->description)));
+        entry->set(entry::kAUName, plist::Value::string(name));
+        entry->set(entry::kManuName, plist::Value::string(maker));
+        entry->set(
+            entry::kCompatible, plist::Value::integer(validateWithTool(tesmoPath, origin->description)));
+        entry->set(entry::kEnable, plist::Value::boolean(true));
+        entry->set(entry::kVers, plist::Value::integer(versionOf(*origin)));
         table->append(entry);
     }
     return table;

@@ -8,7 +8,7 @@
 // The cache's AudioUnitTable array, or null (no cache, no table, or not an array).
 plist::ArrayRef audioUnitTable();
 
-// The child array of an item: the table for the root, an entry's "children" otherwise.
+// The child array of an item: the table for the root, an entry's child entries otherwise.
 plist::ArrayRef childArrayOf(toolkit::Item item);
 
 toolkit::Item itemOf(const plist::Value& element);

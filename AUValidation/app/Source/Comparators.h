@@ -1,8 +1,7 @@
 #pragma once
-// Orders of AU entries. Each returns -1 when a goes before b, 0 when they are equal for this
-// order, +1 when a goes after b; the context is ignored. Every order ends in the same
-// tie-breaks: manufacturer, name, description. Sorting a table uses EntryOrder.h, which sorts
-// on keys in the same orders.
+// The orders of AU entries as comparators: each returns -1 when a goes before b, 0 when they are
+// equal for this order, +1 when a goes after b; the context is ignored. Each is the comparison
+// of its order in EntryOrder.h, which also sorts the table on keys.
 
 #include "PlistValue.h"
 

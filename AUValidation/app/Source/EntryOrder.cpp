@@ -26,9 +26,10 @@ toolkit::FoldedText foldedText(const plist::Dictionary& auEntry, const char* key
     return toolkit::foldTextCase(text != nullptr ? std::string_view(*text) : std::string_view());
 }
 
-bool needsNumber(EntryOrder order)
+bool needsInstalled(EntryOrder order)
 {
-    return order == EntryOrder::Enabled || order == EntryOrder::Compatibility;
+    return order == EntryOrder::Enabled || order == EntryOrder::Compatibility
+        || order == EntryOrder::Installed;
 }
 
 SortKey keyOf(const plist::Dictionary& auEntry, EntryOrder order)
@@ -42,7 +43,7 @@ SortKey keyOf(const plist::Dictionary& auEntry, EntryOrder order)
     else if (order == EntryOrder::Enabled)
         key.number = entry::enableValue(auEntry);
     // The name orders never ask the registry.
-    if (needsNumber(order))
+    if (needsInstalled(order))
         key.installed = isInstalled(auEntry);
     return key;
 }
@@ -85,9 +86,11 @@ int compareKeys(const SortKey& a, const SortKey& b, EntryOrder order)
         return byManufacturer(a, b);
     case EntryOrder::Enabled:
     case EntryOrder::Compatibility:
+    case EntryOrder::Installed:
         break;
     }
-    if (const int exists = static_cast<int>(a.installed) - static_cast<int>(b.installed))
+    const int exists = static_cast<int>(a.installed) - static_cast<int>(b.installed);
+    if (exists != 0 || order == EntryOrder::Installed)
         return exists;
     if (const int numbers = threeWay(a.number, b.number))
         return numbers;
@@ -95,6 +98,11 @@ int compareKeys(const SortKey& a, const SortKey& b, EntryOrder order)
 }
 
 }  // namespace
+
+int compareEntries(const plist::Dictionary& a, const plist::Dictionary& b, EntryOrder order)
+{
+    return compareKeys(keyOf(a, order), keyOf(b, order), order);
+}
 
 std::vector<plist::Value> sortedElements(const plist::Array& array, EntryOrder order)
 {

@@ -1,9 +1,10 @@
 #pragma once
-// Sorting the cache's table in one of the orders of Comparators.h, on keys: every key an order
-// needs (texts folded once, the number, the installed state) is read once per entry before the
-// sort, then the keys are sorted. The result is the order a stable sort with the order's
-// comparator gives for a registry that does not change; and since the installed state is read
-// once, a component installed or removed meanwhile cannot make the order inconsistent.
+// The orders of AU entries, and sorting the cache's table in one of them on keys: every key an
+// order needs (texts folded once, the number, the installed state) is read once per entry before
+// the sort, then the keys are sorted. The result is the order a stable sort with the order's
+// comparison gives for a registry that does not change; and since the installed state is read
+// once, a component installed or removed meanwhile cannot make the order inconsistent. Every
+// order but Installed ends in the same tie-breaks: manufacturer, name, description.
 
 #include <vector>
 
@@ -14,7 +15,11 @@ enum class EntryOrder {
     Name,  // sortByName
     Manufacturer,  // sortByManufacturer
     Compatibility,  // sortByCompatibility
+    Installed,  // sortByExists: not installed first, and nothing more
 };
+
+// -1 when a goes before b in the order, 0 when they are equal for it, +1 when a goes after b.
+int compareEntries(const plist::Dictionary& a, const plist::Dictionary& b, EntryOrder order);
 
 // The elements of the array in ascending order; equal elements keep their order. The array
 // itself is not changed.

@@ -69,8 +69,9 @@ wait_for_window() {
     tries=$((tries + 1))
     [ $tries -le 150 ] || { echo "the window ${title:+\"$title\" }did not appear" >&2; return 1; }
     sleep 0.1
+    # Matched by the windows' class: their instance name is the command that started them.
     id="$(xwininfo -root -tree | awk -v title="$title" '
-      /\("AUValidation" "AUValidation"\)/ && (title == "" || index($0, "\"" title "\":") > 0) { print $1; exit }')"
+      /\("[^"]*" "AUValidation"\)/ && (title == "" || index($0, "\"" title "\":") > 0) { print $1; exit }')"
     [ -n "$id" ] && [[ "$(xwininfo -id "$id")" != *IsViewable* ]] && id=""
   done
   sleep 1  # the first paint follows the mapping

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QProcess>
@@ -74,6 +75,11 @@ int applicationMain(int argc, char** argv, const std::function<std::unique_ptr<N
     const std::string bundlePath = applicationBundlePath();
     const QString resources
         = bundlePath.empty() ? QString() : QString::fromStdString(bundle::resourcesFolderOf(bundlePath));
+    // Named after the bundle, not after the command that started it (a link such as
+    // /usr/bin/auvalidation): the windows' class is what desktop entries and window managers
+    // match.
+    if (!bundlePath.empty())
+        QApplication::setApplicationName(QFileInfo(QString::fromStdString(bundlePath)).completeBaseName());
     QTranslator translator;
     QTranslator qtTranslator;
     if (!resources.isEmpty() && loadTranslation(translator, resources)) {

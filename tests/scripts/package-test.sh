@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Usage: package-test.sh MAKE_DEMO_HOME
+# scripts/package builds the Debian package; its files are where a Debian user looks for them,
+# its desktop entry and metadata pass their validators, and the programs unpacked from it run:
+# the validation tool answers its version query and the utility opens its window on a demo home.
+set -euo pipefail
+make_demo_home="$1"
+source "$(dirname "$0")/../../scripts/lib.sh"
+if ! command -v dpkg-buildpackage > /dev/null || ! command -v dh > /dev/null; then
+  echo "dpkg-buildpackage or debhelper is not installed: the package cannot be built here"
+  [ "${CI:-}" = true ] && exit 1
+  exit 77
+fi
+source "$ROOT/scripts/display.sh"
+work="$(mktemp -d)"
+trap 'stop_display_processes; rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+"$ROOT/scripts/package" "$work/dist" > "$work/package.log" 2>&1 || { cat "$work/package.log"; exit 1; }
+deb="$(ls "$work"/dist/kalto_*_*.deb)"
+
+dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' > "$work/files"
+app=/usr/lib/kalto/Kalto.app/Contents
+while read -r path; do
+  grep -qx "$path" "$work/files" || fail "the package has no $path"
+done <<FILES
+/usr/bin/auvalidation
+/usr/bin/kalto
+/usr/bin/tesmo
+$app/Pelto/Kalto
+$app/Tools/AUValidation.app/Contents/Pelto/AUValidation
+$app/Tools/AUValidation.app/Contents/Resources/MainMenu.ui
+$app/Tools/AUValidation.app/Contents/Resources/Localizable_de.qm
+$app/Tools/AUValidation.app/Contents/Resources/Tesmo.app/Contents/Pelto/tesmo
+/usr/share/applications/com.orvex.AUValidation.desktop
+/usr/share/metainfo/com.orvex.AUValidation.metainfo.xml
+/usr/share/icons/hicolor/scalable/apps/com.orvex.AUValidation.svg
+/usr/share/icons/hicolor/16x16/apps/com.orvex.AUValidation.png
+/usr/share/icons/hicolor/48x48/apps/com.orvex.AUValidation.png
+/usr/share/icons/hicolor/256x256/apps/com.orvex.AUValidation.png
+/usr/share/man/man1/auvalidation.1.gz
+/usr/share/man/man1/tesmo.1.gz
+FILES
+grep -q '^Depends: .*libqt6widgets6' <(dpkg-deb -f "$deb") \
+  || fail "the package's dependencies were not computed from its programs: $(dpkg-deb -f "$deb" Depends)"
+
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+desktop-file-validate "$root/usr/share/applications/com.orvex.AUValidation.desktop" \
+  || fail "the desktop entry does not validate"
+grep -qx 'Exec=auvalidation' "$root/usr/share/applications/com.orvex.AUValidation.desktop" \
+  || fail "the desktop entry does not start the utility's command"
+appstreamcli validate --no-net "$root/usr/share/metainfo/com.orvex.AUValidation.metainfo.xml" \
+  || fail "the AppStream metadata does not validate"
+
+grep -qx 'tesmo version [0-9]*\.[0-9]*\.[0-9]*' <<< "$("$root/usr/bin/tesmo" -vers)" \
+  || fail "the packaged validation tool does not answer its version query"
+
+# The utility started through its command finds its bundle, layouts and texts.
+unset DISPLAY WAYLAND_DISPLAY
+start_virtual_display
+home="$work/home"
+"$make_demo_home" "$home" > /dev/null
+UTILITY="$root/usr/bin/auvalidation"
+start_utility "$home" de_DE.UTF-8
+if id="$(wait_for_window AU-Validierung)"; then
+  capture_window "$id" "$work/window.png"
+  [ -s "$work/window.png" ] || fail "no picture of the packaged utility's window"
+else
+  fail "the packaged utility opened no window titled \"AU-Validierung\""
+fi
+stop_utility
+
+[ "$failures" -eq 0 ]

@@ -18,7 +18,7 @@ PACKAGES=(
   python3
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi python3-xlib xdotool
   git clang-format clang-tidy
-  librsvg2-bin debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream
+  librsvg2-bin debhelper dpkg-dev lintian desktop-file-utils appstream
 )
 
 # The programs (names looked up on PATH, or absolute paths of any file) that the scripts and
@@ -29,7 +29,7 @@ MULTIARCH="$(gcc -print-multiarch 2> /dev/null || echo x86_64-linux-gnu)"
 USED_PROGRAMS=(
   cmake ctest ninja sh python3
   git clang-format clang-tidy run-clang-tidy
-  rsvg-convert dpkg-buildpackage dpkg-deb dh fakeroot lintian desktop-file-validate appstreamcli
+  rsvg-convert dpkg-buildpackage dpkg-deb dh lintian desktop-file-validate appstreamcli
   xvfb-run Xvfb xauth xwininfo import identify
   "/usr/lib/$MULTIARCH/qt6/plugins/platforms/libqxcb.so"
   "/usr/lib/$MULTIARCH/qt6/plugins/platforms/libqoffscreen.so"

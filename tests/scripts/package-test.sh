@@ -17,6 +17,16 @@ trap 'stop_display_processes; rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+# The package builds from the packages the scripts install, no others.
+build_depends="$(sed -n '/^Build-Depends:/,/^[A-Z]/p' "$ROOT/debian/control" | sed 's/^Build-Depends://; /^[A-Z]/d' \
+  | tr ',' '\n' | sed 's/(.*)//; s/^[[:space:]]*//; s/[[:space:]]*$//' | grep -v '^$')"
+[ -n "$build_depends" ] || fail "no build dependencies read from debian/control"
+for package in $build_depends; do
+  [ "$package" = debhelper-compat ] && package=debhelper
+  printf '%s\n' "${PACKAGES[@]}" | tr ' ' '\n' | grep -qx -- "$package" \
+    || fail "debian/control builds with $package, which scripts/lib.sh does not install"
+done
+
 "$ROOT/scripts/package" "$work/dist" > "$work/package.log" 2>&1 || { cat "$work/package.log"; exit 1; }
 deb="$(ls "$work"/dist/kalto_*_*.deb)"
 

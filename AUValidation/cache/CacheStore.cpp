@@ -61,11 +61,6 @@ bool checksumMatches(const std::optional<Digest>& digest, const std::string& che
         && std::equal(digest->begin(), digest->end(), stored->begin());
 }
 
-SaveFailure failureOf(const bundle::FileWriteError& error)
-{
-    return SaveFailure{error.path, error.reason};
-}
-
 }  // namespace
 
 bool verifyCache(const std::string& cachePath, const std::string& checksumPath)
@@ -93,9 +88,9 @@ std::optional<SaveFailure> writeCacheAndChecksum(
         if (!bytes)
             return SaveFailure{cachePath, "The cache cannot be written as a property list."};
         auto staged = bundle::StagedFile::stage(cachePath, *bytes);
-        if (const auto* error = std::get_if<bundle::FileWriteError>(&staged))
-            return failureOf(*error);
-        cacheFile.emplace(std::move(std::get<bundle::StagedFile>(staged)));
+        if (!staged)
+            return staged.error();
+        cacheFile.emplace(std::move(*staged));
         digest = digestOf(bytes);
     } else {
         digest = cacheDigest(cachePath);
@@ -105,20 +100,20 @@ std::optional<SaveFailure> writeCacheAndChecksum(
 
     auto stagedChecksum
         = bundle::StagedFile::stage(checksumPath, plist::Data(digest->begin(), digest->end()));
-    if (const auto* error = std::get_if<bundle::FileWriteError>(&stagedChecksum))
-        return failureOf(*error);
-    bundle::StagedFile& checksumFile = std::get<bundle::StagedFile>(stagedChecksum);
+    if (!stagedChecksum)
+        return stagedChecksum.error();
+    bundle::StagedFile& checksumFile = *stagedChecksum;
 
     // Both new files are complete on disk; only the two renames remain, back to back.
     if (cacheFile) {
         cacheFile->keepOldForRevert();
         if (auto error = cacheFile->commit())
-            return failureOf(*error);
+            return error;
     }
     if (auto error = checksumFile.commit()) {
         if (cacheFile)
             cacheFile->revert();
-        return failureOf(*error);
+        return error;
     }
     // Only now, with both in place, are the renames made durable.
     if (cacheFile)

@@ -91,14 +91,14 @@ TEST(StagedFile, KeepsTheOldFileUntilCommitAndCanPutItBack)
     ASSERT_EQ(::chmod(path.c_str(), 0604), 0);
     {
         auto staged = StagedFile::stage(path, kNew);
-        ASSERT_TRUE(std::holds_alternative<StagedFile>(staged));
+        ASSERT_TRUE(staged.has_value());
         EXPECT_EQ(readFileBytes(path), kOld) << "staging leaves the old file";
         EXPECT_EQ(entriesOf(folder).size(), 2);
     }
     EXPECT_EQ(entriesOf(folder), QStringList{"file"}) << "an uncommitted stage is removed";
 
     auto staged = StagedFile::stage(path, kNew);
-    StagedFile& file = std::get<StagedFile>(staged);
+    StagedFile& file = staged.value();
     file.keepOldForRevert();
     ASSERT_FALSE(file.commit());
     EXPECT_EQ(readFileBytes(path), kNew);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "FileWriteError.h"
 #include "PlistValue.h"
 
 namespace cache {
@@ -52,10 +53,7 @@ struct LoadedCache {
 LoadedCache loadAndVerifyCache(const std::string& cachePath, const std::string& checksumPath);
 
 // Why a save did not complete: the file that could not be written and the reason, for the user.
-struct SaveFailure {
-    std::string path;
-    std::string reason;
-};
+using SaveFailure = bundle::FileWriteError;
 
 // Writes the cache (when there is one) as an XML property list and the checksum of those
 // bytes; without a cache, the checksum of the cache file as it stands. Both new files are

@@ -93,10 +93,9 @@ std::optional<Bytes> readFileBytes(const std::string& path, std::uint64_t maxSiz
 bool writeFileBytesAtomically(const std::string& path, const Bytes& bytes)
 {
     auto staged = StagedFile::stage(path, bytes);
-    StagedFile* file = std::get_if<StagedFile>(&staged);
-    if (file == nullptr || file->commit())
+    if (!staged || staged->commit())
         return false;
-    file->syncFolder();
+    staged->syncFolder();
     return true;
 }
 

@@ -111,7 +111,7 @@ bool writeAllAndSync(int fd, const Bytes& bytes)
 
 }  // namespace
 
-std::variant<StagedFile, FileWriteError> StagedFile::stage(const std::string& path, const Bytes& bytes)
+Expected<StagedFile, FileWriteError> StagedFile::stage(const std::string& path, const Bytes& bytes)
 {
     StagedFile staged;
     staged.mPath = path;

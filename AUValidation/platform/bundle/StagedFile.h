@@ -9,22 +9,17 @@
 
 #include <optional>
 #include <string>
-#include <variant>
 
+#include "Expected.h"
 #include "FileBytes.h"
+#include "FileWriteError.h"
 
 namespace bundle {
-
-// Which file could not be written and why, in the system's words ("No space left on device").
-struct FileWriteError {
-    std::string path;
-    std::string reason;
-};
 
 class StagedFile {
 public:
     // Writes and syncs the bytes under a temporary name; the folder is never created.
-    static std::variant<StagedFile, FileWriteError> stage(const std::string& path, const Bytes& bytes);
+    static Expected<StagedFile, FileWriteError> stage(const std::string& path, const Bytes& bytes);
 
     StagedFile(StagedFile&& other) noexcept;
     StagedFile& operator=(StagedFile&& other) noexcept;
@@ -45,8 +40,6 @@ public:
     void keepOldForRevert();
     // Puts the replaced file back after a successful commit, if it was kept.
     void revert();
-
-    const std::string& targetPath() const { return mTarget; }
 
 private:
     StagedFile() = default;

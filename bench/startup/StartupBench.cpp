@@ -1,7 +1,9 @@
-// Start-up to idle at one size (--entries=N, every component installed), as whole processes
-// side by side: the utility with a matching checksum and with one that does not match (the
-// table is wiped and saved), the bare libplist read of the same file, and Python's plistlib
-// loading and writing it. Each run's peak memory comes from wait4.
+// Start-up to idle at one size (--entries=N, every component installed; --pairs=N), as whole
+// processes run in turns with their references: the utility with a matching checksum and with
+// one that does not match (the table is wiped and saved), against expat tokenising the same file
+// alone, the bare libplist read, cat + md5sum (the floor), a bare Qt app showing an empty tree
+// view (the fixed cost), and Python's plistlib loading and writing it. Each run's peak memory
+// comes from wait4.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -18,6 +20,7 @@
 
 #include "BenchHome.h"
 #include "BenchReport.h"
+#include "PairedRuns.h"
 
 extern char** environ;
 
@@ -100,78 +103,78 @@ long runProcess(const std::vector<std::string>& argv, const std::string& home)
     return peak;
 }
 
-void measure(benchmark::State& state, const std::vector<std::string>& argv, const std::string& home,
-    bool restore = false)
+// One run of a whole process: its wall seconds; its peak memory is added to peaks.
+bench::Run processRun(
+    std::vector<std::string> argv, std::string home, std::vector<long>* peaks = nullptr, bool restore = false)
 {
-    long peak = 0;
-    for (auto _ : state) {
-        if (restore) {
-            state.PauseTiming();
+    return [argv = std::move(argv), home = std::move(home), peaks, restore] {
+        if (restore)
             homes().restoreMismatching();
-            state.ResumeTiming();
-        }
-        peak = runProcess(argv, home);
+        long peak = -1;
+        const double seconds = bench::timed([&] { peak = runProcess(argv, home); });
         if (peak < 0) {
-            state.SkipWithError("the process failed");
-            break;
+            std::fprintf(stderr, "%s failed\n", argv.front().c_str());
+            std::exit(1);
         }
+        if (peaks != nullptr)
+            peaks->push_back(peak);
+        return seconds;
+    };
+}
+
+int gPairs = 0;
+
+void parsePairs(int& argc, char** argv)
+{
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--pairs=", 8) == 0)
+            gPairs = std::atoi(argv[i] + 8);
+        else
+            argv[kept++] = argv[i];
     }
-    state.counters["peak_KiB"] = static_cast<double>(peak);
-}
-
-void BM_StartupMatching(benchmark::State& state)
-{
-    measure(state, {AUV_STARTUP_PROBE}, homes().matching);
-}
-
-void BM_StartupMismatching(benchmark::State& state)
-{
-    measure(state, {AUV_STARTUP_PROBE}, homes().mismatching, true);
-}
-
-void BM_RefLibplistRead(benchmark::State& state)
-{
-    measure(state, {AUV_LIBPLIST_PROBE, bench::cachePathIn(homes().matching)}, homes().matching);
-}
-
-void BM_RefPlistlibLoadDump(benchmark::State& state)
-{
-    measure(state, {"python3", AUV_PLISTLIB_SCRIPT, bench::cachePathIn(homes().matching)}, homes().matching);
+    argc = kept;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    parsePairs(argc, argv);
     bench::initialize(argc, argv, &gEntries);
-    const int repetitions = gEntries >= 100000 ? 3 : 7;
-    for (const auto& [name, function] :
-        std::initializer_list<std::pair<const char*, void (*)(benchmark::State&)>>{
-            {"BM_StartupMatching", BM_StartupMatching},
-            {"BM_StartupMismatching", BM_StartupMismatching},
-            {"BM_RefLibplistRead", BM_RefLibplistRead},
-            {"BM_RefPlistlibLoadDump", BM_RefPlistlibLoadDump},
-        })
-        benchmark::RegisterBenchmark(name, function)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->Iterations(1)
-            ->Repetitions(repetitions)
-            ->ReportAggregatesOnly(true);
-    homes();
-    bench::RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const int pairs = gPairs > 0 ? gPairs : (gEntries >= 100000 ? 5 : 7);
+    const Homes& h = homes();
+    const std::string cache = bench::cachePathIn(h.matching);
+    std::vector<long> oursPeaks, libplistPeaks;
+    const bench::Run matching = processRun({AUV_STARTUP_PROBE}, h.matching);
+    // The same runs, keeping each one's peak memory: they run beside the libplist read.
+    const bench::Run matchingMeasured = processRun({AUV_STARTUP_PROBE}, h.matching, &oursPeaks);
+    const bench::Run mismatching = processRun({AUV_STARTUP_PROBE}, h.mismatching, nullptr, true);
+    const bench::Run expat = processRun({AUV_EXPAT_PROBE, cache}, h.matching);
+    const bench::Run libplist = processRun({AUV_LIBPLIST_PROBE, cache}, h.matching, &libplistPeaks);
+    const bench::Run catMd5 = processRun({"sh", "-c", "cat \"$0\" | md5sum > /dev/null", cache}, h.matching);
+    const bench::Run plistlib = processRun({"python3", AUV_PLISTLIB_SCRIPT, cache}, h.matching);
+    const bench::Run bareTree = processRun({AUV_BARE_TREE_PROBE}, h.matching);
+
     const std::string at = " at " + std::to_string(gEntries);
-    const double libplist = reporter.seconds("BM_RefLibplistRead");
-    const double matching = reporter.seconds("BM_StartupMatching");
-    bench::printRatio("start-up to idle, matching checksum" + at, matching, libplist, "<= 1.0");
-    bench::printRatio("start-up to idle, checksum mismatch (wipe)" + at,
-        reporter.seconds("BM_StartupMismatching"), libplist, "<= 1.0");
-    bench::printRatio("plistlib load+dump against our start-up" + at,
-        reporter.seconds("BM_RefPlistlibLoadDump"), matching, ">= 5");
-    // Peak memory in MiB, printed in the same columns.
-    bench::printRatio("peak memory at start-up, MiB" + at, reporter.counter("BM_StartupMatching", "peak_KiB"),
-        reporter.counter("BM_RefLibplistRead", "peak_KiB"), "<= 1.0", 1.0 / 1024);
-    benchmark::Shutdown();
+    bench::printPaired("start-up to idle, matching checksum / expat alone" + at,
+        bench::runPaired(matching, expat, pairs), "<= 1.2");
+    bench::printPaired("start-up to idle, checksum mismatch (wipe) / expat alone" + at,
+        bench::runPaired(mismatching, expat, pairs), "<= 1.2");
+    bench::printPaired("start-up to idle / bare libplist read" + at,
+        bench::runPaired(matchingMeasured, libplist, pairs), "<= 0.65");
+    bench::printPaired("start-up to idle / cat + md5sum of the file" + at,
+        bench::runPaired(matching, catMd5, pairs), "the floor");
+    bench::printPaired("start-up to idle / a bare Qt app with an empty tree view" + at,
+        bench::runPaired(matching, bareTree, pairs), gEntries <= 1000 ? "<= 2" : "-");
+    bench::printPaired(
+        "plistlib load+dump / our start-up" + at, bench::runPaired(plistlib, matching, pairs), ">= 5");
+    // Peak memory of the pairs beside the libplist read (the warm-ups left out), in MiB.
+    bench::PairedFigure memory;
+    for (std::size_t i = 1; i < oursPeaks.size() && i < libplistPeaks.size(); ++i) {
+        memory.ours.push_back(static_cast<double>(oursPeaks[i]));
+        memory.reference.push_back(static_cast<double>(libplistPeaks[i]));
+    }
+    bench::printPaired("peak memory at start-up (MiB) / libplist read's" + at, memory, "<= 1.0", 1.0 / 1024);
     return 0;
 }

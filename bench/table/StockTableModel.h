@@ -26,6 +26,7 @@ public:
         endResetModel();
     }
     const std::vector<StockRow>& rows() const { return mRows; }
+    const std::vector<std::uint32_t>& order() const { return mOrder; }
 
     int rowCount(const QModelIndex& parent = {}) const override
     {

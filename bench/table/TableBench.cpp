@@ -1,12 +1,13 @@
-// The table at one size (--entries=N, every component installed), each figure beside its
-// reference in the same process: a header click that sorts (by name; by result, which asks
-// the registry) against taking the keys once, std::stable_sort and a stock model reset; a
-// click on a header that does not sort against a viewport update; a reload against a stock
-// model reset; a save against writing the same bytes with fdatasync plus their MD5; an arrow-key
-// move against the same move in a stock view (with accessibility on or off). Every
-// figure includes laying out and painting the view until the event queue is empty.
+// The table at one size (--entries=N, every component installed; --pairs=N; --only=TEXT runs
+// the figures whose name holds TEXT), each figure run in turns with its reference in the same
+// process: a header click that sorts (by name; by result, which asks the registry) against a
+// stable sort by keys that were ready before the click and a stock model reset; a click on a
+// header that does not sort against a viewport update; a reload against a stock model reset; a
+// save against writing the same bytes with fdatasync plus their MD5; a typed character in the
+// filter against QSortFilterProxyModel over the same rows; an arrow-key move against the same
+// move in a stock view (with accessibility on or off). Every figure includes laying out and
+// painting the view until the event queue is empty.
 
-#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <openssl/evp.h>
 #include <unistd.h>
@@ -16,6 +17,8 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QSortFilterProxyModel>
 #include <QTreeView>
 
 #include <algorithm>
@@ -35,6 +38,7 @@
 #include "IsInstalled.h"
 #include "MyTableController.h"
 #include "Nib.h"
+#include "PairedRuns.h"
 #include "QtObjects.h"
 #include "Registry.h"
 #include "StockTableModel.h"
@@ -139,112 +143,116 @@ Studio& studio()
     return *gStudio;
 }
 
-void BM_HeaderClickSortByName(benchmark::State& state)
+// One sample of an action: k times in a row, the seconds per time.
+bench::Run repeated(std::function<void()> action, int times)
 {
-    Studio& s = studio();
-    for (auto _ : state)
-        s.clickHeader("name");
-}
-
-void BM_HeaderClickSortByResult(benchmark::State& state)
-{
-    Studio& s = studio();
-    for (auto _ : state)
-        s.clickHeader("comp");
-}
-
-// Keys once per entry (texts folded with Qt, the installed state when asked for), a stable
-// sort, one stock model reset, layout and paint.
-void referenceSort(bool byResult)
-{
-    Studio& s = studio();
-    struct Key {
-        bool installed;
-        std::int32_t code;
-        QString maker, name;
+    return [action = std::move(action), times] {
+        double seconds = 0;
+        for (int i = 0; i < times; ++i)
+            seconds += bench::timed(action);
+        return seconds / times;
     };
-    const auto& items = s.table().items();
-    std::vector<Key> keys;
-    keys.reserve(items.size());
-    for (const plist::Value& element : items) {
+}
+
+// How many times an action must run for one sample to last about a tenth of a second.
+int timesFor(const std::function<void()>& action)
+{
+    const double once = std::max(bench::timed(action), 1e-6);
+    return std::clamp(static_cast<int>(0.1 / once), 1, 1000);
+}
+
+// The figure's two sides, each made of an untimed step that sets the scene and the timed action.
+bench::Run sample(std::function<void()> setUp, std::function<void()> action, int times)
+{
+    return [setUp = std::move(setUp), action = std::move(action), times] {
+        double seconds = 0;
+        for (int i = 0; i < times; ++i) {
+            setUp();
+            seconds += bench::timed(action);
+        }
+        return seconds / times;
+    };
+}
+
+// The keys of every entry, taken before any click, as a table model that had its data ready
+// would have them: texts folded, the result and the installed state.
+struct ReadyKeys {
+    bool installed;
+    std::int32_t code;
+    QString maker, name;
+};
+
+std::vector<ReadyKeys> readyKeys(const Studio& s)
+{
+    std::vector<ReadyKeys> keys;
+    for (const plist::Value& element : s.table().items()) {
         const plist::Dictionary& e = entry::asEntry(element);
         const std::string* name = entry::text(e, entry::kAUName);
         const std::string* maker = entry::text(e, entry::kManuName);
-        keys.push_back({byResult && isInstalled(e), byResult ? entry::resultCode(e) : 0,
+        keys.push_back({isInstalled(e), entry::resultCode(e),
             QString::fromStdString(maker != nullptr ? *maker : std::string()).toCaseFolded(),
             QString::fromStdString(name != nullptr ? *name : std::string()).toCaseFolded()});
     }
-    std::vector<std::uint32_t> order(items.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(), [&keys, byResult](std::uint32_t a, std::uint32_t b) {
-        const Key& ka = keys[a];
-        const Key& kb = keys[b];
-        if (byResult) {
+    return keys;
+}
+
+enum class ReadyOrder { byMaker, byName, byResult };
+
+// A stable sort of the stock rows by ready keys, then one stock model reset, layout and paint.
+void readySort(Studio& s, const std::vector<ReadyKeys>& keys, ReadyOrder by)
+{
+    std::vector<std::uint32_t> order = s.stock->order();
+    std::stable_sort(order.begin(), order.end(), [&keys, by](std::uint32_t a, std::uint32_t b) {
+        const ReadyKeys& ka = keys[a];
+        const ReadyKeys& kb = keys[b];
+        if (by == ReadyOrder::byResult) {
             if (ka.installed != kb.installed)
                 return kb.installed;
             if (ka.code != kb.code)
                 return ka.code < kb.code;
+        }
+        if (by != ReadyOrder::byName)
             if (const int makers = ka.maker.compare(kb.maker))
                 return makers < 0;
-        }
         return ka.name.compare(kb.name) < 0;
     });
     s.stock->resetOrder(std::move(order));
     settle();
 }
 
-void BM_RefSortByName(benchmark::State& state)
+void save(Studio& s)
 {
-    for (auto _ : state)
-        referenceSort(false);
-}
-
-void BM_RefSortByResult(benchmark::State& state)
-{
-    for (auto _ : state)
-        referenceSort(true);
-}
-
-void BM_HeaderClickNoSort(benchmark::State& state)
-{
-    Studio& s = studio();
-    for (auto _ : state)
-        s.clickHeader("vers");
-}
-
-void BM_RefViewportUpdate(benchmark::State& state)
-{
-    Studio& s = studio();
-    for (auto _ : state) {
-        s.stockTree->viewport()->update();
-        settle();
+    const std::string folder = s.home + "/save";
+    std::filesystem::create_directories(folder);
+    if (cache::writeCacheAndChecksum(xmlData.get(), folder + "/cache.plist", folder + "/checksum")) {
+        std::fprintf(stderr, "the save failed\n");
+        std::exit(1);
     }
 }
 
-void BM_ReloadData(benchmark::State& state)
+// The same bytes written once with fdatasync, and their MD5.
+void writeAndDigest(Studio& s)
 {
-    Studio& s = studio();
-    for (auto _ : state) {
-        s.view().reloadData();
-        settle();
+    const std::string path = s.home + "/raw-write";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::size_t done = 0;
+    while (done < s.savedBytes.size()) {
+        const ssize_t n = ::write(fd, s.savedBytes.data() + done, s.savedBytes.size() - done);
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
     }
-}
-
-void BM_RefModelReset(benchmark::State& state)
-{
-    Studio& s = studio();
-    std::vector<std::uint32_t> order(s.stock->rows().size());
-    std::iota(order.begin(), order.end(), 0u);
-    for (auto _ : state) {
-        s.stock->resetOrder(order);
-        settle();
-    }
+    ::fdatasync(fd);
+    ::close(fd);
+    unsigned char digest[16];
+    unsigned int length = 0;
+    EVP_Digest(s.savedBytes.data(), s.savedBytes.size(), digest, &length, EVP_md5(), nullptr);
 }
 
 // One arrow-key move in a view, down and up in turns from the middle row, as a user steps
 // through the table; with accessibility on, the view's focus and selection events and what a
 // screen reader asks of the cell they name are part of it.
-void arrowKeyMoves(benchmark::State& state, QTreeView& view)
+std::function<void()> arrowKeyMove(QTreeView& view)
 {
     view.window()->activateWindow();
     view.setFocus();
@@ -252,72 +260,46 @@ void arrowKeyMoves(benchmark::State& state, QTreeView& view)
     view.setCurrentIndex(middle);
     view.scrollTo(middle);
     settle();
-    bool down = true;
-    for (auto _ : state) {
-        const Qt::Key key = down ? Qt::Key_Down : Qt::Key_Up;
+    auto down = std::make_shared<bool>(true);
+    return [&view, down] {
+        const Qt::Key key = *down ? Qt::Key_Down : Qt::Key_Up;
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
         QApplication::sendEvent(&view, &press);
         QApplication::sendEvent(&view, &release);
         settle();
-        down = !down;
-    }
-    if (view.currentIndex().row() != middle.row() && view.currentIndex().row() != middle.row() + 1)
-        state.SkipWithError("the keys did not move the current row");
+        *down = !*down;
+    };
 }
 
-void BM_ArrowKeyMove(benchmark::State& state)
+// A typed character in a line edit, then its removal: two filter passes, the seconds of one.
+void typeAndErase(QLineEdit& field)
 {
-    arrowKeyMoves(state, *studio().tree);
-}
-
-void BM_RefArrowKeyMove(benchmark::State& state)
-{
-    arrowKeyMoves(state, *studio().stockTree);
-}
-
-void BM_Save(benchmark::State& state)
-{
-    Studio& s = studio();
-    const std::string folder = s.home + "/save";
-    std::filesystem::create_directories(folder);
-    for (auto _ : state) {
-        if (cache::writeCacheAndChecksum(xmlData.get(), folder + "/cache.plist", folder + "/checksum"))
-            state.SkipWithError("save failed");
+    for (const Qt::Key key : {Qt::Key_E, Qt::Key_Backspace}) {
+        const QString text = key == Qt::Key_E ? QStringLiteral("e") : QString();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(&field, &press);
+        QApplication::sendEvent(&field, &release);
+        settle();
     }
 }
 
-// The same bytes written once with fdatasync, and their MD5.
-void BM_RefWriteAndMD5(benchmark::State& state)
-{
-    Studio& s = studio();
-    const std::string path = s.home + "/raw-write";
-    for (auto _ : state) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::size_t done = 0;
-        while (done < s.savedBytes.size()) {
-            const ssize_t n = ::write(fd, s.savedBytes.data() + done, s.savedBytes.size() - done);
-            if (n <= 0)
-                break;
-            done += static_cast<std::size_t>(n);
-        }
-        ::fdatasync(fd);
-        ::close(fd);
-        unsigned char digest[16];
-        unsigned int length = 0;
-        EVP_Digest(s.savedBytes.data(), s.savedBytes.size(), digest, &length, EVP_md5(), nullptr);
-        benchmark::DoNotOptimize(digest);
-    }
-}
+int gPairs = 0;
+std::string gOnly;  // only the figures whose name holds this text
 
-void configure(benchmark::internal::Benchmark* b)
+void parseOptions(int& argc, char** argv)
 {
-    const int repetitions = gEntries >= 100000 ? 5 : 9;
-    b->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->MinTime(0.2)
-        ->Repetitions(repetitions)
-        ->ReportAggregatesOnly(true);
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--pairs=", 8) == 0)
+            gPairs = std::atoi(argv[i] + 8);
+        else if (std::strncmp(argv[i], "--only=", 7) == 0)
+            gOnly = argv[i] + 7;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
 }
 
 }  // namespace
@@ -327,23 +309,9 @@ int main(int argc, char** argv)
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    parseOptions(argc, argv);
     bench::initialize(argc, argv, &gEntries);
-    for (const auto& [name, function] :
-        std::initializer_list<std::pair<const char*, void (*)(benchmark::State&)>>{
-            {"BM_HeaderClickSortByName", BM_HeaderClickSortByName},
-            {"BM_RefSortByName", BM_RefSortByName},
-            {"BM_HeaderClickSortByResult", BM_HeaderClickSortByResult},
-            {"BM_RefSortByResult", BM_RefSortByResult},
-            {"BM_HeaderClickNoSort", BM_HeaderClickNoSort},
-            {"BM_RefViewportUpdate", BM_RefViewportUpdate},
-            {"BM_ReloadData", BM_ReloadData},
-            {"BM_RefModelReset", BM_RefModelReset},
-            {"BM_ArrowKeyMove", BM_ArrowKeyMove},
-            {"BM_RefArrowKeyMove", BM_RefArrowKeyMove},
-            {"BM_Save", BM_Save},
-            {"BM_RefWriteAndMD5", BM_RefWriteAndMD5},
-        })
-        configure(benchmark::RegisterBenchmark(name, function));
+    const int pairs = gPairs > 0 ? gPairs : (gEntries >= 100000 ? 5 : 9);
     // On a desktop with accessibility, Qt turns it on once it has reached the bus.
     if (qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")) {
         QElapsedTimer waited;
@@ -351,26 +319,70 @@ int main(int argc, char** argv)
         while (!QAccessible::isActive() && waited.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
-    studio();
+    Studio& s = studio();
     std::fprintf(stderr, "accessibility %s\n", QAccessible::isActive() ? "on" : "off");
-    bench::RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
     const std::string at = " at " + std::to_string(gEntries);
-    const auto ratio = [&](const char* figure, const char* ours, const char* reference, const char* goal) {
-        bench::printRatio(figure + at, reporter.seconds(ours), reporter.seconds(reference), goal);
+    const auto figure = [&](const std::string& name, const bench::Run& ours, const bench::Run& reference,
+                            const char* goal) {
+        if (gOnly.empty() || name.find(gOnly) != std::string::npos)
+            bench::printPaired(name + at, bench::runPaired(ours, reference, pairs), goal);
     };
-    ratio("header click, sort by name", "BM_HeaderClickSortByName", "BM_RefSortByName", "<= 1.5");
-    ratio("header click, sort by result (all installed)", "BM_HeaderClickSortByResult", "BM_RefSortByResult",
+
+    const std::vector<ReadyKeys> keys = readyKeys(s);
+    figure("header click, sort by name / ready keys, stable_sort, stock reset",
+        sample([&] { s.clickHeader("manu"); }, [&] { s.clickHeader("name"); }, 1),
+        sample([&] { readySort(s, keys, ReadyOrder::byMaker); },
+            [&] { readySort(s, keys, ReadyOrder::byName); }, 1),
         "<= 1.5");
-    ratio("header click without sort (vers)", "BM_HeaderClickNoSort", "BM_RefViewportUpdate", "<= 2");
-    ratio("reloadData", "BM_ReloadData", "BM_RefModelReset", "<= 2");
-    ratio("save", "BM_Save", "BM_RefWriteAndMD5", "<= 1.5");
+    figure("header click, sort by result (all installed) / the same",
+        sample([&] { s.clickHeader("name"); }, [&] { s.clickHeader("comp"); }, 1),
+        sample([&] { readySort(s, keys, ReadyOrder::byName); },
+            [&] { readySort(s, keys, ReadyOrder::byResult); }, 1),
+        "<= 1.5");
+    const auto noSortClick = [&] { s.clickHeader("vers"); };
+    const auto viewportUpdate = [&] {
+        s.stockTree->viewport()->update();
+        settle();
+    };
+    figure("header click without sort (vers) / viewport update", repeated(noSortClick, timesFor(noSortClick)),
+        repeated(viewportUpdate, timesFor(viewportUpdate)), "<= 2");
+    const auto reload = [&] {
+        s.view().reloadData();
+        settle();
+    };
+    const auto stockReset = [&] {
+        s.stock->resetOrder(s.stock->order());
+        settle();
+    };
+    figure("reloadData / stock model reset", repeated(reload, timesFor(reload)),
+        repeated(stockReset, timesFor(stockReset)), "<= 1.5");
+    figure(
+        "save / the same bytes written with fdatasync, and their MD5",
+        [&] { return bench::timed([&] { save(s); }); },
+        [&] { return bench::timed([&] { writeAndDigest(s); }); }, "<= 1.5");
+    if (auto* field = s.tree->window()->findChild<QLineEdit*>(QStringLiteral("filterField"))) {
+        QSortFilterProxyModel proxy;
+        proxy.setSourceModel(s.stock);
+        proxy.setFilterKeyColumn(-1);
+        proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
+        QLineEdit stockField;
+        QObject::connect(
+            &stockField, &QLineEdit::textChanged, &proxy, &QSortFilterProxyModel::setFilterFixedString);
+        s.stockTree->setModel(&proxy);
+        figure(
+            "one filter keystroke / QSortFilterProxyModel over the same rows",
+            [&] { return bench::timed([&] { typeAndErase(*field); }) / 2; },
+            [&] { return bench::timed([&] { typeAndErase(stockField); }) / 2; }, "ours < 50 ms at 100,000");
+        s.stockTree->setModel(s.stock);
+    }
     // bench/run runs the moves again on a desktop with an accessibility bus and a listener.
-    if (QAccessible::isActive())
-        ratio("arrow-key move, accessibility on", "BM_ArrowKeyMove", "BM_RefArrowKeyMove", "ours <= 16 ms");
-    else
-        ratio("arrow-key move, accessibility off", "BM_ArrowKeyMove", "BM_RefArrowKeyMove", "-");
+    const std::function<void()> ourMove = arrowKeyMove(*s.tree);
+    const std::function<void()> stockMove = arrowKeyMove(*s.stockTree);
+    const int moves = std::max(timesFor(ourMove), timesFor(stockMove));
+    figure(QAccessible::isActive() ? "arrow-key move, accessibility on / stock view"
+                                   : "arrow-key move, accessibility off / stock view",
+        repeated(ourMove, moves), repeated(stockMove, moves),
+        QAccessible::isActive() ? "ours <= 16 ms" : "-");
     gStudio.reset();
-    benchmark::Shutdown();
     return 0;
 }

@@ -119,6 +119,18 @@
         <source>%1 component · %2 on · %3 failed · %4 crashed · %5 not installed</source>
         <translation>%1 Komponente · %2 an · %3 fehlgeschlagen · %4 abgestürzt · %5 nicht installiert</translation>
     </message>
+    <message>
+        <source>Kalto rescanned your components. Before, you had switched off %1 of them.</source>
+        <translation>Kalto hat Ihre Komponenten neu geprüft. Vorher hatten Sie %1 davon ausgeschaltet.</translation>
+    </message>
+    <message>
+        <source>There are no earlier choices to restore.</source>
+        <translation>Es gibt keine früheren Einstellungen zum Wiederherstellen.</translation>
+    </message>
+    <message>
+        <source>These components were switched off before but are not in the list now:</source>
+        <translation>Diese Komponenten waren vorher ausgeschaltet, stehen aber jetzt nicht in der Liste:</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -174,6 +186,26 @@
     <message>
         <source>Untick every failed component, shown or hidden by the filter</source>
         <translation>Jede fehlgeschlagene Komponente abwählen, ob vom Filter gezeigt oder verborgen</translation>
+    </message>
+    <message>
+        <source>Switch Them Off Again</source>
+        <translation>Wieder ausschalten</translation>
+    </message>
+    <message>
+        <source>Untick the components that were off before Kalto's last scan; nothing is saved until OK</source>
+        <translation>Die Komponenten abwählen, die vor Kaltos letztem Scan aus waren; gespeichert wird erst mit OK</translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>Verwerfen</translation>
+    </message>
+    <message>
+        <source>Keep the list as Kalto scanned it; Restore Choices… in the table's menu offers the earlier choices again</source>
+        <translation>Die Liste so lassen, wie Kalto sie gescannt hat; „Einstellungen wiederherstellen…“ im Menü der Tabelle bietet die früheren Einstellungen erneut an</translation>
+    </message>
+    <message>
+        <source>Restore Choices…</source>
+        <translation>Einstellungen wiederherstellen…</translation>
     </message>
 </context>
 <context>

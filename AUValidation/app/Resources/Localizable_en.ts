@@ -119,6 +119,18 @@
         <source>%1 component · %2 on · %3 failed · %4 crashed · %5 not installed</source>
         <translation>%1 component · %2 on · %3 failed · %4 crashed · %5 not installed</translation>
     </message>
+    <message>
+        <source>Kalto rescanned your components. Before, you had switched off %1 of them.</source>
+        <translation>Kalto rescanned your components. Before, you had switched off %1 of them.</translation>
+    </message>
+    <message>
+        <source>There are no earlier choices to restore.</source>
+        <translation>There are no earlier choices to restore.</translation>
+    </message>
+    <message>
+        <source>These components were switched off before but are not in the list now:</source>
+        <translation>These components were switched off before but are not in the list now:</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -174,6 +186,26 @@
     <message>
         <source>Untick every failed component, shown or hidden by the filter</source>
         <translation>Untick every failed component, shown or hidden by the filter</translation>
+    </message>
+    <message>
+        <source>Switch Them Off Again</source>
+        <translation>Switch Them Off Again</translation>
+    </message>
+    <message>
+        <source>Untick the components that were off before Kalto's last scan; nothing is saved until OK</source>
+        <translation>Untick the components that were off before Kalto's last scan; nothing is saved until OK</translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>Dismiss</translation>
+    </message>
+    <message>
+        <source>Keep the list as Kalto scanned it; Restore Choices… in the table's menu offers the earlier choices again</source>
+        <translation>Keep the list as Kalto scanned it; Restore Choices… in the table's menu offers the earlier choices again</translation>
+    </message>
+    <message>
+        <source>Restore Choices…</source>
+        <translation>Restore Choices…</translation>
     </message>
 </context>
 <context>

@@ -38,6 +38,9 @@ constexpr NamedAction kActions[] = {
     {"showLastReport:", &MyTableController::showLastReport},
     {"filterTextChanged:", &MyTableController::filterTextChanged},
     {"problemsOnlyChanged:", &MyTableController::problemsOnlyChanged},
+    {"switchChoicesOffAgain:", &MyTableController::switchChoicesOffAgain},
+    {"dismissChoices:", &MyTableController::dismissChoices},
+    {"restoreChoices:", &MyTableController::restoreChoices},
 };
 
 const NamedAction* actionNamed(std::string_view name)
@@ -84,6 +87,12 @@ bool MyTableController::connectOutlet(std::string_view name, toolkit::Object* ob
         return bindOutlet(statusLine, object);
     if (name == "startupNotice")
         return bindOutlet(startupNotice, object);
+    if (name == "choicesNotice")
+        return bindOutlet(choicesNotice, object);
+    if (name == "switchOffAgainButton")
+        return bindOutlet(switchOffAgainButton, object);
+    if (name == "dismissChoicesButton")
+        return bindOutlet(dismissChoicesButton, object);
     return false;
 }
 
@@ -112,7 +121,7 @@ void MyTableController::awakeFromNib()
     // Nothing of the user's is at stake yet: a wipe that cannot be saved is only logged, and
     // the host finds the same mismatch when it starts.
     if (!loaded.verified)
-        static_cast<void>(wipeTable(SaveReport::Log));
+        static_cast<void>(wipeTable(SaveReport::Log, choices::kReasonChecksumMismatch));
     // No alert: the window says once what start-up did with a cache it could not trust.
     if (startupNotice != nullptr) {
         startupNotice->setStringValue(
@@ -155,5 +164,11 @@ void MyTableController::awakeFromNib()
         }
     }
     recountEntries();
+    // The host has rebuilt a table that an earlier wipe removed: the user may want the
+    // components switched off again that were off before.
+    if (loaded.verified)
+        offerChoices(true);
+    else
+        hideChoicesLine();
     settingsChanged = false;
 }

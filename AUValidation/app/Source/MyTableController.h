@@ -5,12 +5,14 @@
 // (the reports of this run, the table's filter, the counts), none of which reaches the cache.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 #include "AlertSheet.h"
 #include "Application.h"
+#include "ChoicesFile.h"
 #include "ComponentDescription.h"
 #include "Controls.h"
 #include "Nib.h"
@@ -71,6 +73,10 @@ public:
     // Filtering the table: a view only; every action still acts on every entry.
     void filterTextChanged(Sender sender);
     void problemsOnlyChanged(Sender sender);
+    // The choices recorded before the last wipe: switched off again on the user's click only.
+    void switchChoicesOffAgain(Sender sender);
+    void dismissChoices(Sender sender);
+    void restoreChoices(Sender sender);
 
 private:
     void revalidate(plist::Dictionary& auEntry);
@@ -89,11 +95,15 @@ private:
     toolkit::TextField* waitLabel = nullptr;
     toolkit::TextField* statusLine = nullptr;
     toolkit::TextField* startupNotice = nullptr;
+    toolkit::TextField* choicesNotice = nullptr;
+    toolkit::Button* switchOffAgainButton = nullptr;
+    toolkit::Button* dismissChoicesButton = nullptr;
 
     bool mStopRequested = false;
     std::unordered_map<const plist::Dictionary*, std::string> mReports;
     RowFilter mRowFilter;
     StatusCounts mCounts;
+    std::optional<choices::Snapshot> mOfferedChoices;  // the record the line above the table offers
 
     // Once a way out has begun, input still queued behind it must not run: no action, edit,
     // header click or sheet answer. A failed save ends the way out again.
@@ -104,7 +114,13 @@ private:
     // A failed save keeps the unsaved-changes flag; the user is told, or at start-up only stderr.
     enum class SaveReport { Alert, Log };
     bool saveCache(SaveReport report);
-    bool wipeTable(SaveReport report);
+    // The choices the table holds are recorded first (see ChoicesFile.h), for why.
+    bool wipeTable(SaveReport report, std::string_view why);
+    void recordChoices(std::string_view why);
+    // Shows the line above the table for the record to offer (at start-up only an unanswered
+    // one whose switched-off entries are on again); hides it when there is none.
+    void offerChoices(bool atStartUp);
+    void hideChoicesLine();
 
     toolkit::OutlineView* outlineView = nullptr;
     toolkit::Button* okButton = nullptr;

@@ -149,11 +149,13 @@ bool MyTableController::saveCache(SaveReport report)
 void MyTableController::deleteCompatKeys(Sender)
 {
     if (acceptsInput())
-        static_cast<void>(wipeTable(SaveReport::Alert));
+        static_cast<void>(wipeTable(SaveReport::Alert, choices::kReasonRescanAll));
 }
 
-bool MyTableController::wipeTable(SaveReport report)
+bool MyTableController::wipeTable(SaveReport report, std::string_view why)
 {
+    recordChoices(why);
+    hideChoicesLine();  // its entries are gone
     if (xmlData)
         xmlData->remove(cache::kAudioUnitTableKey);
     mReports.clear();  // their entries are gone
@@ -186,7 +188,7 @@ void MyTableController::rescanAll(Sender)
 {
     if (!beginWayOut())
         return;
-    if (wipeTable(SaveReport::Alert))
+    if (wipeTable(SaveReport::Alert, choices::kReasonRescanAll))
         handOff();
     else
         mWayOutBegun = false;

@@ -29,6 +29,8 @@ class Button : public Object {
 public:
     // On for a ticked check box or toggle; off for a plain push button.
     virtual bool state() const = 0;
+    virtual void setHidden(bool hidden) = 0;
+    virtual bool isHidden() const = 0;
 };
 
 // A one-line text: a label the program sets, or a field the user types into. Texts are UTF-8.

@@ -52,6 +52,17 @@ bool QtButton::state() const
     return button != nullptr && button->isCheckable() && button->isChecked();
 }
 
+void QtButton::setHidden(bool hidden)
+{
+    if (mWidget != nullptr)
+        mWidget->setHidden(hidden);
+}
+
+bool QtButton::isHidden() const
+{
+    return mWidget == nullptr || mWidget->isHidden();
+}
+
 void QtTextField::setStringValue(const std::string& text)
 {
     const QString value = QString::fromStdString(text);

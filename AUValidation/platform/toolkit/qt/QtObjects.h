@@ -45,6 +45,8 @@ class QtButton : public Button, public QtBacked {
 public:
     explicit QtButton(QWidget* widget) : mWidget(widget) { }
     bool state() const override;
+    void setHidden(bool hidden) override;
+    bool isHidden() const override;
     QWidget* widget() const override { return mWidget; }
 
 private:

@@ -1,0 +1,230 @@
+// The user's choices across a wipe: recorded before Rescan All and before the start-up wipe,
+// offered once the host has rebuilt the table, and switched off again only by the click.
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include "CacheBuilder.h"
+#include "ChoicesFile.h"
+#include "ControllerFixture.h"
+
+#include <map>
+
+namespace {
+
+plist::Value on()
+{
+    return plist::Value::boolean(true);
+}
+plist::Value off()
+{
+    return plist::Value::boolean(false);
+}
+
+}  // namespace
+
+class ChoicesTest : public ControllerFixture {
+protected:
+    std::string choicesPath() const
+    {
+        return home.path() + "/Library/Application Support/AUValidation/Choices.plist";
+    }
+    std::vector<choices::Snapshot> recorded() const { return choices::readChoices(choicesPath()).snapshots; }
+    static std::map<std::string, bool> enableByName(const choices::Snapshot& snapshot)
+    {
+        std::map<std::string, bool> states;
+        for (const plist::DictionaryRef& recordedEntry : snapshot.entries)
+            states[*recordedEntry->find("AUName")->asString()] = !choices::wasSwitchedOff(*recordedEntry);
+        return states;
+    }
+    void writeTrustedCache(const std::vector<plist::DictionaryRef>& entries)
+    {
+        home.writeCache(*makeCache(entries));
+        home.writeMatchingChecksum();
+    }
+    bool enabled(const std::string& name) { return *entryOfItem(itemNamed(name)).find("Enable")->asBoolean(); }
+    toolkit::TextField& notice() { return outlet<toolkit::TextField>("choicesNotice"); }
+    toolkit::Button& switchOffButton() { return outlet<toolkit::Button>("switchOffAgainButton"); }
+    bool lineShown() { return !notice().isHidden() && !outlet<toolkit::Button>("dismissChoicesButton").isHidden(); }
+    std::string logText() { return outlet<toolkit::TextView>("textField").string(); }
+};
+
+TEST_F(ChoicesTest, RescanAllRecordsWhatTheTableShowsThenWipesAsBefore)
+{
+    home.installComponent("Amp", "aufx", "ampl", "acme");
+    writeTrustedCache({makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), 2, on(), 0x010203}),
+        makeEntry({"Gone", "Acme", compDesc("aufx", "gone", "acme"), -1, off(), 0x010000})});
+    startController();
+    edit("checkbox", itemNamed("Amp"), false);  // unsaved, but what the user sees
+    controller().rescanAll(nullptr);
+
+    const auto snapshots = recorded();
+    ASSERT_EQ(snapshots.size(), 1u);
+    EXPECT_EQ(snapshots[0].reason, "Rescan All");
+    EXPECT_EQ(enableByName(snapshots[0]), (std::map<std::string, bool>{{"Amp", false}, {"Gone", false}}));
+    const plist::Dictionary& amp = *snapshots[0].entries[0];
+    EXPECT_EQ(*amp.find("CompDesc")->asData(), compDesc("aufx", "ampl", "acme"));
+    EXPECT_EQ(*amp.find("ManuName")->asString(), "Acme");
+    EXPECT_EQ(amp.find("Vers")->asInteger(), 0x010203);
+    EXPECT_EQ(amp.find("Compatible")->asInteger(), 2);
+    EXPECT_GT(snapshots[0].time.seconds, choices::now().seconds - 60);
+    // The wipe itself is unchanged.
+    EXPECT_EQ(home.cacheOnDisk()->find("AudioUnitTable"), nullptr);
+    EXPECT_TRUE(toolkit::terminateWasRequested());
+}
+
+TEST_F(ChoicesTest, TheStartUpWipeRecordsTheCacheItCouldNotTrust)
+{
+    writeTrustedCache({makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), 2, off()})});
+    home.writeChecksumBytes(plist::Data(16, 0));
+    startController();
+    const auto snapshots = recorded();
+    ASSERT_EQ(snapshots.size(), 1u);
+    EXPECT_EQ(snapshots[0].reason, "Checksum mismatch");
+    EXPECT_EQ(enableByName(snapshots[0]), (std::map<std::string, bool>{{"Amp", false}}));
+    EXPECT_EQ(rowCount(), 0);
+    EXPECT_FALSE(lineShown()) << "nothing to switch off in an empty table";
+}
+
+TEST_F(ChoicesTest, ACacheThatCannotBeReadLeavesTheRecordAsItWas)
+{
+    writeTrustedCache({makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), 2, off()})});
+    ASSERT_FALSE(choices::recordSnapshot({makeEntry({"Earlier", "Acme"})}, "Rescan All", {1, 0}, choicesPath()));
+    const auto before = bundle::readFileBytes(choicesPath());
+    for (const std::string bytes : {"not a property list", ""}) {
+        QFile file(QString::fromStdString(home.cachePath()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        file.close();
+        startController();  // the checksum no longer fits: the start-up wipe runs
+        EXPECT_EQ(bundle::readFileBytes(choicesPath()), before) << bytes;
+    }
+}
+
+TEST_F(ChoicesTest, TheLastFewRecordsAreKept)
+{
+    for (std::int64_t i = 1; i <= 7; ++i)
+        ASSERT_FALSE(choices::recordSnapshot(
+            {makeEntry({"Entry " + std::to_string(i), "Acme"})}, "Rescan All", {i, 0}, choicesPath()));
+    const auto snapshots = recorded();
+    ASSERT_EQ(snapshots.size(), choices::kKeptSnapshots);
+    EXPECT_EQ(snapshots.front().time.seconds, 3);
+    EXPECT_EQ(snapshots.back().time.seconds, 7);
+}
+
+// The host rebuilt the table: every component is on again, in its own order, some with a new
+// version, one gone, two sharing one description.
+class RebuiltTableTest : public ChoicesTest {
+protected:
+    void SetUp() override
+    {
+        const auto shared = compDesc("aufx", "shrd", "acme");
+        ASSERT_FALSE(choices::recordSnapshot(
+            {makeEntry({"Moved", "Acme", compDesc("aufx", "movd", "acme"), 2, off(), 0x010000}),
+                makeEntry({"Updated", "Acme", compDesc("aufx", "updt", "acme"), 2, off(), 0x010000}),
+                makeEntry({"Gone", "Acme", compDesc("aufx", "gone", "acme"), -1, off()}),
+                makeEntry({"Twin B", "Acme", shared, 2, off()}), makeEntry({"Twin A", "Acme", shared, 2, on()}),
+                makeEntry({"Kept On", "Acme", compDesc("aufx", "kpon", "acme"), 2, on()})},
+            "Rescan All", choices::now(), choicesPath()));
+        writeTrustedCache({makeEntry({"Twin A", "Acme", shared, 2, on()}),
+            makeEntry({"Kept On", "Acme", compDesc("aufx", "kpon", "acme"), 2, on()}),
+            makeEntry({"Updated", "Acme", compDesc("aufx", "updt", "acme"), 2, on(), 0x010300}),
+            makeEntry({"Twin B", "Acme", shared, 2, on()}),
+            makeEntry({"Moved", "Acme", compDesc("aufx", "movd", "acme"), 2, on(), 0x010000})});
+    }
+};
+
+TEST_F(RebuiltTableTest, TheLineOffersTheChoicesAndNothingChangesWithoutTheClick)
+{
+    startController();
+    ASSERT_TRUE(lineShown());
+    EXPECT_FALSE(switchOffButton().isHidden());
+    EXPECT_EQ(notice().stringValue(), "Kalto rescanned your components. Before, you had switched off 4 of them.");
+    EXPECT_EQ(openSheet(), nullptr) << "a line, not an alert";
+    EXPECT_FALSE(settingsChanged);
+    for (const char* name : {"Moved", "Updated", "Twin A", "Twin B", "Kept On"})
+        EXPECT_TRUE(enabled(name)) << name;
+}
+
+TEST_F(RebuiltTableTest, SwitchThemOffAgainUnticksTheMatchesAndLogsTheRest)
+{
+    startController();
+    const auto before = home.cacheOnDisk();
+    controller().switchChoicesOffAgain(nullptr);
+    EXPECT_TRUE(settingsChanged);
+    EXPECT_FALSE(lineShown());
+    for (const char* name : {"Moved", "Updated", "Twin B"})
+        EXPECT_FALSE(enabled(name)) << name;
+    for (const char* name : {"Twin A", "Kept On"})
+        EXPECT_TRUE(enabled(name)) << name;
+    // Unticking validates nothing: results and versions are as the host wrote them.
+    EXPECT_EQ(entryOfItem(itemNamed("Updated")).find("Vers")->asInteger(), 0x010300);
+    EXPECT_EQ(entryOfItem(itemNamed("Moved")).find("Compatible")->asInteger(), 2);
+    EXPECT_NE(logText().find("Gone (Acme)"), std::string::npos) << logText();
+    EXPECT_EQ(logText().find("Moved"), std::string::npos) << logText();
+    EXPECT_TRUE(*home.cacheOnDisk() == *before) << "nothing is saved before OK";
+    controller().ok(nullptr);
+    const auto saved = home.cacheOnDisk();
+    ASSERT_TRUE(saved);
+    std::map<std::string, bool> savedStates;
+    for (const plist::Value& element : saved->find("AudioUnitTable")->asArray()->items())
+        savedStates[*element.asDictionary()->find("AUName")->asString()]
+            = *element.asDictionary()->find("Enable")->asBoolean();
+    EXPECT_EQ(savedStates, (std::map<std::string, bool>{{"Moved", false}, {"Updated", false}, {"Twin B", false},
+                               {"Twin A", true}, {"Kept On", true}}));
+}
+
+TEST_F(RebuiltTableTest, DismissKeepsTheRecordForRestoreChoices)
+{
+    startController();
+    controller().dismissChoices(nullptr);
+    EXPECT_FALSE(lineShown());
+    EXPECT_FALSE(settingsChanged);
+    ASSERT_EQ(recorded().size(), 1u);
+    EXPECT_TRUE(recorded()[0].dismissed);
+
+    startController();
+    EXPECT_FALSE(lineShown()) << "a dismissed offer does not come back by itself";
+    controller().restoreChoices(nullptr);
+    ASSERT_TRUE(lineShown());
+    EXPECT_FALSE(settingsChanged);
+    controller().switchChoicesOffAgain(nullptr);
+    EXPECT_FALSE(enabled("Moved"));
+    EXPECT_TRUE(settingsChanged);
+}
+
+TEST_F(RebuiltTableTest, NoOfferOnceTheChoicesAreBack)
+{
+    startController();
+    controller().switchChoicesOffAgain(nullptr);
+    controller().ok(nullptr);
+    startController();
+    EXPECT_FALSE(lineShown());
+}
+
+TEST_F(ChoicesTest, ADamagedRecordIsIgnoredWithALineAndNotRewritten)
+{
+    writeTrustedCache({makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), 2, on()})});
+    QDir().mkpath(QString::fromStdString(home.path() + "/Library/Application Support/AUValidation"));
+    for (const std::string& damaged : {std::string("<plist><dict><key>Snapshots</key><string>x</string></dict></plist>"),
+             std::string("\x01\x02 not a list")}) {
+        QFile file(QString::fromStdString(choicesPath()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(damaged.data(), static_cast<qint64>(damaged.size()));
+        file.close();
+        ::testing::internal::CaptureStderr();
+        startController();
+        controller().restoreChoices(nullptr);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("Choices.plist"), std::string::npos) << said;
+        EXPECT_EQ(notice().stringValue(), "There are no earlier choices to restore.");
+        EXPECT_TRUE(switchOffButton().isHidden());
+        controller().dismissChoices(nullptr);
+        EXPECT_EQ(bundle::readFileBytes(choicesPath()), plist::Data(damaged.begin(), damaged.end()));
+    }
+    // A wipe records the choices all the same, and keeps the damaged file beside the new one.
+    controller().rescanAll(nullptr);
+    EXPECT_EQ(recorded().size(), 1u);
+    EXPECT_TRUE(bundle::readFileBytes(choicesPath() + ".damaged"));
+}

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "AUEntry.h"
+#include "CacheEntry.h"
 #include "Paths.h"
 #include "PlistFile.h"
 #include "XmlWriter.h"

@@ -3,19 +3,39 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "AUEntry.h"
+#include "CacheEntry.h"
 #include "EntryMatcher.h"
+
+namespace {
+
+// Every entry of the table, nested ones after their parent: a record holds them all alike.
+void collectEntries(const plist::Array& elements, std::vector<plist::Value>& into)
+{
+    for (const plist::Value& element : elements.items()) {
+        const plist::DictionaryRef auEntry = element.asDictionary();
+        if (!auEntry)
+            continue;
+        into.push_back(element);
+        if (const plist::ArrayRef children = entry::children(*auEntry))
+            collectEntries(*children, into);
+    }
+}
+
+}  // namespace
 
 ChoicesRestore planChoicesRestore(const choices::Snapshot& snapshot, const plist::Array* table)
 {
     ChoicesRestore plan;
-    const EntryMatcher matcher(table);
+    std::vector<plist::Value> everyEntry;
+    if (table != nullptr)
+        collectEntries(*table, everyEntry);
+    const cache::EntryMatcher matcher(*plist::Array::fromItems(std::move(everyEntry)));
     std::unordered_set<const plist::Dictionary*> planned;  // two records of one entry untick it once
     for (const plist::DictionaryRef& recorded : snapshot.entries) {
         if (!choices::wasSwitchedOff(*recorded))
             continue;
         ++plan.switchedOff;
-        plist::DictionaryRef match = matcher.find(*recorded);
+        plist::DictionaryRef match = matcher.find(cache::entryKeyOf(*recorded));
         if (!match)
             plan.unmatched.push_back(recorded);
         else if (entry::enableState(*match) && planned.insert(match.get()).second)

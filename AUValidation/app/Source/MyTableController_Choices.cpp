@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "AUEntry.h"
+#include "CacheEntry.h"
 #include "CacheTable.h"
 #include "ChoicesFile.h"
 #include "ChoicesRestore.h"

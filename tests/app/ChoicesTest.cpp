@@ -43,10 +43,16 @@ protected:
         home.writeCache(*makeCache(entries));
         home.writeMatchingChecksum();
     }
-    bool enabled(const std::string& name) { return *entryOfItem(itemNamed(name)).find("Enable")->asBoolean(); }
+    bool enabled(const std::string& name)
+    {
+        return *entryOfItem(itemNamed(name)).find("Enable")->asBoolean();
+    }
     toolkit::TextField& notice() { return outlet<toolkit::TextField>("choicesNotice"); }
     toolkit::Button& switchOffButton() { return outlet<toolkit::Button>("switchOffAgainButton"); }
-    bool lineShown() { return !notice().isHidden() && !outlet<toolkit::Button>("dismissChoicesButton").isHidden(); }
+    bool lineShown()
+    {
+        return !notice().isHidden() && !outlet<toolkit::Button>("dismissChoicesButton").isHidden();
+    }
     std::string logText() { return outlet<toolkit::TextView>("textField").string(); }
 };
 
@@ -90,7 +96,8 @@ TEST_F(ChoicesTest, TheStartUpWipeRecordsTheCacheItCouldNotTrust)
 TEST_F(ChoicesTest, ACacheThatCannotBeReadLeavesTheRecordAsItWas)
 {
     writeTrustedCache({makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), 2, off()})});
-    ASSERT_FALSE(choices::recordSnapshot({makeEntry({"Earlier", "Acme"})}, "Rescan All", {1, 0}, choicesPath()));
+    ASSERT_FALSE(
+        choices::recordSnapshot({makeEntry({"Earlier", "Acme"})}, "Rescan All", {1, 0}, choicesPath()));
     const auto before = bundle::readFileBytes(choicesPath());
     for (const std::string bytes : {"not a property list", ""}) {
         QFile file(QString::fromStdString(home.cachePath()));
@@ -124,7 +131,8 @@ protected:
             {makeEntry({"Moved", "Acme", compDesc("aufx", "movd", "acme"), 2, off(), 0x010000}),
                 makeEntry({"Updated", "Acme", compDesc("aufx", "updt", "acme"), 2, off(), 0x010000}),
                 makeEntry({"Gone", "Acme", compDesc("aufx", "gone", "acme"), -1, off()}),
-                makeEntry({"Twin B", "Acme", shared, 2, off()}), makeEntry({"Twin A", "Acme", shared, 2, on()}),
+                makeEntry({"Twin B", "Acme", shared, 2, off()}),
+                makeEntry({"Twin A", "Acme", shared, 2, on()}),
                 makeEntry({"Kept On", "Acme", compDesc("aufx", "kpon", "acme"), 2, on()})},
             "Rescan All", choices::now(), choicesPath()));
         writeTrustedCache({makeEntry({"Twin A", "Acme", shared, 2, on()}),
@@ -140,7 +148,8 @@ TEST_F(RebuiltTableTest, TheLineOffersTheChoicesAndNothingChangesWithoutTheClick
     startController();
     ASSERT_TRUE(lineShown());
     EXPECT_FALSE(switchOffButton().isHidden());
-    EXPECT_EQ(notice().stringValue(), "Kalto rescanned your components. Before, you had switched off 4 of them.");
+    EXPECT_EQ(
+        notice().stringValue(), "Kalto rescanned your components. Before, you had switched off 4 of them.");
     EXPECT_EQ(openSheet(), nullptr) << "a line, not an alert";
     EXPECT_FALSE(settingsChanged);
     for (const char* name : {"Moved", "Updated", "Twin A", "Twin B", "Kept On"})
@@ -171,8 +180,9 @@ TEST_F(RebuiltTableTest, SwitchThemOffAgainUnticksTheMatchesAndLogsTheRest)
     for (const plist::Value& element : saved->find("AudioUnitTable")->asArray()->items())
         savedStates[*element.asDictionary()->find("AUName")->asString()]
             = *element.asDictionary()->find("Enable")->asBoolean();
-    EXPECT_EQ(savedStates, (std::map<std::string, bool>{{"Moved", false}, {"Updated", false}, {"Twin B", false},
-                               {"Twin A", true}, {"Kept On", true}}));
+    EXPECT_EQ(savedStates,
+        (std::map<std::string, bool>{
+            {"Moved", false}, {"Updated", false}, {"Twin B", false}, {"Twin A", true}, {"Kept On", true}}));
 }
 
 TEST_F(RebuiltTableTest, DismissKeepsTheRecordForRestoreChoices)
@@ -207,8 +217,9 @@ TEST_F(ChoicesTest, ADamagedRecordIsIgnoredWithALineAndNotRewritten)
 {
     writeTrustedCache({makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), 2, on()})});
     QDir().mkpath(QString::fromStdString(home.path() + "/Library/Application Support/AUValidation"));
-    for (const std::string& damaged : {std::string("<plist><dict><key>Snapshots</key><string>x</string></dict></plist>"),
-             std::string("\x01\x02 not a list")}) {
+    for (const std::string& damaged :
+        {std::string("<plist><dict><key>Snapshots</key><string>x</string></dict></plist>"),
+            std::string("\x01\x02 not a list")}) {
         QFile file(QString::fromStdString(choicesPath()));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(damaged.data(), static_cast<qint64>(damaged.size()));

@@ -89,7 +89,8 @@ plist::DictionaryRef fileDictionary(const std::vector<Snapshot>& snapshots)
     return file;
 }
 
-std::optional<bundle::FileWriteError> writeChoices(const std::vector<Snapshot>& snapshots, const std::string& path)
+std::optional<bundle::FileWriteError> writeChoices(
+    const std::vector<Snapshot>& snapshots, const std::string& path)
 {
     const std::optional<plist::Data> bytes = plist::serializeXml(*fileDictionary(snapshots));
     if (!bytes)
@@ -135,7 +136,8 @@ ChoicesRead readChoices(const std::string& path)
             return result;
     }
     // Said once where a developer can act; the user's table is not held up by it.
-    std::fprintf(stderr, "AUValidation: %s: the earlier choices cannot be read; they are ignored\n", path.c_str());
+    std::fprintf(
+        stderr, "AUValidation: %s: the earlier choices cannot be read; they are ignored\n", path.c_str());
     result.damaged = true;
     return result;
 }
@@ -148,8 +150,8 @@ std::vector<plist::DictionaryRef> recordedEntries(const plist::Array* table)
     return entries;
 }
 
-std::optional<bundle::FileWriteError> recordSnapshot(
-    std::vector<plist::DictionaryRef> entries, std::string_view reason, plist::Date time, const std::string& path)
+std::optional<bundle::FileWriteError> recordSnapshot(std::vector<plist::DictionaryRef> entries,
+    std::string_view reason, plist::Date time, const std::string& path)
 {
     ChoicesRead read = readChoices(path);
     if (read.damaged) {

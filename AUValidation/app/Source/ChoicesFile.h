@@ -51,8 +51,8 @@ std::vector<plist::DictionaryRef> recordedEntries(const plist::Array* table);
 // Adds a record of these entries to the file, keeping the newest kKeptSnapshots, and creates
 // the file's folder when needed. A damaged file is kept beside the new one (".damaged") rather
 // than overwritten. Nothing when the new file is in place.
-std::optional<bundle::FileWriteError> recordSnapshot(
-    std::vector<plist::DictionaryRef> entries, std::string_view reason, plist::Date time, const std::string& path);
+std::optional<bundle::FileWriteError> recordSnapshot(std::vector<plist::DictionaryRef> entries,
+    std::string_view reason, plist::Date time, const std::string& path);
 
 // Marks the record taken at that time dismissed. Nothing when the file is in place, or when it
 // holds no such record (or cannot be read: it is not rewritten then).

@@ -19,7 +19,8 @@ void MyTableController::recordChoices(std::string_view why)
         return;
     // The wipe goes ahead all the same: it is what the user asked for, or what an untrusted
     // cache needs.
-    if (const auto failure = choices::recordSnapshot(std::move(entries), why, choices::now(), choices::choicesFilePath()))
+    if (const auto failure
+        = choices::recordSnapshot(std::move(entries), why, choices::now(), choices::choicesFilePath()))
         std::fprintf(stderr, "AUValidation: the choices were not recorded: %s: %s\n", failure->path.c_str(),
             failure->reason.c_str());
 }
@@ -84,14 +85,14 @@ void MyTableController::switchChoicesOffAgain(Sender)
         outlineView->setNeedsDisplay();
     if (plan.unmatched.empty())
         return;
-    std::string log = toolkit::localizedString(
-                          "These components were switched off before but are not in the list now:")
+    std::string log
+        = toolkit::localizedString("These components were switched off before but are not in the list now:")
         + "\n";
     for (const plist::DictionaryRef& recorded : plan.unmatched) {
         const std::string* name = entry::text(*recorded, entry::kAUName);
         const std::string* maker = entry::text(*recorded, entry::kManuName);
-        log += "\n" + (name != nullptr ? *name : std::string()) + " (" + (maker != nullptr ? *maker : std::string())
-            + ")";
+        log += "\n" + (name != nullptr ? *name : std::string()) + " ("
+            + (maker != nullptr ? *maker : std::string()) + ")";
     }
     showLog(log + "\n");
 }

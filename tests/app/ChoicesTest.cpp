@@ -6,6 +6,8 @@
 #include <QTest>
 
 #include "CacheBuilder.h"
+#include "CacheEntry.h"
+#include "CacheStore.h"
 #include "ChoicesFile.h"
 #include "ControllerFixture.h"
 
@@ -35,7 +37,8 @@ protected:
     {
         std::map<std::string, bool> states;
         for (const plist::DictionaryRef& recordedEntry : snapshot.entries)
-            states[*recordedEntry->find("AUName")->asString()] = !choices::wasSwitchedOff(*recordedEntry);
+            states[*recordedEntry->find(entry::kAUName)->asString()]
+                = !choices::wasSwitchedOff(*recordedEntry);
         return states;
     }
     void writeTrustedCache(const std::vector<plist::DictionaryRef>& entries)
@@ -45,7 +48,7 @@ protected:
     }
     bool enabled(const std::string& name)
     {
-        return *entryOfItem(itemNamed(name)).find("Enable")->asBoolean();
+        return *entryOfItem(itemNamed(name)).find(entry::kEnable)->asBoolean();
     }
     toolkit::TextField& notice() { return outlet<toolkit::TextField>("choicesNotice"); }
     toolkit::Button& switchOffButton() { return outlet<toolkit::Button>("switchOffAgainButton"); }
@@ -70,13 +73,13 @@ TEST_F(ChoicesTest, RescanAllRecordsWhatTheTableShowsThenWipesAsBefore)
     EXPECT_EQ(snapshots[0].reason, "Rescan All");
     EXPECT_EQ(enableByName(snapshots[0]), (std::map<std::string, bool>{{"Amp", false}, {"Gone", false}}));
     const plist::Dictionary& amp = *snapshots[0].entries[0];
-    EXPECT_EQ(*amp.find("CompDesc")->asData(), compDesc("aufx", "ampl", "acme"));
-    EXPECT_EQ(*amp.find("ManuName")->asString(), "Acme");
-    EXPECT_EQ(amp.find("Vers")->asInteger(), 0x010203);
-    EXPECT_EQ(amp.find("Compatible")->asInteger(), 2);
+    EXPECT_EQ(*amp.find(entry::kCompDesc)->asData(), compDesc("aufx", "ampl", "acme"));
+    EXPECT_EQ(*amp.find(entry::kManuName)->asString(), "Acme");
+    EXPECT_EQ(amp.find(entry::kVers)->asInteger(), 0x010203);
+    EXPECT_EQ(amp.find(entry::kCompatible)->asInteger(), 2);
     EXPECT_GT(snapshots[0].time.seconds, choices::now().seconds - 60);
     // The wipe itself is unchanged.
-    EXPECT_EQ(home.cacheOnDisk()->find("AudioUnitTable"), nullptr);
+    EXPECT_EQ(home.cacheOnDisk()->find(cache::kAudioUnitTableKey), nullptr);
     EXPECT_TRUE(toolkit::terminateWasRequested());
 }
 
@@ -168,8 +171,8 @@ TEST_F(RebuiltTableTest, SwitchThemOffAgainUnticksTheMatchesAndLogsTheRest)
     for (const char* name : {"Twin A", "Kept On"})
         EXPECT_TRUE(enabled(name)) << name;
     // Unticking validates nothing: results and versions are as the host wrote them.
-    EXPECT_EQ(entryOfItem(itemNamed("Updated")).find("Vers")->asInteger(), 0x010300);
-    EXPECT_EQ(entryOfItem(itemNamed("Moved")).find("Compatible")->asInteger(), 2);
+    EXPECT_EQ(entryOfItem(itemNamed("Updated")).find(entry::kVers)->asInteger(), 0x010300);
+    EXPECT_EQ(entryOfItem(itemNamed("Moved")).find(entry::kCompatible)->asInteger(), 2);
     EXPECT_NE(logText().find("Gone (Acme)"), std::string::npos) << logText();
     EXPECT_EQ(logText().find("Moved"), std::string::npos) << logText();
     EXPECT_TRUE(*home.cacheOnDisk() == *before) << "nothing is saved before OK";
@@ -177,9 +180,9 @@ TEST_F(RebuiltTableTest, SwitchThemOffAgainUnticksTheMatchesAndLogsTheRest)
     const auto saved = home.cacheOnDisk();
     ASSERT_TRUE(saved);
     std::map<std::string, bool> savedStates;
-    for (const plist::Value& element : saved->find("AudioUnitTable")->asArray()->items())
-        savedStates[*element.asDictionary()->find("AUName")->asString()]
-            = *element.asDictionary()->find("Enable")->asBoolean();
+    for (const plist::Value& element : saved->find(cache::kAudioUnitTableKey)->asArray()->items())
+        savedStates[*element.asDictionary()->find(entry::kAUName)->asString()]
+            = *element.asDictionary()->find(entry::kEnable)->asBoolean();
     EXPECT_EQ(savedStates,
         (std::map<std::string, bool>{
             {"Moved", false}, {"Updated", false}, {"Twin B", false}, {"Twin A", true}, {"Kept On", true}}));

@@ -3,6 +3,7 @@
 #include "CacheBuilder.h"
 #include "CacheStore.h"
 #include "ControllerFixture.h"
+#include "ToolRun.h"
 
 namespace {
 
@@ -26,6 +27,16 @@ std::size_t tableSizeOnDisk(const TestHome& home)
 }
 
 }  // namespace
+
+// Static initialisation starts no process, not the tool's version query and not the
+// watchdog: the runner is built when the main window's layout is loaded.
+TEST(StartupProcesses, NothingIsStartedBeforeMain)
+{
+    TestHome home;
+    const ToolRun run = runTool(AUV_STATIC_INIT_PROBE, {}, home.path());
+    EXPECT_TRUE(run.exitedWith(0));
+    EXPECT_EQ(run.output, "");
+}
 
 TEST_F(ControllerFixture, WithNeitherFileTheChecksumOfNothingIsWrittenAndTheTableIsEmpty)
 {

@@ -6,7 +6,6 @@
 //   READER: cache | checksum | info-plist | resource | tesmo-info-plist | tesmo-resource
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,13 +17,12 @@
 #include <string>
 
 #include "CacheStore.h"
+#include "ChildProcess.h"
 #include "ComponentVersion.h"
 #include "Components.h"
 #include "FileBytes.h"
 #include "PlistFile.h"
 #include "Registry.h"
-
-extern char** environ;
 
 namespace {
 
@@ -114,21 +112,17 @@ bool versionReadable()
 
 int runTesmo(const std::string& tesmo)
 {
-    std::array<char*, 7> argv
-        = {const_cast<char*>(tesmo.c_str()), const_cast<char*>("-v"), const_cast<char*>("aufx"),
-            const_cast<char*>("test"), const_cast<char*>("Acme"), const_cast<char*>("-q"), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, tesmo.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
+    const std::array<const char*, 7> argv = {tesmo.c_str(), "-v", "aufx", "test", "Acme", "-q", nullptr};
+    ChildSpawn spawn;
+    spawn.program = tesmo.c_str();
+    spawn.arguments = argv.data();
+    spawn.discardOutput = true;
+    const pid_t child = spawnChild(spawn);
+    if (child < 0) {
         std::printf("tesmo did not start\n");
         return 1;
     }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
+    const int status = waitForChild(child).value_or(-1);
     // A verdict (0 passed, 255 failed) is an answer; a signal or a sanitizer's exit is not.
     if (WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 255)) {
         std::printf("tesmo exit %d\n", WEXITSTATUS(status));

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "CAUValidationTestAccess.h"
@@ -152,6 +155,41 @@ TEST_F(ExecuteTest, ReturnsTheWaitStatusAndCapturesOnlyStandardOutput)
         EXPECT_STREQ(buffer, c.output);
     }
     EXPECT_TRUE(CollectedLog::messages.empty());
+}
+
+// The shell starts as popen starts it: the signals the utility ignores stay ignored (a tool
+// writing into a closed pipe gets EPIPE, not SIGPIPE), and the signal mask is the caller's.
+TEST_F(ExecuteTest, TheShellKeepsTheSignalsPopenLeavesIt)
+{
+    struct sigaction ignore { };
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction oldPipe { };
+    struct sigaction oldHangUp { };
+    ::sigaction(SIGPIPE, &ignore, &oldPipe);
+    ::sigaction(SIGHUP, &ignore, &oldHangUp);
+    sigset_t blocked;
+    sigset_t oldMask;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR2);
+    ::pthread_sigmask(SIG_BLOCK, &blocked, &oldMask);
+
+    const char* command = "grep -E '^Sig(Blk|Ign)' /proc/$$/status";
+    std::string underPopen;
+    if (FILE* stream = ::popen(command, "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, stream) != nullptr)
+            underPopen += line;
+        ::pclose(stream);
+    }
+    char buffer[256];
+    const std::int32_t status = Access::execute(mRunner, command, buffer, sizeof buffer);
+
+    ::pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
+    ::sigaction(SIGPIPE, &oldPipe, nullptr);
+    ::sigaction(SIGHUP, &oldHangUp, nullptr);
+    EXPECT_EQ(status, 0);
+    ASSERT_NE(underPopen.find("SigIgn"), std::string::npos);
+    EXPECT_EQ(std::string(buffer), underPopen);
 }
 
 TEST_F(ExecuteTest, NullLogCallbackCapturesTheSame)

@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <sstream>
 #include <thread>
 #include <vector>
 
 #include "CAUValidationTestAccess.h"
 #include "ProcessState.h"
+#include "ShellProcess.h"
 #include "TempTool.h"
 
 namespace {
@@ -74,6 +76,8 @@ TEST(StopTest, StoppingEndsTheToolAndWhatItStartedAsASignalWould)
     EXPECT_EQ(Access::execute(runner, "exit 0", output, sizeof output), 0);
 }
 
+// The watchdog may take long to start on a busy machine: the tool still begins only once it
+// knows the tool's group, so a utility killed as soon as the tool runs leaves nothing behind.
 TEST(StopTest, NoToolOutlivesTheProcessThatStartedIt)
 {
     for (const int signalNumber : {SIGKILL, SIGTERM}) {
@@ -83,6 +87,7 @@ TEST(StopTest, NoToolOutlivesTheProcessThatStartedIt)
         const pid_t utility = ::fork();
         ASSERT_GE(utility, 0);
         if (utility == 0) {
+            ShellProcess::delayWatchdogStartForTesting(300ms);
             CAUValidation runner(nullptr, false, std::nullopt);
             char output[300];
             Access::execute(runner, hangingCommand(pidFile).c_str(), output, sizeof output);
@@ -94,6 +99,47 @@ TEST(StopTest, NoToolOutlivesTheProcessThatStartedIt)
         ::waitpid(utility, &status, 0);
         ASSERT_EQ(pids.size(), 2u);
         // The watchdog is a shell of its own; on a busy machine it may take a moment to run.
+        EXPECT_TRUE(allEndWithin(pids, 5s));
+    }
+}
+
+// A helper that a tool starts and leaves running (a licence daemon) lives on after the run, as
+// under popen, until the utility ends, whether it returns from main or is killed.
+TEST(StopTest, WhatAToolLeavesRunningLivesUntilTheUtilityEnds)
+{
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed" : "exits");
+        TempFolder folder;
+        const std::string pidFile = folder.file("pids");
+        int proceed[2];
+        ASSERT_EQ(::pipe(proceed), 0);
+        const pid_t utility = ::fork();
+        ASSERT_GE(utility, 0);
+        if (utility == 0) {
+            ::close(proceed[1]);
+            {
+                CAUValidation runner(nullptr, false, std::nullopt);
+                char output[300];
+                const std::string command = "sleep 20 >/dev/null 2>&1 & echo \"$$ $!\" > '" + pidFile
+                    + ".part'; mv '" + pidFile + ".part' '" + pidFile + "'";
+                Access::execute(runner, command.c_str(), output, sizeof output);
+            }
+            char go = 0;
+            static_cast<void>(::read(proceed[0], &go, 1));
+            std::exit(0);
+        }
+        ::close(proceed[0]);
+        const std::vector<pid_t> pids = waitForPids(pidFile);
+        ASSERT_EQ(pids.size(), 2u);
+        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(isRunning(pids[1])) << "the helper was ended with the run";
+        if (killed)
+            ::kill(utility, SIGKILL);
+        else
+            static_cast<void>(::write(proceed[1], "x", 1));
+        ::close(proceed[1]);
+        int status = 0;
+        ::waitpid(utility, &status, 0);
         EXPECT_TRUE(allEndWithin(pids, 5s));
     }
 }

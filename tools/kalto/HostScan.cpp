@@ -1,22 +1,15 @@
 #include "HostScan.h"
 #include "CacheEntry.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 
 #include "CacheStore.h"
+#include "ChildProcess.h"
 #include "ComponentOrigin.h"
 #include "Components.h"
 #include "FourCharCode.h"
 #include "ResultCode.h"
 #include "TesmoTool.h"
-
-extern char** environ;
 
 namespace kalto {
 
@@ -57,19 +50,16 @@ int validateWithTool(const std::string& tesmoPath, const ComponentDescription& d
     std::string manufacturer = registry::fourCharString(description.componentManufacturer);
     std::string validate = "-v";
     std::string quiet = "-q";
-    std::array<char*, 7> argv = {const_cast<char*>(tesmoPath.c_str()), validate.data(), type.data(),
-        subtype.data(), manufacturer.data(), quiet.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, tesmoPath.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    const std::array<const char*, 7> argv = {tesmoPath.c_str(), validate.data(), type.data(), subtype.data(),
+        manufacturer.data(), quiet.data(), nullptr};
+    ChildSpawn spawn;
+    spawn.program = tesmoPath.c_str();
+    spawn.arguments = argv.data();
+    spawn.discardOutput = true;
+    const pid_t child = spawnChild(spawn);
+    if (child < 0)
         return result::kNotValidated;
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) { }
-    return tesmoResultOfWaitStatus(status);
+    return tesmoResultOfWaitStatus(waitForChild(child).value_or(0));
 }
 
 plist::ArrayRef scanComponents(const std::string& tesmoPath)

@@ -5,8 +5,14 @@
 constinit plist::DictionaryRef xmlData;
 constinit bool settingsChanged = false;
 constinit char logBuffer[kLogBufferSize] = {};
-// Logs into logBuffer while it is built, which is safe: logBuffer is constant-initialised.
-CAUValidation auValidation(myLogFunc, false);
+
+CAUValidation& auValidation()
+{
+    // Built at first use, not during static initialisation: building it runs the tool, and no
+    // process is started before main.
+    static CAUValidation runner(myLogFunc, false);
+    return runner;
+}
 
 void myLogFunc(const char* msg)
 {

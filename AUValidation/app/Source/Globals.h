@@ -1,7 +1,7 @@
 #pragma once
 // Process-wide state shared by the controller, the cache store and the validator's log sink.
-// All of it but the runner is constant-initialised: the runner logs into logBuffer while it is
-// constructed, before main runs.
+// All of it but the runner is constant-initialised; the runner is built at its first use and
+// logs into logBuffer meanwhile.
 
 #include <cstddef>
 
@@ -13,9 +13,9 @@ inline constexpr std::size_t kLogBufferSize = 100100;  // holds at most 100099 c
 extern plist::DictionaryRef xmlData;  // the loaded component cache, or none
 extern bool settingsChanged;  // unsaved changes to the cache
 extern char logBuffer[kLogBufferSize];
-// Runs the built-in tool; built before main, so the tool's version query has run before any
-// window shows.
-extern CAUValidation auValidation;
+// Runs the built-in tool; the controller builds it when the main window's layout is loaded, so
+// the tool's version query has run before any window shows.
+CAUValidation& auValidation();
 
 // Appends msg to logBuffer as far as it fits; the rest is dropped silently.
 void myLogFunc(const char* msg);

@@ -114,6 +114,8 @@ bool MyTableController::respondsToAction(std::string_view action) const
 
 void MyTableController::awakeFromNib()
 {
+    // The runner locates the tool and asks for its version before any window shows.
+    static_cast<void>(auValidation());
     // Load, verify, and leave a cache that fails verification for the host to rebuild.
     const bool hadCacheFile = bundle::fileExists(cache::cacheFilePath());
     cache::LoadedCache loaded = cache::loadAndVerifyCache(cache::cacheFilePath(), cache::checksumFilePath());

@@ -80,7 +80,7 @@ void MyTableController::validateEntry(plist::Dictionary& auEntry, const Componen
     // A stop pressed before this run began was for the one before.
     CAUValidation::AllowToolRuns();
     CAUValidation::ETesmoResult result = CAUValidation::eTesmoNoneOrError;
-    toolkit::runWhileAnimating([&] { result = auValidation.ValidateAU(description); });
+    toolkit::runWhileAnimating([&] { result = auValidation().ValidateAU(description); });
 
     auEntry.set(entry::kCompatible, plist::Value::integer(result));
     auEntry.remove(entry::kIOList);

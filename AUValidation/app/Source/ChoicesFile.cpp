@@ -100,9 +100,9 @@ std::optional<bundle::FileWriteError> writeChoices(
     if (error)
         return bundle::FileWriteError{bundle::deleteLastPathComponent(path), error.message()};
     auto staged = bundle::StagedFile::stage(path, *bytes);
-    if (auto* failure = std::get_if<bundle::FileWriteError>(&staged))
-        return *failure;
-    auto& file = std::get<bundle::StagedFile>(staged);
+    if (!staged)
+        return staged.error();
+    bundle::StagedFile& file = *staged;
     if (auto failure = file.commit())
         return failure;
     file.syncFolder();

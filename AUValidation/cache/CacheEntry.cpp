@@ -60,6 +60,12 @@ plist::ArrayRef children(const plist::Dictionary& auEntry)
     return value != nullptr ? value->asArray() : nullptr;
 }
 
+const plist::Array* childrenPointer(const plist::Dictionary& auEntry)
+{
+    const plist::Value* value = auEntry.find(kChildren);
+    return value != nullptr ? value->arrayPointer() : nullptr;
+}
+
 static const plist::Dictionary& placeholder()
 {
     static const plist::DictionaryRef empty = plist::Dictionary::make();
@@ -68,7 +74,7 @@ static const plist::Dictionary& placeholder()
 
 const plist::Dictionary& asEntry(const plist::Value& element)
 {
-    if (const auto dictionary = element.asDictionary())
+    if (const plist::Dictionary* dictionary = element.dictionaryPointer())
         return *dictionary;
     return placeholder();
 }

@@ -28,7 +28,8 @@ struct PairedFigure {
 PairedFigure runPaired(const Run& ours, const Run& reference, int pairs);
 
 // Prints the figure's RATIO line; scale turns seconds into the printed unit (milliseconds).
-void printPaired(const std::string& figure, const PairedFigure& result, const std::string& goal, double scale = 1e3);
+void printPaired(
+    const std::string& figure, const PairedFigure& result, const std::string& goal, double scale = 1e3);
 
 // The median of values (0 for none).
 double median(std::vector<double> values);

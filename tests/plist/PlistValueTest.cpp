@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <string>
 
 #include "PlistValue.h"
@@ -129,6 +131,48 @@ TEST(PlistDictionary, LargeDictionaryStaysConsistentThroughEdits)
     dictionary->set("key1", Value::integer(1));
     EXPECT_EQ(dictionary->size(), 4u);
     EXPECT_EQ(dictionary->entries().back().first, "key1");
+}
+
+// Small dictionaries answer absent keys from a summary of their keys without reading them; every
+// way of changing one keeps that summary true, so a present key is always found. Keys of the
+// same length, the same outer letters and the empty key meet here, against a plain map.
+TEST(PlistDictionary, SmallDictionaryFindsEveryKeyItHoldsThroughEdits)
+{
+    const std::vector<std::string> keys = {"", "a", "b", "children", "CompDesc", "ManuName", "chn", "cn",
+        "Vers", "IOList", "Enable", "AUName", "description", "Compatible", "childreN", "nc"};
+    std::mt19937 random(7);
+    for (int round = 0; round < 200; ++round) {
+        std::map<std::string, std::int64_t> model;
+        std::vector<Dictionary::Entry> start;
+        for (const std::string& key : keys)
+            if (random() % 3 == 0 && model.emplace(key, round).second)
+                start.emplace_back(key, Value::integer(round));
+        auto dictionary = Dictionary::fromEntries(std::move(start));
+        ASSERT_NE(dictionary, nullptr);
+        for (int step = 0; step < 20 && dictionary->size() < 15; ++step) {
+            const std::string& key = keys[random() % keys.size()];
+            switch (random() % 3) {
+            case 0:
+                dictionary->set(key, Value::integer(step));
+                model[key] = step;
+                break;
+            case 1:
+                EXPECT_EQ(
+                    dictionary->add(std::string(key), Value::integer(step)), model.emplace(key, step).second);
+                break;
+            default:
+                EXPECT_EQ(dictionary->remove(key), model.erase(key) == 1);
+            }
+            for (const std::string& probe : keys) {
+                const Value* found = dictionary->find(probe);
+                const auto expected = model.find(probe);
+                ASSERT_EQ(found != nullptr, expected != model.end()) << "round " << round << " key " << probe;
+                if (found != nullptr) {
+                    EXPECT_EQ(found->asInteger(), expected->second);
+                }
+            }
+        }
+    }
 }
 
 TEST(PlistArray, EditsInPlace)

@@ -19,6 +19,16 @@ plist::ArrayRef childArrayOf(toolkit::Item item)
     return entry::children(entryOfItem(item));
 }
 
+const plist::Array* childArrayPointerOf(toolkit::Item item)
+{
+    if (item != nullptr)
+        return entry::childrenPointer(entryOfItem(item));
+    if (!xmlData)
+        return nullptr;
+    const plist::Value* table = xmlData->find(cache::kAudioUnitTableKey);
+    return table != nullptr ? table->arrayPointer() : nullptr;
+}
+
 toolkit::Item itemOf(const plist::Value& element)
 {
     return &entry::asEntry(element);

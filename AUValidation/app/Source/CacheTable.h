@@ -10,6 +10,8 @@ plist::ArrayRef audioUnitTable();
 
 // The child array of an item: the table for the root, an entry's child entries otherwise.
 plist::ArrayRef childArrayOf(toolkit::Item item);
+// The same without taking a reference, for the view's questions, which only look.
+const plist::Array* childArrayPointerOf(toolkit::Item item);
 
 toolkit::Item itemOf(const plist::Value& element);
 plist::Dictionary& entryOfItem(toolkit::Item item);

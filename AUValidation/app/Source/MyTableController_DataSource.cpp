@@ -19,8 +19,8 @@ toolkit::Item MyTableController::outlineViewChildOfItem(
         return static_cast<std::uint32_t>(index) < shown.size() ? shown[static_cast<std::uint32_t>(index)]
                                                                 : nullptr;
     }
-    const plist::ArrayRef elements = childArrayOf(item);
-    if (!elements || static_cast<std::uint32_t>(index) >= elements->size())
+    const plist::Array* elements = childArrayPointerOf(item);
+    if (elements == nullptr || static_cast<std::uint32_t>(index) >= elements->size())
         return nullptr;
     return itemOf(elements->at(static_cast<std::uint32_t>(index)));
 }
@@ -29,8 +29,8 @@ bool MyTableController::outlineViewIsItemExpandable(toolkit::OutlineView&, toolk
 {
     if (mRowFilter.isActive())
         return !mRowFilter.shownChildren(item).empty();
-    const plist::ArrayRef elements = childArrayOf(item);
-    return elements && elements->size() > 0;
+    const plist::Array* elements = childArrayPointerOf(item);
+    return elements != nullptr && elements->size() > 0;
 }
 
 std::int32_t MyTableController::outlineViewNumberOfChildrenOfItem(toolkit::OutlineView&, toolkit::Item item)
@@ -42,8 +42,8 @@ std::int32_t MyTableController::outlineViewNumberOfChildrenOfItem(toolkit::Outli
             applyRowFilter();
         return static_cast<std::int32_t>(mRowFilter.shownChildren(item).size());
     }
-    const plist::ArrayRef elements = childArrayOf(item);
-    return elements ? static_cast<std::int32_t>(elements->size()) : 0;
+    const plist::Array* elements = childArrayPointerOf(item);
+    return elements != nullptr ? static_cast<std::int32_t>(elements->size()) : 0;
 }
 
 std::string MyTableController::numberToValidationResult(std::int32_t code)

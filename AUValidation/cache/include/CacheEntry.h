@@ -44,6 +44,8 @@ std::optional<std::int32_t> version(const plist::Dictionary& auEntry);
 
 // The entry's child entries, or null.
 plist::ArrayRef children(const plist::Dictionary& auEntry);
+// The same without taking a reference, for readers that only look (the table's redraws).
+const plist::Array* childrenPointer(const plist::Dictionary& auEntry);
 
 // The dictionary that a table element stands for. An element that is not a dictionary has no
 // keys at all; it is shown and sorted as an empty entry and never changed.

@@ -9,8 +9,7 @@
 
 namespace bundle {
 
-template <typename Value, typename Why>
-class Expected {
+template <typename Value, typename Why> class Expected {
 public:
     Expected(Value value) : mHeld(std::in_place_index<0>, std::move(value)) { }
     Expected(Why why) : mHeld(std::in_place_index<1>, std::move(why)) { }

@@ -237,6 +237,14 @@ std::size_t Dictionary::KeyHash::operator()(std::string_view key) const noexcept
     return std::hash<std::string_view>{}(key);
 }
 
+std::uint64_t Dictionary::keyBit(std::string_view key) noexcept
+{
+    const std::size_t outer = key.empty()
+        ? 0
+        : static_cast<unsigned char>(key.front()) * 7u + static_cast<unsigned char>(key.back()) * 13u;
+    return std::uint64_t{1} << ((key.size() * 31u + outer) & 63u);
+}
+
 std::optional<std::size_t> Dictionary::positionOf(std::string_view key) const
 {
     if (mIndex != nullptr) {
@@ -245,6 +253,8 @@ std::optional<std::size_t> Dictionary::positionOf(std::string_view key) const
             return std::nullopt;
         return found->second;
     }
+    if ((mKeyBits & keyBit(key)) == 0)
+        return std::nullopt;
     for (std::size_t i = 0; i < mEntries.size(); ++i)
         if (mEntries[i].first == key)
             return i;
@@ -253,6 +263,9 @@ std::optional<std::size_t> Dictionary::positionOf(std::string_view key) const
 
 void Dictionary::rebuildIndex()
 {
+    mKeyBits = 0;
+    for (const Entry& entry : mEntries)
+        mKeyBits |= keyBit(entry.first);
     if (mEntries.size() < kIndexFrom) {
         mIndex.reset();
         return;
@@ -283,6 +296,7 @@ bool Dictionary::add(std::string&& key, Value&& value)
     if (positionOf(key))
         return false;
     mEntries.emplace_back(std::move(key), std::move(value));
+    mKeyBits |= keyBit(mEntries.back().first);
     if (mIndex != nullptr)
         mIndex->emplace(mEntries.back().first, mEntries.size() - 1);
     else if (mEntries.size() >= kIndexFrom)

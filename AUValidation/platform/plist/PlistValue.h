@@ -144,9 +144,14 @@ private:
         std::size_t operator()(std::string_view key) const noexcept;
     };
     std::optional<std::size_t> positionOf(std::string_view key) const;
-    void rebuildIndex();
+    void rebuildIndex();  // also remakes mKeyBits
+    // One bit per key, from its length and outer letters: a key whose bit is clear is not in a
+    // small dictionary, which answers most lookups of absent keys (an entry without children)
+    // without reading the keys.
+    static std::uint64_t keyBit(std::string_view key) noexcept;
 
     std::vector<Entry> mEntries;
+    std::uint64_t mKeyBits = 0;
     using Index = std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>>;
     std::unique_ptr<Index> mIndex;  // only for large dictionaries, so small ones stay small
 };

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "ComponentDescription.h"
+
+class ValidationRun;
 #include "ResultCode.h"
 
 class CAUValidation {
@@ -32,6 +34,10 @@ public:
     CAUValidation& operator=(const CAUValidation&) = delete;
 
     ETesmoResult ValidateAU(const ComponentDescription& inDesc) const;
+    // The same validation with its own controls: its messages go to ioRun's log instead of the
+    // log callback, the tool is ended when it stays silent for ioRun's limit, and ioRun.stop()
+    // ends it from another thread. Several such runs may go on at once.
+    ETesmoResult ValidateAU(const ComponentDescription& inDesc, ValidationRun& ioRun) const;
 
     static void OSTypeToChar(OSType inOsType, char (&outString)[9]);
 
@@ -56,9 +62,14 @@ private:
     std::int32_t GetTesmoVersion(const char* inTesmoString) const;
     static std::int32_t FindNextInteger(const char*& ioBrowser);
 
+    ETesmoResult Validate(const ComponentDescription& inDesc, ValidationRun* ioRun) const;
     std::int32_t Execute(
         const char* inCommandString, char* outResultString, std::uint32_t inResultSize) const;
+    std::int32_t Execute(const char* inCommandString, char* outResultString, std::uint32_t inResultSize,
+        ValidationRun* ioRun) const;
     void Log(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+    // To ioRun's log when there is a run, else as Log.
+    void LogTo(ValidationRun* ioRun, const char* format, ...) const __attribute__((format(printf, 3, 4)));
 
     char mTesmoString[kTesmoStringSize];
     bool mFastAndQuiet;

@@ -17,6 +17,18 @@ constexpr std::int32_t kShellFailedStatus = 127;
 
 CAUValidation::ETesmoResult CAUValidation::ValidateAU(const ComponentDescription& inDesc) const
 {
+    return Validate(inDesc, nullptr);
+}
+
+CAUValidation::ETesmoResult CAUValidation::ValidateAU(
+    const ComponentDescription& inDesc, ValidationRun& ioRun) const
+{
+    return Validate(inDesc, &ioRun);
+}
+
+CAUValidation::ETesmoResult CAUValidation::Validate(
+    const ComponentDescription& inDesc, ValidationRun* ioRun) const
+{
     if (mVersion < 0)
         return eTesmoNoneOrError;
 
@@ -39,17 +51,17 @@ CAUValidation::ETesmoResult CAUValidation::ValidateAU(const ComponentDescription
     command.append(mFastAndQuiet ? "' -q" : "' -qp");
     // A cut command line could leave a quote open; it is not run at all.
     if (command.overflowed()) {
-        Log("\nVAL_ERROR: validation command too long for its buffer (%i bytes)!\n",
+        LogTo(ioRun, "\nVAL_ERROR: validation command too long for its buffer (%i bytes)!\n",
             static_cast<int>(sizeof commandString));
         return eTesmoNoneOrError;
     }
 
     char outputString[kValidateOutputSize];
-    const std::int32_t status = Execute(commandString, outputString, sizeof outputString);
-    Log("%s", outputString);
+    const std::int32_t status = Execute(commandString, outputString, sizeof outputString, ioRun);
+    LogTo(ioRun, "%s", outputString);
 
     if (status == kShellFailedStatus) {
-        Log("\nVAL_ERROR:: shell appears to have failed!\n");
+        LogTo(ioRun, "\nVAL_ERROR:: shell appears to have failed!\n");
         return eTesmoNoneOrError;
     }
     return tesmoResultOfWaitStatus(status);

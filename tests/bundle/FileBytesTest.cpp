@@ -93,10 +93,11 @@ TEST(FileBytes, ReadsOnlyRegularFilesWithinTheLimit)
         const std::string path = folder + "/" + std::to_string(++n);
         c.make(path);
         const FileRead read = readFile(path, c.limit);
-        EXPECT_EQ(read.error, c.error) << c.what;
-        if (!c.error)
-            EXPECT_EQ(read.bytes.size(), c.limit) << c.what;
-        else
-            EXPECT_TRUE(read.bytes.empty()) << c.what;
+        EXPECT_EQ(read.why(), c.error) << c.what;
+        if (!c.error) {
+            EXPECT_EQ(read->size(), c.limit) << c.what;
+        } else {
+            EXPECT_FALSE(read.has_value()) << c.what;
+        }
     }
 }

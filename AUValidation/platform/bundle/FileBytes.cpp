@@ -12,11 +12,6 @@ namespace bundle {
 
 namespace {
 
-FileRead failed(FileReadError why)
-{
-    return FileRead{{}, why};
-}
-
 class OpenFile {
 public:
     explicit OpenFile(int fd) : mFd(fd) { }
@@ -41,53 +36,52 @@ FileRead readFile(const std::string& path, std::uint64_t maxSize)
     // FIFO put in its place between the two from blocking the open.
     struct stat info { };
     if (::stat(path.c_str(), &info) != 0)
-        return failed(
-            errno == ENOENT || errno == ENOTDIR ? FileReadError::Absent : FileReadError::Unreadable);
+        return errno == ENOENT || errno == ENOTDIR ? FileReadError::Absent : FileReadError::Unreadable;
     if (!S_ISREG(info.st_mode))
-        return failed(FileReadError::NotARegularFile);
+        return FileReadError::NotARegularFile;
     const OpenFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.fd() < 0)
-        return failed(errno == ENOENT ? FileReadError::Absent : FileReadError::Unreadable);
+        return errno == ENOENT ? FileReadError::Absent : FileReadError::Unreadable;
     if (::fstat(file.fd(), &info) != 0)
-        return failed(FileReadError::Unreadable);
+        return FileReadError::Unreadable;
     if (!S_ISREG(info.st_mode))
-        return failed(FileReadError::NotARegularFile);
+        return FileReadError::NotARegularFile;
     if (static_cast<std::uint64_t>(info.st_size) > maxSize)
-        return failed(FileReadError::TooLarge);
+        return FileReadError::TooLarge;
 
     // Read to the end, not to the size seen: the file may change meanwhile, but never past
     // the limit.
-    FileRead result;
-    result.bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+    Bytes bytes;
+    bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
     std::size_t done = 0;
     for (;;) {
-        if (done == result.bytes.size()) {
+        if (done == bytes.size()) {
             if (done > maxSize)
-                return failed(FileReadError::TooLarge);
-            result.bytes.resize(std::min<std::uint64_t>(maxSize + 1, 2 * done + 4096));
+                return FileReadError::TooLarge;
+            bytes.resize(std::min<std::uint64_t>(maxSize + 1, 2 * done + 4096));
         }
-        const ssize_t got = ::read(file.fd(), result.bytes.data() + done, result.bytes.size() - done);
+        const ssize_t got = ::read(file.fd(), bytes.data() + done, bytes.size() - done);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return failed(FileReadError::Unreadable);
+            return FileReadError::Unreadable;
         }
         if (got == 0)
             break;
         done += static_cast<std::size_t>(got);
     }
     if (done > maxSize)
-        return failed(FileReadError::TooLarge);
-    result.bytes.resize(done);
-    return result;
+        return FileReadError::TooLarge;
+    bytes.resize(done);
+    return bytes;
 }
 
 std::optional<Bytes> readFileBytes(const std::string& path, std::uint64_t maxSize)
 {
     FileRead read = readFile(path, maxSize);
-    if (read.error)
+    if (!read)
         return std::nullopt;
-    return std::move(read.bytes);
+    return std::move(*read);
 }
 
 bool writeFileBytesAtomically(const std::string& path, const Bytes& bytes)

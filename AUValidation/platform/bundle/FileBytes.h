@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "Expected.h"
+
 namespace bundle {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -22,10 +24,7 @@ enum class FileReadError {
     Unreadable,  // exists but cannot be opened or read
 };
 
-struct FileRead {
-    Bytes bytes;  // empty when error is set
-    std::optional<FileReadError> error;
-};
+using FileRead = Expected<Bytes, FileReadError>;
 
 // The file's bytes exactly as stored, or why they could not be had.
 FileRead readFile(const std::string& path, std::uint64_t maxSize = kDefaultMaxFileSize);

@@ -39,10 +39,10 @@ ReadResult parseDictionary(const Data& bytes)
 ReadResult readDictionaryFile(const std::string& path, std::uint64_t maxSize)
 {
     const bundle::FileRead read = bundle::readFile(path, maxSize);
-    if (read.error)
+    if (!read)
         return ReadResult{nullptr,
-            *read.error == bundle::FileReadError::Absent ? ReadFailure::Absent : ReadFailure::Unreadable};
-    return parseDictionary(read.bytes);
+            read.error() == bundle::FileReadError::Absent ? ReadFailure::Absent : ReadFailure::Unreadable};
+    return parseDictionary(*read);
 }
 
 bool writeXmlFile(const Dictionary& dictionary, const std::string& path)

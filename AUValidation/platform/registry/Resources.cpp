@@ -48,13 +48,13 @@ namespace rsrc {
 ResourceFile::Parsed readResourceFileAt(const std::string& path)
 {
     bundle::FileRead read = bundle::readFile(path, kMaxResourceFileSize);
-    if (read.error == bundle::FileReadError::Absent) {
+    if (read.why() == bundle::FileReadError::Absent) {
         return {noErr, std::nullopt};
     }
-    if (read.error) {
+    if (!read) {
         return {ioErr, std::nullopt};
     }
-    return ResourceFile::parse(std::move(read.bytes));
+    return ResourceFile::parse(std::move(*read));
 }
 
 OSErr openParsedResourceFile(ResourceFile file, ResFileRefNum* outRef)

@@ -3,6 +3,8 @@
 # every component or ("bysubtype") by the component's subtype code.
 if [ "$1" = "-vers" ]; then echo "tesmo 1.2.3"; exit 0; fi
 echo "checked $2 $3 $4 with $5 (${FAKE_TESMO_NOTE:-first})"
+# One line per validation, for a test that counts them.
+[ -n "$FAKE_TESMO_RUNS" ] && echo "$2 $3 $4" >> "$FAKE_TESMO_RUNS"
 mode="${FAKE_TESMO_RESULT:-pass}"
 [ "$mode" = bysubtype ] && mode="$3"
 case "$mode" in

@@ -101,8 +101,10 @@ bool MyTableController::performAction(std::string_view action, toolkit::Object* 
     const NamedAction* named = actionNamed(action);
     if (named == nullptr)
         return false;
-    // Input queued behind a way out is dropped, whatever the action.
-    if (acceptsInput())
+    // Input queued behind a way out is dropped, whatever the action; a running validation
+    // takes only Stop.
+    const bool stopsTheValidation = mValidating && named->method == &MyTableController::stopValidation;
+    if (acceptsInput() || stopsTheValidation)
         (this->*named->method)(sender);
     return true;
 }

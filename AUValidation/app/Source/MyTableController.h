@@ -106,7 +106,9 @@ private:
     std::optional<choices::Snapshot> mOfferedChoices;  // the record the line above the table offers
 
     // Once a way out has begun, input still queued behind it must not run: no action, edit,
-    // header click or sheet answer. A failed save ends the way out again.
+    // header click or sheet answer. A failed save ends the way out again. While a validation
+    // runs (one entry or a batch), nothing but Stop gets in either: whatever reaches the
+    // controller meanwhile (an assistive tool's action, a timer, a queued call) is dropped.
     bool acceptsInput() const;
     bool beginWayOut();
     void handOff();
@@ -138,4 +140,16 @@ private:
     toolkit::Button* stopButton = nullptr;
     toolkit::TextField* filterField = nullptr;
     bool mWayOutBegun = false;
+    bool mValidating = false;
+    // Marks a validation as running for as long as it lives.
+    class ValidationInProgress {
+    public:
+        explicit ValidationInProgress(bool& validating) : mValidating(validating) { mValidating = true; }
+        ~ValidationInProgress() { mValidating = false; }
+        ValidationInProgress(const ValidationInProgress&) = delete;
+        ValidationInProgress& operator=(const ValidationInProgress&) = delete;
+
+    private:
+        bool& mValidating;
+    };
 };

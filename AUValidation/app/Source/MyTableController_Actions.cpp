@@ -61,7 +61,7 @@ void MyTableController::cancel(Sender)
 
 bool MyTableController::acceptsInput() const
 {
-    return !mWayOutBegun && !toolkit::terminateWasRequested();
+    return !mWayOutBegun && !mValidating && !toolkit::terminateWasRequested();
 }
 
 bool MyTableController::beginWayOut()

@@ -23,7 +23,7 @@ std::string nameOf(const plist::Dictionary& auEntry)
 
 void MyTableController::rescanSelected(Sender)
 {
-    if (outlineView == nullptr)
+    if (outlineView == nullptr || !acceptsInput())
         return;
     std::vector<plist::Dictionary*> entries;
     for (const toolkit::Item item : outlineView->selectedItems()) {
@@ -34,6 +34,7 @@ void MyTableController::rescanSelected(Sender)
     if (entries.empty())
         return;
 
+    const ValidationInProgress validating(mValidating);
     mStopRequested = false;
     const std::string total = std::to_string(entries.size());
     std::string reports;

@@ -68,6 +68,7 @@ void MyTableController::revalidate(plist::Dictionary& auEntry)
         return;
     }
 
+    const ValidationInProgress validating(mValidating);
     mStopRequested = false;
     showWaitWindow(toolkit::localizedString("Validating the Audio Unit, please wait..."));
     validateEntry(auEntry, *description);

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "OwnerGate.h"
 #include "QtObjects.h"
 
 namespace toolkit {
@@ -52,11 +53,14 @@ void beginAlertSheet(const AlertSheet& sheet, Window* docWindow)
     QObject::connect(box, &QMessageBox::finished, box, [box, codes, escapeCode, didEnd, context](int) {
         const auto found = codes->find(box->clickedButton());
         const int code = found != codes->end() ? found->second : escapeCode;
-        box->deleteLater();
-        if (didEnd) {
-            QtWindow sheetWindow(box);
-            didEnd(&sheetWindow, code, context);
-        }
+        // The sheet has closed: its answer is not lost in a wait, only told once it is over.
+        callOwner(box, HeldDuringWait::UntilDone, [box, code, didEnd, context] {
+            box->deleteLater();
+            if (didEnd) {
+                QtWindow sheetWindow(box);
+                didEnd(&sheetWindow, code, context);
+            }
+        });
     });
     box->open();
 }

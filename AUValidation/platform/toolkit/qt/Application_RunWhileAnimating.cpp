@@ -8,6 +8,7 @@
 
 #include "Application.h"  // declares runWhileAnimating
 #include "ApplicationState.h"
+#include "OwnerGate.h"
 
 namespace toolkit {
 namespace {
@@ -60,6 +61,8 @@ public:
 
 // The main thread waits in a local event loop: windows keep painting and the busy bar keeps
 // moving, and clicks and keys wait until the work is done, except in the modal wait window.
+// What is no input (an assistive tool's action, a timer, a queued call) still runs in the
+// loop; the paths to the owner hold it back (OwnerGate.h).
 void runWhileAnimating(const std::function<void()>& work)
 {
     if (!work)
@@ -82,6 +85,8 @@ void runWhileAnimating(const std::function<void()>& work)
     QCoreApplication::instance()->removeEventFilter(&inputFilter);
     // A terminate() meanwhile leaves the loop early; the work still ends before we return.
     worker->wait();
+    if (!outerWait)
+        releaseHeldCalls();
 }
 
 }  // namespace toolkit

@@ -22,6 +22,7 @@
 
 #include "Application.h"
 #include "ApplicationState.h"
+#include "OwnerGate.h"
 #include "QtObjects.h"
 #include "QtOutlineView.h"
 #include "QtProgressIndicator.h"
@@ -39,7 +40,7 @@ class ActionItem : public Object { };
 // shown for it (closing the wait window stops the work).
 void requestClose(NibOwner& owner, const std::string& action, Object* window, const QWidget* top)
 {
-    if (!isWaitingForWork() || (top != nullptr && QApplication::activeModalWidget() == top))
+    if (reachesOwner(top))
         owner.performAction(action, window);
 }
 
@@ -197,15 +198,21 @@ void bindAction(QObject* control, Object* sender, NibOwner& owner)
     const std::string action = actionOf(*control);
     if (action.empty())
         return;
+    const auto send = [&owner, action, sender] { owner.performAction(action, sender); };
+    // A control that keeps a value (a check box, a text) already shows the change; a press
+    // does not.
     if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-        QObject::connect(button, &QAbstractButton::clicked, button,
-            [&owner, action, sender] { owner.performAction(action, sender); });
+        QObject::connect(button, &QAbstractButton::clicked, button, [button, send] {
+            callOwner(
+                button, button->isCheckable() ? HeldDuringWait::UntilDone : HeldDuringWait::Dropped, send);
+        });
     } else if (auto* field = qobject_cast<QLineEdit*>(control)) {
         QObject::connect(field, &QLineEdit::textChanged, field,
-            [&owner, action, sender] { owner.performAction(action, sender); });
+            [field, send] { callOwner(field, HeldDuringWait::UntilDone, send); });
     } else if (auto* item = qobject_cast<QAction*>(control)) {
-        QObject::connect(item, &QAction::triggered, item,
-            [&owner, action, sender] { owner.performAction(action, sender); });
+        QObject::connect(item, &QAction::triggered, item, [item, send] {
+            callOwner(item, item->isCheckable() ? HeldDuringWait::UntilDone : HeldDuringWait::Dropped, send);
+        });
     }
 }
 

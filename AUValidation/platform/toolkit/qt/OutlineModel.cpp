@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "OwnerGate.h"
 #include "RowKeyFilter.h"
 #include "StatusIcons.h"
 
@@ -302,9 +303,10 @@ void OutlineModel::report(const QModelIndex& index, const ObjectValue& value)
     }
 }
 
+// An edit during a wait is dropped: the cell shows the data source's value, which stays.
 bool OutlineModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!index.isValid() || !data(index, CellEnabledRole).toBool())
+    if (!index.isValid() || !reachesOwner(QObject::parent()) || !data(index, CellEnabledRole).toBool())
         return false;
     TableColumn* col = column(index.column());
     if (col == nullptr)

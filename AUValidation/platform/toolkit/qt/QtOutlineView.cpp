@@ -8,6 +8,7 @@
 
 #include "ButtonCellDelegate.h"
 #include "OutlineAccessible.h"
+#include "OwnerGate.h"
 #include "RowKeyFilter.h"
 
 namespace toolkit {
@@ -253,7 +254,7 @@ void QtOutlineView::repaintCells()
 // The clicked column is selected first, so that the delegate already finds it selected.
 void QtOutlineView::headerClicked(int logicalIndex)
 {
-    if (mModel == nullptr || mTreeView == nullptr)
+    if (mModel == nullptr || mTreeView == nullptr || !reachesOwner(mTreeView))
         return;
     TableColumn* column = mModel->column(logicalIndex);
     if (column == nullptr)

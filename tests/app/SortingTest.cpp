@@ -97,3 +97,41 @@ TEST_F(SortingTest, AClickOnTheRealHeaderSortsAndSelectsTheColumn)
     EXPECT_EQ(tableNames(), (std::vector<std::string>{"Amp", "bass", "Crush", "Drive", "Echo", "Flange"}));
     EXPECT_EQ(view().selectedColumn(), view().columnWithIdentifier("name"));
 }
+
+// The arrow marks the column the rows are sorted by: a click on a column that does not sort
+// leaves it where it was, and a second click on the sorted column does not turn it round (rows
+// are only ever sorted ascending).
+TEST_F(SortingTest, TheSortArrowStaysOnTheColumnTheRowsAreSortedBy)
+{
+    QTreeView* tree = toolkit::treeViewOf(&view());
+    ASSERT_NE(tree, nullptr);
+    tree->window()->resize(900, 400);
+    tree->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tree->window()));
+    QHeaderView* header = tree->header();
+    const auto logical = [this, header](const char* identifier) {
+        return header->logicalIndex(view().columnWithIdentifier(identifier));
+    };
+    const auto click = [header, &logical](const char* identifier) {
+        const int section = logical(identifier);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                header->height() / 2));
+    };
+    const auto byResult = std::vector<std::string>{"Flange", "Echo", "bass", "Crush", "Drive", "Amp"};
+    const struct {
+        const char* clicked;
+        const char* sortedBy;
+    } steps[] = {{"comp", "comp"}, {"vers", "comp"}, {"comp", "comp"}, {"comp", "comp"}, {"rescan", "comp"},
+        {"name", "name"}, {"vers", "name"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.clicked) + " clicked");
+        click(step.clicked);
+        if (std::string(step.sortedBy) == "comp") {
+            EXPECT_EQ(tableNames(), byResult);
+        }
+        EXPECT_TRUE(header->isSortIndicatorShown());
+        EXPECT_EQ(header->sortIndicatorSection(), logical(step.sortedBy));
+        EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    }
+}

@@ -216,13 +216,18 @@ void QtOutlineView::deselectColumn(int index)
 
 void QtOutlineView::setSortIndicatorColumn(int index)
 {
+    mSortedBy = logicalAt(index);
+    showSortIndicator();
+}
+
+void QtOutlineView::showSortIndicator()
+{
     if (mTreeView == nullptr)
         return;
-    const int logical = logicalAt(index);
     QHeaderView* header = mTreeView->header();
-    header->setSortIndicatorShown(logical >= 0);
+    header->setSortIndicatorShown(mSortedBy >= 0);
     // Rows are only ever sorted ascending.
-    header->setSortIndicator(logical, Qt::AscendingOrder);
+    header->setSortIndicator(mSortedBy, Qt::AscendingOrder);
 }
 
 // A push-button column is as wide as its button, whatever the layout said.
@@ -251,17 +256,20 @@ void QtOutlineView::repaintCells()
     mTreeView->viewport()->update();
 }
 
-// The clicked column is selected first, so that the delegate already finds it selected.
+// The clicked column is selected first, so that the delegate already finds it selected. The
+// header has moved its arrow to the clicked column (or turned it round) before telling us; it
+// goes back to the column the rows are sorted by, whatever the delegate did with the click.
 void QtOutlineView::headerClicked(int logicalIndex)
 {
-    if (mModel == nullptr || mTreeView == nullptr || !reachesOwner(mTreeView))
+    if (mModel == nullptr || mTreeView == nullptr)
         return;
     TableColumn* column = mModel->column(logicalIndex);
-    if (column == nullptr)
-        return;
-    selectColumn(mTreeView->header()->visualIndex(logicalIndex), false);
-    if (mDelegate != nullptr)
-        mDelegate->outlineViewDidClickTableColumn(*this, *column);
+    if (column != nullptr && reachesOwner(mTreeView)) {
+        selectColumn(mTreeView->header()->visualIndex(logicalIndex), false);
+        if (mDelegate != nullptr)
+            mDelegate->outlineViewDidClickTableColumn(*this, *column);
+    }
+    showSortIndicator();
 }
 
 }  // namespace toolkit

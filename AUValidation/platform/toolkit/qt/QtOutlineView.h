@@ -49,11 +49,13 @@ private:
     int logicalAt(int position) const;
     void repaintCells();
     void fitButtonColumns();
+    void showSortIndicator();
 
     QPointer<QTreeView> mTreeView;
     QPointer<OutlineModel> mModel;
     OutlineViewDelegate* mDelegate = nullptr;
     std::vector<int> mSelectionOrder;  // selected logical columns, the latest last
+    int mSortedBy = -1;  // the logical column the rows are sorted by, as the delegate says
     QMetaObject::Connection mHeaderConnection;
     QPersistentModelIndex mClicked;
     std::function<void()> mDoubleAction;

@@ -36,6 +36,25 @@ protected:
         controller().outlineViewDidClickTableColumn(view(), column(identifier));
         return tableNames();
     }
+    // The real header of the shown window, clicked with the pointer.
+    QHeaderView* shownHeader()
+    {
+        QTreeView* tree = toolkit::treeViewOf(&view());
+        tree->window()->resize(900, 400);
+        tree->window()->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(tree->window()));
+        return tree->header();
+    }
+    int section(const char* identifier)
+    {
+        return toolkit::treeViewOf(&view())->header()->logicalIndex(view().columnWithIdentifier(identifier));
+    }
+    void clickOnHeader(QHeaderView* header, const char* identifier)
+    {
+        const int at = section(identifier);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(at) + header->sectionSize(at) / 2, header->height() / 2));
+    }
 };
 
 TEST_F(SortingTest, EachSortingHeaderGivesItsOrder)
@@ -84,16 +103,7 @@ TEST_F(SortingTest, ChildrenKeepTheirOrderAndTheCacheKeepsItsArray)
 
 TEST_F(SortingTest, AClickOnTheRealHeaderSortsAndSelectsTheColumn)
 {
-    QTreeView* tree = toolkit::treeViewOf(&view());
-    ASSERT_NE(tree, nullptr);
-    tree->window()->resize(900, 400);
-    tree->window()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(tree->window()));
-    QHeaderView* header = tree->header();
-    const int section = header->logicalIndex(view().columnWithIdentifier("name"));
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-        QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
-            header->height() / 2));
+    clickOnHeader(shownHeader(), "name");
     EXPECT_EQ(tableNames(), (std::vector<std::string>{"Amp", "bass", "Crush", "Drive", "Echo", "Flange"}));
     EXPECT_EQ(view().selectedColumn(), view().columnWithIdentifier("name"));
 }
@@ -103,21 +113,7 @@ TEST_F(SortingTest, AClickOnTheRealHeaderSortsAndSelectsTheColumn)
 // are only ever sorted ascending).
 TEST_F(SortingTest, TheSortArrowStaysOnTheColumnTheRowsAreSortedBy)
 {
-    QTreeView* tree = toolkit::treeViewOf(&view());
-    ASSERT_NE(tree, nullptr);
-    tree->window()->resize(900, 400);
-    tree->window()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(tree->window()));
-    QHeaderView* header = tree->header();
-    const auto logical = [this, header](const char* identifier) {
-        return header->logicalIndex(view().columnWithIdentifier(identifier));
-    };
-    const auto click = [header, &logical](const char* identifier) {
-        const int section = logical(identifier);
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-            QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
-                header->height() / 2));
-    };
+    QHeaderView* header = shownHeader();
     const auto byResult = std::vector<std::string>{"Flange", "Echo", "bass", "Crush", "Drive", "Amp"};
     const struct {
         const char* clicked;
@@ -126,12 +122,12 @@ TEST_F(SortingTest, TheSortArrowStaysOnTheColumnTheRowsAreSortedBy)
         {"name", "name"}, {"vers", "name"}};
     for (const auto& step : steps) {
         SCOPED_TRACE(std::string(step.clicked) + " clicked");
-        click(step.clicked);
+        clickOnHeader(header, step.clicked);
         if (std::string(step.sortedBy) == "comp") {
             EXPECT_EQ(tableNames(), byResult);
         }
         EXPECT_TRUE(header->isSortIndicatorShown());
-        EXPECT_EQ(header->sortIndicatorSection(), logical(step.sortedBy));
+        EXPECT_EQ(header->sortIndicatorSection(), section(step.sortedBy));
         EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
     }
 }

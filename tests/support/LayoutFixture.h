@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QTreeView>
 
@@ -48,6 +49,13 @@ protected:
         rescan->setTitle("Rescan");
         view->tableColumnWithIdentifier("rescan")->setDataCell(rescan);
         view->reloadData();
+    }
+    // The button cells installed and the main window shown and laid out, as a user sees it.
+    void showWithButtonCells()
+    {
+        installButtonCells();
+        toolkit::widgetOf(owner.outlets["window"])->show();
+        QApplication::processEvents();  // lay the shown window out once (test only)
     }
 
     // The model index of a top-level row (or a child of one) in the column with that identifier.

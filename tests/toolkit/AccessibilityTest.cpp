@@ -15,9 +15,7 @@ protected:
     void SetUp() override
     {
         ToolkitLayoutTest::SetUp();
-        installButtonCells();
-        widgetOf(owner.outlets["window"])->show();
-        QApplication::processEvents();  // lay the shown window out once (test only)
+        showWithButtonCells();
         table = QAccessible::queryAccessibleInterface(tree);
         ASSERT_NE(table, nullptr);
         ASSERT_NE(table->tableInterface(), nullptr);

@@ -28,9 +28,7 @@ protected:
     void SetUp() override
     {
         ToolkitLayoutTest::SetUp();
-        installButtonCells();
-        widgetOf(owner.outlets["window"])->show();
-        QApplication::processEvents();  // lay the shown window out once (test only)
+        showWithButtonCells();
     }
 
     template <typename T> T* child(const char* name) const

@@ -2,6 +2,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <functional>
+
 #include "Application.h"
 #include "CacheBuilder.h"
 #include "CacheEntry.h"
@@ -180,4 +182,42 @@ TEST_F(ActionsTest, AFailedSaveIsShownAndNothingIsHandedOff)
     EXPECT_EQ(*home.cacheOnDisk(), *xmlData);
     EXPECT_TRUE(cache::verifyCache(home.cachePath(), home.checksumPath()));
     EXPECT_TRUE(hostWasLaunched());
+}
+
+// A host that never ran has no cache folder: there is no table in memory and nothing of the
+// user's to keep, so a save that cannot write the checksum there stops no way out and shows no
+// alert. The folder is not created (the host makes it when it first scans).
+TEST_F(ControllerFixture, WithoutTheCacheFolderEveryWayOutHandsOffWithoutAnAlert)
+{
+    const QString cacheFolder = QString::fromStdString(home.path() + "/Library/Caches/Kalto");
+    const QString launchMark = QString::fromStdString(home.path() + "/host-launched");
+    ASSERT_TRUE(QDir(cacheFolder).removeRecursively());
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Rescan All", [this] { controller().rescanAll(nullptr); }},
+        {"Deselect Failed, then OK",
+            [this] {
+                controller().deselectFailedAUs(nullptr);
+                controller().ok(nullptr);
+            }},
+        {"Deselect Failed, then Save in the prompt",
+            [this] {
+                controller().deselectFailedAUs(nullptr);
+                controller().quit(nullptr);
+                QMessageBox* prompt = openSheet();
+                ASSERT_NE(prompt, nullptr);
+                pressSheetButton(prompt, QString::fromStdString(toolkit::localizedString("Save")));
+            }},
+    };
+    for (const auto& [way, leave] : ways) {
+        SCOPED_TRACE(way);
+        QFile::remove(launchMark);
+        startController();
+        EXPECT_FALSE(settingsChanged) << "start-up leaves nothing to save";
+        leave();
+        EXPECT_EQ(openSheet(), nullptr) << openSheet()->text().toStdString();
+        EXPECT_TRUE(toolkit::terminateWasRequested());
+        EXPECT_FALSE(settingsChanged);
+        EXPECT_TRUE(QTest::qWaitFor([&launchMark] { return QFile::exists(launchMark); }, 5000));
+        EXPECT_FALSE(QDir(cacheFolder).exists());
+    }
 }

@@ -134,6 +134,15 @@ bool MyTableController::saveCache(SaveReport report)
         settingsChanged = false;
         return true;
     }
+    // Without a loaded cache nothing of the user's is in memory: the save only had the
+    // checksum of whatever is on disk to write (with no cache folder, as on a host that never
+    // ran, not even that), and the host checks it at its start. Its failure loses nothing, so
+    // it shows no alert and stops no way out.
+    if (!xmlData) {
+        std::fprintf(stderr, "AUValidation: %s: %s\n", failure->path.c_str(), failure->reason.c_str());
+        settingsChanged = false;
+        return true;
+    }
     // The changes are not on disk, so they still count as unsaved.
     if (report == SaveReport::Log) {
         std::fprintf(stderr, "AUValidation: %s: %s\n", failure->path.c_str(), failure->reason.c_str());

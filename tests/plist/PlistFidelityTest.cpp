@@ -105,6 +105,13 @@ ArrayRef arrayOf(std::initializer_list<Value> items)
     return array;
 }
 
+DictionaryRef dictionaryOf(const std::string& key, const Value& value)
+{
+    auto dictionary = Dictionary::make();
+    dictionary->set(key, value);
+    return dictionary;
+}
+
 // libplist's reading of "v", in our types, for the values it has a type for.
 std::optional<Value> fromLibplist(plist_t node)
 {
@@ -180,6 +187,37 @@ struct Row {
     const char* written = nullptr;  // how the saved file writes it, when that matters
 };
 
+// Read, saved, read again and saved again; an assertion ends only its own row.
+void checkRow(const Row& row, const std::string& path)
+{
+    ASSERT_TRUE(bundle::writeFileBytesAtomically(path, row.file));
+    const ReadResult loaded = readDictionaryFile(path);
+    if (!row.value) {
+        EXPECT_EQ(loaded.failure, ReadFailure::Malformed);
+        return;
+    }
+    ASSERT_NE(loaded.dictionary, nullptr);
+    const Value* value = loaded.dictionary->find("v");
+    ASSERT_NE(value, nullptr);
+    EXPECT_TRUE(*value == *row.value);
+    if (row.libplistExact) {
+        const auto theirs = libplistValue(row.file);
+        ASSERT_TRUE(theirs.has_value());
+        EXPECT_TRUE(*theirs == *value);
+    }
+
+    ASSERT_TRUE(writeXmlFile(*loaded.dictionary, path));
+    const std::string saved = textOf(path);
+    if (row.written != nullptr) {
+        EXPECT_NE(saved.find(row.written), std::string::npos) << saved;
+    }
+    const ReadResult reloaded = readDictionaryFile(path);
+    ASSERT_NE(reloaded.dictionary, nullptr) << saved;
+    EXPECT_TRUE(*reloaded.dictionary == *loaded.dictionary) << saved;
+    ASSERT_TRUE(writeXmlFile(*reloaded.dictionary, path));
+    EXPECT_EQ(textOf(path), saved);
+}
+
 }  // namespace
 
 TEST(PlistFidelity, EachValueSurvivesASaveOrTheFileIsRefused)
@@ -237,8 +275,42 @@ TEST(PlistFidelity, EachValueSurvivesASaveOrTheFileIsRefused)
             Value::string("<&>\"'\xF0\x9F\x98\x80")},
         {"binary noncharacters", binaryWithValue({utf16Object(u"\uFFFE\uFFFF")}),
             Value::string("\uFFFE\uFFFF"), false, "<string>&#xFFFE;&#xFFFF;</string>"},
+        // The top of plane 16, where the reader's stand-ins live, beside characters that need them.
         {"XML plane-16 character beside a written control character",
-            xmlWithValue("<string>\U0010FFFD&#x1;</string>"), std::nullopt},
+            xmlWithValue("<string>\U0010FFFD&#x1;</string>"), Value::string("\U0010FFFD\x01"), false,
+            "<string>\U0010FFFD&#x1;</string>"},
+        {"XML stand-in range as characters and references beside a zero",
+            xmlWithValue("<string>\U0010F700\U0010F780\U0010FFFF&#x10F700;&#x0;&#xDBFD;&#xDF00;</string>"),
+            Value::string(std::string("\U0010F700\U0010F780\U0010FFFF\U0010F700\0\U0010F700", 21))},
+        {"binary U+10F700 in one string, U+0001 in another",
+            binaryWithValue({{0xA2, 3, 4}, utf16Object(u"\xDBFD\xDF00"), {0x51, 0x01}}),
+            Value(arrayOf({Value::string("\U0010F700"), Value::string("\x01")}))},
+        {"XML lone surrogates apart", xmlWithValue("<string>&#xD800;x&#xDC00;</string>"),
+            Value::string("\xED\xA0\x80x\xED\xB0\x80")},
+        {"XML lone surrogate before text like a reference", xmlWithValue("<string>&#xD800;x#xDC00;</string>"),
+            Value::string("\xED\xA0\x80x#xDC00;")},
+        {"XML lone high and low surrogates next to each other, which would be written as a pair",
+            xmlWithValue("<string>&#xD800;<![CDATA[]]>&#xDC00;</string>"), std::nullopt},
+        // A CDATA section's text is taken as it stands, references and all.
+        {"CDATA holding a reference to zero", xmlWithValue("<string><![CDATA[&#x0;]]></string>"),
+            Value::string("&#x0;"), true, "<string>&amp;#x0;</string>"},
+        {"CDATA holding a reference, then a reference to zero",
+            xmlWithValue("<string><![CDATA[&#x1;]]>&#x0;</string>"), Value::string(std::string("&#x1;\0", 6)),
+            false, "<string>&amp;#x1;&#x0;</string>"},
+        {"CDATA holding U+10F700, then a reference to U+0001",
+            xmlWithValue("<string><![CDATA[<\U0010F700>]]>&#x1;</string>"),
+            Value::string("<\U0010F700>\x01")},
+        {"CDATA key holding a reference, its value a reference to zero",
+            xmlWithValue("<dict><key><![CDATA[AU&#x0;]]></key><string>&#x0;</string></dict>"),
+            Value(dictionaryOf("AU&#x0;", Value::string(std::string(1, '\0'))))},
+        {"CDATA opened inside a comment, then a real one",
+            xmlWithValue("<!-- <![CDATA[ --><string><![CDATA[&#x0;]]>&#x1;</string>"),
+            Value::string("&#x0;\x01")},
+        {"CDATA opened in the document type, closed in a comment",
+            xmlFile("<?xml version=\"1.0\"?><!DOCTYPE plist SYSTEM \"<![CDATA[\"><plist><dict><key>v</key>"
+                    "<array><string>&#x10F700;</string><!-- ]]> "
+                    "--><string>&#x0;</string></array></dict></plist>"),
+            std::nullopt},
         {"XML plane-16 character alone", xmlWithValue("<string>\U0010FFFD</string>"),
             Value::string("\U0010FFFD"), true},
         {"XML white space only", xmlWithValue("<string> \t </string>"), Value::string(" \t "), true},
@@ -306,33 +378,7 @@ TEST(PlistFidelity, EachValueSurvivesASaveOrTheFileIsRefused)
     int index = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        const auto path = QDir(dir.path()).filePath(QString("case%1.plist").arg(index++)).toStdString();
-        ASSERT_TRUE(bundle::writeFileBytesAtomically(path, row.file));
-        const ReadResult loaded = readDictionaryFile(path);
-        if (!row.value) {
-            EXPECT_EQ(loaded.failure, ReadFailure::Malformed);
-            continue;
-        }
-        ASSERT_NE(loaded.dictionary, nullptr);
-        const Value* value = loaded.dictionary->find("v");
-        ASSERT_NE(value, nullptr);
-        EXPECT_TRUE(*value == *row.value);
-        if (row.libplistExact) {
-            const auto theirs = libplistValue(row.file);
-            ASSERT_TRUE(theirs.has_value());
-            EXPECT_TRUE(*theirs == *value);
-        }
-
-        ASSERT_TRUE(writeXmlFile(*loaded.dictionary, path));
-        const std::string saved = textOf(path);
-        if (row.written != nullptr) {
-            EXPECT_NE(saved.find(row.written), std::string::npos) << saved;
-        }
-        const ReadResult reloaded = readDictionaryFile(path);
-        ASSERT_NE(reloaded.dictionary, nullptr) << saved;
-        EXPECT_TRUE(*reloaded.dictionary == *loaded.dictionary) << saved;
-        ASSERT_TRUE(writeXmlFile(*reloaded.dictionary, path));
-        EXPECT_EQ(textOf(path), saved);
+        checkRow(row, QDir(dir.path()).filePath(QString("case%1.plist").arg(index++)).toStdString());
     }
 }
 

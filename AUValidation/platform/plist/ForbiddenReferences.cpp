@@ -9,8 +9,10 @@ namespace plist::detail {
 
 namespace {
 
-// U+10F700 + a control or noncharacter's low byte; U+10F800 + a surrogate's offset.
+// U+10F700 + a control or noncharacter's low byte; U+10F800 + a surrogate's offset; and one
+// free code point between, which marks the next character as itself.
 constexpr std::uint32_t kControlStandIns = 0x10F700;
+constexpr std::uint32_t kEscapeStandIn = 0x10F780;
 constexpr std::uint32_t kSurrogateStandIns = 0x10F800;
 
 bool forbidden(std::uint32_t point)
@@ -30,6 +32,7 @@ std::uint32_t standInFor(std::uint32_t point)
 struct Reference {
     std::uint32_t point;
     std::size_t length;
+    bool pair = false;  // a surrogate pair written as two references
 };
 
 std::optional<Reference> referenceAt(std::string_view text, std::size_t at)
@@ -84,79 +87,186 @@ bool inStandInRange(std::uint32_t point)
     return point >= kControlStandIns && point <= 0x10FFFF;
 }
 
+// A character of the stand-in range written as itself: F4 8F 9C..BF, then one more byte.
+bool standInRangeCharacterAt(std::string_view text, std::size_t at)
+{
+    return static_cast<unsigned char>(text[at]) == 0xF4 && at + 3 < text.size()
+        && static_cast<unsigned char>(text[at + 1]) == 0x8F
+        && static_cast<unsigned char>(text[at + 2]) >= 0x9C;
+}
+
+// The code point of a stand-in-range character at text[at], which is valid UTF-8.
+std::optional<std::uint32_t> standInRangePointAt(std::string_view text, std::size_t at)
+{
+    if (!standInRangeCharacterAt(text, at))
+        return std::nullopt;
+    return 0x10F000 | (static_cast<std::uint32_t>(text[at + 2] & 0x3F) << 6)
+        | static_cast<std::uint32_t>(text[at + 3] & 0x3F);
+}
+
+// A reference that expat would refuse or read otherwise than meant: a forbidden code point,
+// or a surrogate pair written as two references, which is one character.
+std::optional<Reference> refusedReferenceAt(std::string_view text, std::size_t at)
+{
+    auto reference = referenceAt(text, at);
+    if (reference && isHighSurrogate(reference->point)) {
+        const std::size_t next = at + reference->length;
+        const auto low = next < text.size() && text[next] == '&' ? referenceAt(text, next) : std::nullopt;
+        if (low && isLowSurrogate(low->point))
+            return Reference{
+                combineSurrogates(reference->point, low->point), reference->length + low->length, true};
+    }
+    return reference;
+}
+
+bool needsRewrite(const Reference& reference)
+{
+    return forbidden(reference.point) || reference.pair;
+}
+
+// Most documents hold no reference that needs a stand-in; they are parsed as they are.
+bool anyReferenceNeedsStandIn(std::string_view text)
+{
+    for (std::size_t at = text.find("&#"); at != std::string_view::npos; at = text.find("&#", at + 1))
+        if (const auto reference = refusedReferenceAt(text, at); reference && needsRewrite(*reference))
+            return true;
+    return false;
+}
+
+bool startsAt(std::string_view text, std::size_t at, std::string_view prefix)
+{
+    return text.compare(at, prefix.size(), prefix) == 0;
+}
+
 }  // namespace
 
-std::optional<ReplacedReferences> replaceForbiddenReferences(const std::uint8_t* bytes, std::size_t size)
+ReplacedReferences replaceForbiddenReferences(const std::uint8_t* bytes, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(bytes), size);
     ReplacedReferences result;
-    bool standInRangeUsed = false;
+    if (!anyReferenceNeedsStandIn(text))
+        return result;
+
+    // Comments and processing instructions are followed only so that a "<![CDATA[" inside one
+    // is not taken for a section; references there are rewritten like any, which changes
+    // nothing that is read.
+    enum class Mode { Content, Comment, Instruction, Cdata };
+    Mode mode = Mode::Content;
+    std::string& out = result.text;
+    out.reserve(size + size / 16 + 64);
     std::size_t copied = 0;
-    for (std::size_t at = text.find("&#"); at != std::string_view::npos; at = text.find("&#", at + 1)) {
-        const auto reference = referenceAt(text, at);
-        if (!reference)
+    bool changed = false;
+    const auto copyTo = [&](std::size_t at) {
+        out.append(text.substr(copied, at - copied));
+        copied = at;
+    };
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (standInRangeCharacterAt(text, at)) {
+            copyTo(at);
+            appendCodePoint(out, kEscapeStandIn);  // the character follows with the next copy
+            changed = true;
+            at += 3;
             continue;
-        std::uint32_t point = reference->point;
-        std::size_t length = reference->length;
-        standInRangeUsed |= inStandInRange(point);
-        // A pair written as two references is one character, which expat takes as one reference.
-        if (isHighSurrogate(point)) {
-            const auto low = referenceAt(text, at + length);
-            if (low && isLowSurrogate(low->point)) {
-                point = combineSurrogates(point, low->point);
-                length += low->length;
-                standInRangeUsed |= inStandInRange(point);
+        }
+        if (mode == Mode::Cdata) {
+            if (c == ']' && startsAt(text, at, "]]>")) {
+                mode = Mode::Content;
+                at += 2;
+            }
+            continue;
+        }
+        if (c == '&') {
+            const auto reference = refusedReferenceAt(text, at);
+            if (!reference)
+                continue;
+            const bool inRange = inStandInRange(reference->point);
+            if (!inRange && !needsRewrite(*reference))
+                continue;
+            copyTo(at);
+            if (inRange)
+                appendReference(out, kEscapeStandIn);
+            appendReference(
+                out, forbidden(reference->point) ? standInFor(reference->point) : reference->point);
+            changed = true;
+            copied = at + reference->length;
+            at += reference->length - 1;
+            continue;
+        }
+        if (mode == Mode::Comment) {
+            if (c == '-' && startsAt(text, at, "-->")) {
+                mode = Mode::Content;
+                at += 2;
+            }
+        } else if (mode == Mode::Instruction) {
+            if (c == '?' && startsAt(text, at, "?>")) {
+                mode = Mode::Content;
+                at += 1;
+            }
+        } else if (c == '<') {
+            if (startsAt(text, at, "<![CDATA[")) {
+                copyTo(at);
+                result.cdataStarts.push_back(out.size());
+                mode = Mode::Cdata;
+                at += 8;
+            } else if (startsAt(text, at, "<!--")) {
+                mode = Mode::Comment;
+                at += 3;
+            } else if (startsAt(text, at, "<?")) {
+                mode = Mode::Instruction;
+                at += 1;
             }
         }
-        if (!forbidden(point) && length == reference->length)
-            continue;
-        if (!result.replaced)
-            result.text.reserve(size + 64);
-        result.replaced = true;
-        result.text.append(text.substr(copied, at - copied));
-        appendReference(result.text, forbidden(point) ? standInFor(point) : point);
-        copied = at + length;
-        at += length - 1;
     }
-    if (!result.replaced)
-        return result;
-    // The stand-in range in UTF-8 begins F4 8F 9C.
-    for (std::size_t at = text.find("\xF4\x8F"); at != std::string_view::npos;
-         at = text.find("\xF4\x8F", at + 1))
-        if (at + 2 < text.size() && static_cast<unsigned char>(text[at + 2]) >= 0x9C)
-            standInRangeUsed = true;
-    if (standInRangeUsed)
-        return std::nullopt;
-    result.text.append(text.substr(copied));
+    if (!changed)
+        return ReplacedReferences{};
+    copyTo(text.size());
+    result.replaced = true;
     return result;
 }
 
-void restoreStandIns(std::string& text)
+bool restoreStandIns(std::string& text)
 {
     std::size_t at = text.find("\xF4\x8F");
     if (at == std::string::npos)
-        return;
+        return true;
     std::string out(text, 0, at);
+    bool afterHighSurrogate = false;  // the character just restored was a lone high surrogate
     while (at < text.size()) {
-        const auto c = static_cast<unsigned char>(text[at]);
-        if (c == 0xF4 && at + 3 < text.size() && static_cast<unsigned char>(text[at + 1]) == 0x8F) {
-            const std::uint32_t point = 0x10F000 | (static_cast<std::uint32_t>(text[at + 2] & 0x3F) << 6)
-                | static_cast<std::uint32_t>(text[at + 3] & 0x3F);
-            if (point >= kSurrogateStandIns) {
-                appendCodePoint(out, 0xD800 + (point - kSurrogateStandIns));
-                at += 4;
-                continue;
-            }
-            if (point >= kControlStandIns) {
-                const std::uint32_t low = point - kControlStandIns;
-                appendCodePoint(out, low < 0x20 ? low : 0xFF00 | low);
-                at += 4;
-                continue;
-            }
+        const auto point = standInRangePointAt(text, at);
+        if (!point) {
+            out += text[at++];
+            afterHighSurrogate = false;
+            continue;
         }
-        out += text[at++];
+        if (*point == kEscapeStandIn) {
+            // A real character of the range follows.
+            if (!standInRangePointAt(text, at + 4))
+                return false;
+            out.append(text, at + 4, 4);
+            at += 8;
+            afterHighSurrogate = false;
+            continue;
+        }
+        if (*point >= kSurrogateStandIns) {
+            const std::uint32_t surrogate = 0xD800 + (*point - kSurrogateStandIns);
+            if (afterHighSurrogate && isLowSurrogate(surrogate))
+                return false;
+            appendCodePoint(out, surrogate);
+            afterHighSurrogate = isHighSurrogate(surrogate);
+            at += 4;
+            continue;
+        }
+        const std::uint32_t low = *point - kControlStandIns;
+        const std::uint32_t original = low < 0x20 ? low : 0xFF00 | low;
+        if (!forbidden(original))
+            return false;  // no rewrite gives this stand-in
+        appendCodePoint(out, original);
+        afterHighSurrogate = false;
+        at += 4;
     }
     text = std::move(out);
+    return true;
 }
 
 }  // namespace plist::detail

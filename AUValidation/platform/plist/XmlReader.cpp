@@ -44,7 +44,10 @@ struct Frame {
 
 class TreeBuilder {
 public:
-    TreeBuilder(std::size_t size, bool standIns) : mBudget(size), mStandIns(standIns) { }
+    // cdataStarts: where the rewritten document's CDATA sections begin, when it was rewritten.
+    TreeBuilder(std::size_t size, const std::vector<std::size_t>* cdataStarts)
+        : mBudget(size), mCdataStarts(cdataStarts)
+    { }
 
     void start(std::string_view name)
     {
@@ -99,6 +102,8 @@ public:
             mScalar.reset();
             if (element == Element::Key) {
                 mStack.back().key = takeText();
+                if (!mStack.back().key)
+                    fail();
                 return;
             }
             auto value = scalarValue(element);
@@ -127,6 +132,19 @@ public:
                 return fail();  // text between elements
     }
 
+    // Each section the parser finds must be one the rewrite left as it was, in the same place.
+    void cdataStart()
+    {
+        if (mCdataStarts == nullptr || mFailed)
+            return;
+        const auto at = XML_GetCurrentByteIndex(parser);
+        if (mCdataSeen >= mCdataStarts->size() || at < 0
+            || static_cast<std::size_t>(at) != (*mCdataStarts)[mCdataSeen])
+            return fail();
+        ++mCdataSeen;
+    }
+    bool cdataAsRewritten() const { return mCdataStarts == nullptr || mCdataSeen == mCdataStarts->size(); }
+
     bool failed() const { return mFailed; }
     bool notADictionary() const { return mNotADictionary; }
     DictionaryRef root() const { return mStack.empty() ? mRoot : nullptr; }
@@ -143,10 +161,10 @@ public:
 private:
     // A copy of exactly the text's size: mText keeps its room for the next scalar, which expat
     // may hand over in several pieces.
-    std::string takeText()
+    std::optional<std::string> takeText()
     {
-        if (mStandIns)
-            restoreStandIns(mText);
+        if (mCdataStarts != nullptr && !restoreStandIns(mText))
+            return std::nullopt;
         return std::string(mText);
     }
 
@@ -186,8 +204,12 @@ private:
     std::optional<Value> scalarValue(Element element)
     {
         switch (element) {
-        case Element::String:
-            return Value::string(takeText());
+        case Element::String: {
+            auto text = takeText();
+            if (!text)
+                return std::nullopt;
+            return Value::string(std::move(*text));
+        }
         case Element::Integer:
             return scalar(parseInteger, integerText, Value::integer128);
         case Element::Real:
@@ -251,7 +273,8 @@ private:
     }
 
     ExpansionBudget mBudget;
-    bool mStandIns;
+    const std::vector<std::size_t>* mCdataStarts;
+    std::size_t mCdataSeen = 0;
     std::vector<Frame> mStack;  // open containers
     std::vector<std::vector<Dictionary::Entry>> mEntries;  // by depth
     std::vector<std::vector<Value>> mItems;  // by depth
@@ -272,6 +295,11 @@ void XMLCALL onStart(void* builder, const XML_Char* name, const XML_Char**)
 void XMLCALL onEnd(void* builder, const XML_Char*)
 {
     static_cast<TreeBuilder*>(builder)->end();
+}
+
+void XMLCALL onCdataStart(void* builder)
+{
+    static_cast<TreeBuilder*>(builder)->cdataStart();
 }
 
 void XMLCALL onText(void* builder, const XML_Char* text, int length)
@@ -300,20 +328,20 @@ struct FreeParser {
 
 ReadResult readXml(const std::uint8_t* bytes, std::size_t size)
 {
-    const auto replaced = replaceForbiddenReferences(bytes, size);
-    if (!replaced)
-        return ReadResult{nullptr, ReadFailure::Malformed};
-    const char* text = replaced->replaced ? replaced->text.data() : reinterpret_cast<const char*>(bytes);
-    const std::size_t length = replaced->replaced ? replaced->text.size() : size;
+    const ReplacedReferences replaced = replaceForbiddenReferences(bytes, size);
+    const char* text = replaced.replaced ? replaced.text.data() : reinterpret_cast<const char*>(bytes);
+    const std::size_t length = replaced.replaced ? replaced.text.size() : size;
 
     std::unique_ptr<std::remove_pointer_t<XML_Parser>, FreeParser> parser(XML_ParserCreate("UTF-8"));
     if (parser == nullptr)
         return ReadResult{nullptr, ReadFailure::Malformed};
-    TreeBuilder builder(size, replaced->replaced);
+    TreeBuilder builder(size, replaced.replaced ? &replaced.cdataStarts : nullptr);
     builder.parser = parser.get();
     XML_SetUserData(parser.get(), &builder);
     XML_SetElementHandler(parser.get(), onStart, onEnd);
     XML_SetCharacterDataHandler(parser.get(), onText);
+    if (replaced.replaced)
+        XML_SetCdataSectionHandler(parser.get(), onCdataStart, nullptr);
     XML_SetEntityDeclHandler(parser.get(), onEntityDeclaration);
     XML_SetSkippedEntityHandler(parser.get(), onSkippedEntity);
     XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
@@ -331,7 +359,7 @@ ReadResult readXml(const std::uint8_t* bytes, std::size_t size)
     if (builder.notADictionary())
         return ReadResult{nullptr, ReadFailure::NotADictionary};
     const DictionaryRef root = builder.root();
-    if (!parsed || builder.failed() || root == nullptr)
+    if (!parsed || builder.failed() || !builder.cdataAsRewritten() || root == nullptr)
         return ReadResult{nullptr, ReadFailure::Malformed};
     return ReadResult{root, std::nullopt};
 }

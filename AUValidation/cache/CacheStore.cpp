@@ -25,26 +25,64 @@ std::string_view salt()
     return KALTO_CACHE_SALT;
 }
 
+namespace {
+
+// MD5 over pieces handed in one after another.
+class Md5 {
+public:
+    Md5()
+        : mContext(EVP_MD_CTX_new()),
+          mOk(mContext != nullptr && EVP_DigestInit_ex(mContext, EVP_md5(), nullptr) == 1)
+    { }
+    ~Md5() { EVP_MD_CTX_free(mContext); }
+    Md5(const Md5&) = delete;
+    Md5& operator=(const Md5&) = delete;
+
+    void add(const void* bytes, std::size_t count)
+    {
+        mOk = mOk && EVP_DigestUpdate(mContext, bytes, count) == 1;
+    }
+    std::optional<Digest> finish()
+    {
+        Digest digest{};
+        unsigned int length = 0;
+        if (!mOk || EVP_DigestFinal_ex(mContext, digest.data(), &length) != 1 || length != digest.size())
+            return std::nullopt;
+        return digest;
+    }
+
+private:
+    EVP_MD_CTX* mContext;
+    bool mOk;
+};
+
+std::optional<Digest> digestOfBytes(const plist::Data& cacheBytes)
+{
+    Md5 md5;
+    md5.add(cacheBytes.data(), cacheBytes.size());
+    md5.add(salt().data(), salt().size());
+    return md5.finish();
+}
+
+}  // namespace
+
 std::optional<Digest> digestOf(const std::optional<plist::Data>& cacheBytes)
 {
-    plist::Data input;
-    if (cacheBytes) {
-        input.reserve(cacheBytes->size() + salt().size());
-        input.assign(cacheBytes->begin(), cacheBytes->end());
-        const std::string_view saltText = salt();
-        input.insert(input.end(), saltText.begin(), saltText.end());
-    }
-    Digest digest{};
-    unsigned int digestLength = 0;
-    if (EVP_Digest(input.data(), input.size(), digest.data(), &digestLength, EVP_md5(), nullptr) != 1
-        || digestLength != digest.size())
-        return std::nullopt;
-    return digest;
+    return cacheBytes ? digestOfBytes(*cacheBytes) : Md5().finish();
 }
 
 std::optional<Digest> cacheDigest(const std::string& cachePath)
 {
-    return digestOf(bundle::readFileBytes(cachePath, kMaxCacheFileSize));
+    // Streamed, with no size limit: a file too large to load still has its own digest.
+    Md5 md5;
+    const auto error = bundle::readFileInPieces(
+        cachePath, [&](const std::uint8_t* bytes, std::size_t count) { md5.add(bytes, count); });
+    if (error == bundle::FileReadError::Absent)
+        return Md5().finish();
+    if (error)
+        return std::nullopt;  // no bytes that a checksum could describe
+    md5.add(salt().data(), salt().size());
+    return md5.finish();
 }
 
 plist::DictionaryRef loadCache(const std::string& cachePath)
@@ -61,6 +99,20 @@ bool checksumMatches(const std::optional<Digest>& digest, const std::string& che
         && std::equal(digest->begin(), digest->end(), stored->begin());
 }
 
+std::string refusalReason(plist::WriteRefusal refusal)
+{
+    switch (refusal) {
+    case plist::WriteRefusal::TooLarge:
+        return "Written as a property list the cache would be larger than "
+            + std::to_string(kMaxCacheFileSize >> 20) + " MiB, too large to be read again.";
+    case plist::WriteRefusal::ReadsBackOtherwise:
+        return "The cache written as a property list would not read back as it is.";
+    case plist::WriteRefusal::NoWrittenForm:
+        break;
+    }
+    return "The cache cannot be written as a property list.";
+}
+
 }  // namespace
 
 bool verifyCache(const std::string& cachePath, const std::string& checksumPath)
@@ -70,11 +122,15 @@ bool verifyCache(const std::string& cachePath, const std::string& checksumPath)
 
 LoadedCache loadAndVerifyCache(const std::string& cachePath, const std::string& checksumPath)
 {
-    const std::optional<plist::Data> bytes = bundle::readFileBytes(cachePath, kMaxCacheFileSize);
+    const bundle::FileRead read = bundle::readFile(cachePath, kMaxCacheFileSize);
     LoadedCache loaded;
-    if (bytes)
-        loaded.dictionary = plist::parseDictionary(*bytes).dictionary;
-    loaded.verified = checksumMatches(digestOf(bytes), checksumPath);
+    if (!read) {
+        // No cache; the checksum may still describe what is there, too large to load or not.
+        loaded.verified = checksumMatches(cacheDigest(cachePath), checksumPath);
+        return loaded;
+    }
+    loaded.dictionary = plist::parseDictionary(*read).dictionary;
+    loaded.verified = checksumMatches(digestOfBytes(*read), checksumPath);
     return loaded;
 }
 
@@ -84,14 +140,16 @@ std::optional<SaveFailure> writeCacheAndChecksum(
     std::optional<bundle::StagedFile> cacheFile;
     std::optional<Digest> digest;
     if (cacheDictionary != nullptr) {
-        const std::optional<plist::Data> bytes = plist::serializeXml(*cacheDictionary);
-        if (!bytes)
-            return SaveFailure{cachePath, "The cache cannot be written as a property list."};
+        // Only what this reader reads back as the same tree is written.
+        const auto serialized = plist::serializeXmlFile(*cacheDictionary, kMaxCacheFileSize);
+        if (const auto* refusal = std::get_if<plist::WriteRefusal>(&serialized))
+            return SaveFailure{cachePath, refusalReason(*refusal)};
+        const plist::Data* bytes = &std::get<plist::Data>(serialized);
         auto staged = bundle::StagedFile::stage(cachePath, *bytes);
         if (!staged)
             return staged.error();
         cacheFile.emplace(std::move(*staged));
-        digest = digestOf(bytes);
+        digest = digestOfBytes(*bytes);
     } else {
         digest = cacheDigest(cachePath);
     }

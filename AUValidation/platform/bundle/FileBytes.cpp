@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 
 #include "StagedFile.h"
 
@@ -14,38 +15,48 @@ namespace {
 
 class OpenFile {
 public:
-    explicit OpenFile(int fd) : mFd(fd) { }
-    ~OpenFile()
-    {
-        if (mFd >= 0)
-            ::close(mFd);
-    }
+    OpenFile() = default;
+    ~OpenFile() { reset(-1); }
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
     int fd() const { return mFd; }
+    void reset(int fd)
+    {
+        if (mFd >= 0)
+            ::close(mFd);
+        mFd = fd;
+    }
 
 private:
-    int mFd;
+    int mFd = -1;
 };
 
-}  // namespace
-
-FileRead readFile(const std::string& path, std::uint64_t maxSize)
+// Looked at before it is opened, so that no device is ever opened; O_NONBLOCK keeps a FIFO
+// put in its place between the two from blocking the open. info is the open file's.
+std::optional<FileReadError> openRegularFile(const std::string& path, OpenFile& file, struct stat& info)
 {
-    // Looked at before it is opened, so that no device is ever opened; O_NONBLOCK keeps a
-    // FIFO put in its place between the two from blocking the open.
-    struct stat info { };
     if (::stat(path.c_str(), &info) != 0)
         return errno == ENOENT || errno == ENOTDIR ? FileReadError::Absent : FileReadError::Unreadable;
     if (!S_ISREG(info.st_mode))
         return FileReadError::NotARegularFile;
-    const OpenFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    file.reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.fd() < 0)
         return errno == ENOENT ? FileReadError::Absent : FileReadError::Unreadable;
     if (::fstat(file.fd(), &info) != 0)
         return FileReadError::Unreadable;
     if (!S_ISREG(info.st_mode))
         return FileReadError::NotARegularFile;
+    return std::nullopt;
+}
+
+}  // namespace
+
+FileRead readFile(const std::string& path, std::uint64_t maxSize)
+{
+    OpenFile file;
+    struct stat info { };
+    if (const auto error = openRegularFile(path, file, info))
+        return *error;
     if (static_cast<std::uint64_t>(info.st_size) > maxSize)
         return FileReadError::TooLarge;
 
@@ -74,6 +85,27 @@ FileRead readFile(const std::string& path, std::uint64_t maxSize)
         return FileReadError::TooLarge;
     bytes.resize(done);
     return bytes;
+}
+
+std::optional<FileReadError> readFileInPieces(const std::string& path, const FilePieceConsumer& consume)
+{
+    OpenFile file;
+    struct stat info { };
+    if (const auto error = openRegularFile(path, file, info))
+        return error;
+    constexpr std::size_t kPiece = std::size_t(1) << 20;
+    const auto piece = std::make_unique<std::uint8_t[]>(kPiece);
+    for (;;) {
+        const ssize_t got = ::read(file.fd(), piece.get(), kPiece);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return FileReadError::Unreadable;
+        }
+        if (got == 0)
+            return std::nullopt;
+        consume(piece.get(), static_cast<std::size_t>(got));
+    }
 }
 
 std::optional<Bytes> readFileBytes(const std::string& path, std::uint64_t maxSize)

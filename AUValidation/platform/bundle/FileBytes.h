@@ -4,6 +4,7 @@
 // file was expected is refused, not read.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,12 @@ using FileRead = Expected<Bytes, FileReadError>;
 
 // The file's bytes exactly as stored, or why they could not be had.
 FileRead readFile(const std::string& path, std::uint64_t maxSize = kDefaultMaxFileSize);
+
+// Hands the file's bytes to consume piece by piece as they are read, with no limit on the size
+// and no more than one piece in memory; refuses what readFile refuses but for the size.
+// Nothing when every byte was handed over.
+using FilePieceConsumer = std::function<void(const std::uint8_t* bytes, std::size_t count)>;
+std::optional<FileReadError> readFileInPieces(const std::string& path, const FilePieceConsumer& consume);
 
 // The file's bytes exactly as stored; nothing when they cannot be had (see readFile).
 std::optional<Bytes> readFileBytes(const std::string& path, std::uint64_t maxSize = kDefaultMaxFileSize);

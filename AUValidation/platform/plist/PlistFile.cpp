@@ -45,10 +45,24 @@ ReadResult readDictionaryFile(const std::string& path, std::uint64_t maxSize)
     return parseDictionary(*read);
 }
 
-bool writeXmlFile(const Dictionary& dictionary, const std::string& path)
+std::variant<Data, WriteRefusal> serializeXmlFile(const Dictionary& dictionary, std::uint64_t maxSize)
 {
-    const auto bytes = serializeXml(dictionary);
-    return bytes && bundle::writeFileBytesAtomically(path, *bytes);
+    std::optional<Data> bytes = serializeXml(dictionary);
+    if (!bytes)
+        return WriteRefusal::NoWrittenForm;
+    if (bytes->size() > maxSize)
+        return WriteRefusal::TooLarge;
+    const ReadResult back = parseDictionary(*bytes);
+    if (back.dictionary == nullptr || !(*back.dictionary == dictionary))
+        return WriteRefusal::ReadsBackOtherwise;
+    return std::move(*bytes);
+}
+
+bool writeXmlFile(const Dictionary& dictionary, const std::string& path, std::uint64_t maxSize)
+{
+    const auto bytes = serializeXmlFile(dictionary, maxSize);
+    const Data* written = std::get_if<Data>(&bytes);
+    return written != nullptr && bundle::writeFileBytesAtomically(path, *written);
 }
 
 }  // namespace plist

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <variant>
 
 #include "FileBytes.h"
 #include "ReadResult.h"
@@ -17,8 +18,21 @@ ReadResult readDictionaryFile(const std::string& path, std::uint64_t maxSize = b
 // Parses bytes already in memory (the same rules as readDictionaryFile).
 ReadResult parseDictionary(const Data& bytes);
 
-// Writes serializeXml's bytes beside the target, then renames them into place. The folder is
-// never created. True when the new file is in place.
-bool writeXmlFile(const Dictionary& dictionary, const std::string& path);
+// Why a tree has no file form.
+enum class WriteRefusal {
+    NoWrittenForm,  // nests too deep, holds itself, or holds a date that has no written form
+    TooLarge,  // its XML is larger than the file's readers take
+    ReadsBackOtherwise,  // its XML would not read back as an equal tree
+};
+
+// The XML of dictionary for a file read with the limit maxSize: serializeXml's bytes, read back
+// as the file's reader will read them and compared with the tree, so that nothing is written
+// that would read as anything else, or not at all.
+std::variant<Data, WriteRefusal> serializeXmlFile(const Dictionary& dictionary, std::uint64_t maxSize);
+
+// Writes serializeXmlFile's bytes beside the target, then renames them into place. The folder
+// is never created. True when the new file is in place.
+bool writeXmlFile(const Dictionary& dictionary, const std::string& path,
+    std::uint64_t maxSize = bundle::kDefaultMaxFileSize);
 
 }  // namespace plist

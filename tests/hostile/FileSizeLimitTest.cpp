@@ -91,7 +91,9 @@ TEST(FileSizeLimit, AFileJustOverItsKindsLimitIsRefusedUnreadAndOneAtItIsRead)
             [](const TestHome& home) { EXPECT_EQ(cache::loadCache(home.cachePath()), nullptr); }},
         {"checksum file", 4096,
             [](const TestHome& home, std::uint64_t size) { makeSparse(home.checksumPath(), size); },
-            [](const TestHome& home) { EXPECT_FALSE(cache::verifyCache(home.cachePath(), home.checksumPath())); }},
+            [](const TestHome& home) {
+                EXPECT_FALSE(cache::verifyCache(home.cachePath(), home.checksumPath()));
+            }},
         {"component Info.plist", 32 * kMiB,
             [](const TestHome& home, std::uint64_t size) {
                 makeSparse(installBigComponent(home) + "/Info.plist", size);
@@ -201,7 +203,8 @@ TEST(CacheSizeLimit, TheSaveWritesWhatTheLoadReadsBackAndRefusesTheRest)
     // One byte over 256 MiB written: refused, and both old files stay.
     {
         const auto tooLarge = cacheWrittenAs(256 * kMiB + 1);
-        const auto failure = cache::writeCacheAndChecksum(tooLarge.get(), home.cachePath(), home.checksumPath());
+        const auto failure
+            = cache::writeCacheAndChecksum(tooLarge.get(), home.cachePath(), home.checksumPath());
         ASSERT_TRUE(failure);
         EXPECT_EQ(failure->path, home.cachePath());
         EXPECT_TRUE(Pair(home) == before);

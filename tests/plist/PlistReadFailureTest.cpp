@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "BinaryFixture.h"
 #include "FileBytes.h"
 #include "PlistFile.h"
 
@@ -147,6 +148,20 @@ TEST(PlistReadFailure, EachFileGivesTheRightResult)
         {"binary ASCII key with a zero character",
             [] {
                 return deepBinary(2, false, {0x52, 'k', 0});
+            },
+            std::nullopt},
+        // A UTF-16 length counts units of two bytes: 12 units do not fit in the 12 bytes before
+        // the offset table, which would otherwise be read as text with the trailer.
+        {"binary UTF-16 string of 12 units with 12 bytes left",
+            [] {
+                return plistfixture::binaryWithValue(
+                    {{0x6C, 0, 'a', 0, 'b', 0, 'c', 0, 'd', 0, 'e', 0, 'f'}});
+            },
+            ReadFailure::Malformed},
+        {"binary UTF-16 string of 6 units in its 12 bytes",
+            [] {
+                return plistfixture::binaryWithValue(
+                    {{0x66, 0, 'a', 0, 'b', 0, 'c', 0, 'd', 0, 'e', 0, 'f'}});
             },
             std::nullopt},
         {"binary key that is a number",

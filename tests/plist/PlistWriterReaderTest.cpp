@@ -7,31 +7,12 @@
 #include <variant>
 #include <vector>
 
+#include "CodePoint.h"
 #include "PlistFile.h"
 
 using namespace plist;
 
 namespace {
-
-// UTF-8 as the tree holds it: a surrogate gets the three-byte form of its plane.
-void appendUtf8(std::string& out, std::uint32_t point)
-{
-    if (point < 0x80) {
-        out += static_cast<char>(point);
-    } else if (point < 0x800) {
-        out += static_cast<char>(0xC0 | (point >> 6));
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    } else if (point < 0x10000) {
-        out += static_cast<char>(0xE0 | (point >> 12));
-        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (point >> 18));
-        out += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    }
-}
 
 // What XML 1.0 cannot carry as itself: controls but tab, line feed and carriage return,
 // surrogates, U+FFFE and U+FFFF.
@@ -107,7 +88,7 @@ void expectRoundTrip(const std::vector<std::uint32_t>& points, int& failures)
     std::string text;
     bool pairOfLoneSurrogates = false;
     for (std::size_t i = 0; i < points.size(); ++i) {
-        appendUtf8(text, points[i]);
+        detail::appendCodePoint(text, points[i]);  // as the tree holds it, surrogates too
         pairOfLoneSurrogates |= i > 0 && isHigh(points[i - 1]) && isLow(points[i]);
     }
     const Outcome outcome = roundTrip(text);

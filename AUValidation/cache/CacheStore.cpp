@@ -142,14 +142,13 @@ std::optional<SaveFailure> writeCacheAndChecksum(
     if (cacheDictionary != nullptr) {
         // Only what this reader reads back as the same tree is written.
         const auto serialized = plist::serializeXmlFile(*cacheDictionary, kMaxCacheFileSize);
-        if (const auto* refusal = std::get_if<plist::WriteRefusal>(&serialized))
-            return SaveFailure{cachePath, refusalReason(*refusal)};
-        const plist::Data* bytes = &std::get<plist::Data>(serialized);
-        auto staged = bundle::StagedFile::stage(cachePath, *bytes);
+        if (!serialized)
+            return SaveFailure{cachePath, refusalReason(serialized.error())};
+        auto staged = bundle::StagedFile::stage(cachePath, *serialized);
         if (!staged)
             return staged.error();
         cacheFile.emplace(std::move(*staged));
-        digest = digestOfBytes(*bytes);
+        digest = digestOfBytes(*serialized);
     } else {
         digest = cacheDigest(cachePath);
     }

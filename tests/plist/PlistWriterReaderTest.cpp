@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "CodePoint.h"
@@ -64,9 +63,9 @@ Outcome roundTrip(const std::string& text)
     auto tree = Dictionary::make();
     tree->set("v", Value::string(text));
     const auto written = serializeXmlFile(*tree, bundle::kDefaultMaxFileSize);
-    if (std::holds_alternative<WriteRefusal>(written))
+    if (!written)
         return Outcome{true, false};
-    const ReadResult back = parseDictionary(std::get<Data>(written));
+    const ReadResult back = parseDictionary(*written);
     return Outcome{false, back.dictionary != nullptr && *back.dictionary == *tree};
 }
 
@@ -156,14 +155,12 @@ TEST(PlistWriterReader, TheWriterGivesNoFileLargerThanTheReaderTakes)
     auto tree = Dictionary::make();
     tree->set("v", Value::string(std::string(1000, 'a')));
     const auto bytes = serializeXmlFile(*tree, bundle::kDefaultMaxFileSize);
-    ASSERT_TRUE(std::holds_alternative<Data>(bytes));
-    const std::uint64_t size = std::get<Data>(bytes).size();
+    ASSERT_TRUE(bytes);
+    const std::uint64_t size = bytes->size();
 
     // At its size a file is written and reads back; a byte less and it is refused.
-    EXPECT_TRUE(std::holds_alternative<Data>(serializeXmlFile(*tree, size)));
-    const auto smaller = serializeXmlFile(*tree, size - 1);
-    ASSERT_TRUE(std::holds_alternative<WriteRefusal>(smaller));
-    EXPECT_EQ(std::get<WriteRefusal>(smaller), WriteRefusal::TooLarge);
+    EXPECT_TRUE(serializeXmlFile(*tree, size));
+    EXPECT_EQ(serializeXmlFile(*tree, size - 1).why(), WriteRefusal::TooLarge);
 }
 
 TEST(PlistWriterReader, ATreeThatWouldReadBackOtherwiseIsNotWritten)
@@ -177,8 +174,7 @@ TEST(PlistWriterReader, ATreeThatWouldReadBackOtherwiseIsNotWritten)
     auto surrogates = Dictionary::make();
     surrogates->set("v", Value::string("\xED\xA0\x80\xED\xB0\x80"));
     for (const auto& tree : {nested, surrogates}) {
-        const auto bytes = serializeXmlFile(*tree, bundle::kDefaultMaxFileSize);
-        ASSERT_TRUE(std::holds_alternative<WriteRefusal>(bytes));
-        EXPECT_EQ(std::get<WriteRefusal>(bytes), WriteRefusal::ReadsBackOtherwise);
+        EXPECT_EQ(
+            serializeXmlFile(*tree, bundle::kDefaultMaxFileSize).why(), WriteRefusal::ReadsBackOtherwise);
     }
 }

@@ -45,7 +45,7 @@ ReadResult readDictionaryFile(const std::string& path, std::uint64_t maxSize)
     return parseDictionary(*read);
 }
 
-std::variant<Data, WriteRefusal> serializeXmlFile(const Dictionary& dictionary, std::uint64_t maxSize)
+bundle::Expected<Data, WriteRefusal> serializeXmlFile(const Dictionary& dictionary, std::uint64_t maxSize)
 {
     std::optional<Data> bytes = serializeXml(dictionary);
     if (!bytes)
@@ -61,8 +61,7 @@ std::variant<Data, WriteRefusal> serializeXmlFile(const Dictionary& dictionary, 
 bool writeXmlFile(const Dictionary& dictionary, const std::string& path, std::uint64_t maxSize)
 {
     const auto bytes = serializeXmlFile(dictionary, maxSize);
-    const Data* written = std::get_if<Data>(&bytes);
-    return written != nullptr && bundle::writeFileBytesAtomically(path, *written);
+    return bytes && bundle::writeFileBytesAtomically(path, *bytes);
 }
 
 }  // namespace plist

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <string>
-#include <variant>
 
+#include "Expected.h"
 #include "FileBytes.h"
 #include "ReadResult.h"
 #include "XmlWriter.h"
@@ -28,7 +28,7 @@ enum class WriteRefusal {
 // The XML of dictionary for a file read with the limit maxSize: serializeXml's bytes, read back
 // as the file's reader will read them and compared with the tree, so that nothing is written
 // that would read as anything else, or not at all.
-std::variant<Data, WriteRefusal> serializeXmlFile(const Dictionary& dictionary, std::uint64_t maxSize);
+bundle::Expected<Data, WriteRefusal> serializeXmlFile(const Dictionary& dictionary, std::uint64_t maxSize);
 
 // Writes serializeXmlFile's bytes beside the target, then renames them into place. The folder
 // is never created. True when the new file is in place.

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <regex>
 #include <sstream>
 
@@ -204,6 +210,27 @@ TEST_F(TesmoTool, BrokenBundlesFailAtTheirStep)
         EXPECT_TRUE(contains(result.output, c.failure)) << c.subtype << "\n" << result.output;
         EXPECT_TRUE(contains(result.output, "* * FAIL * *")) << c.subtype;
     }
+}
+
+TEST_F(TesmoTool, AnExecutableThatIsNotARegularFileIsRefusedUnopened)
+{
+    install(bundleSpec("Fifo", "fifo", "ExampleGainFactory"), "-");
+    const fs::path executable = components / "Fifo.component/Contents/Pelto/Fifo";
+    ASSERT_EQ(::mkfifo(executable.c_str(), 0755), 0);
+
+    auto running = std::async(std::launch::async, [&] { return run({"-v", "aufx", "fifo", "Test", "-qp"}); });
+    if (running.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "tesmo still waits on the FIFO after 20 seconds";
+        // Opening the other end lets its open return, so that the test ends.
+        const int writer = ::open(executable.c_str(), O_WRONLY);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    const ToolRun result = running.get();
+    EXPECT_TRUE(result.exitedWith(kFailed)) << "status " << result.waitStatus;
+    EXPECT_TRUE(
+        contains(result.output, "FAIL  executable: " + executable.string() + " is not a regular file"))
+        << result.output;
 }
 
 TEST_F(TesmoTool, DetailOptionsChooseWhatIsReported)

@@ -99,6 +99,11 @@ bool checkBundle(const registry::ComponentOrigin& origin, Report& report)
         report.failed("executable", origin.executablePath + " is missing");
         return false;
     }
+    // Loading opens it: a FIFO would block the open for good, a device would be read.
+    if (!bundle::isRegularFile(origin.executablePath)) {
+        report.failed("executable", origin.executablePath + " is not a regular file");
+        return false;
+    }
     report.passed("executable", origin.executablePath);
     return true;
 }

@@ -39,6 +39,12 @@ bool fileExists(const std::string& path)
     return !path.empty() && ::stat(path.c_str(), &info) == 0;
 }
 
+bool isRegularFile(const std::string& path)
+{
+    struct stat info { };
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 static std::string homeFolder()
 {
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')

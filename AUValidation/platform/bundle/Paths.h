@@ -16,6 +16,9 @@ std::string deleteLastPathComponent(std::string_view path);
 // True when something exists at the path (a file or a folder).
 bool fileExists(const std::string& path);
 
+// True when the path leads to a regular file (through links), not a folder, FIFO or device.
+bool isRegularFile(const std::string& path);
+
 // A leading "~" or "~/" stands for the current user's home folder ($HOME, else the password
 // database); any other path is returned unchanged.
 std::string expandTilde(std::string_view path);

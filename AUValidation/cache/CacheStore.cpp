@@ -92,11 +92,16 @@ plist::DictionaryRef loadCache(const std::string& cachePath)
 
 namespace {
 
-bool checksumMatches(const std::optional<Digest>& digest, const std::string& checksumPath)
+// The digest is worked out only when there is a checksum of its length to compare it with, so
+// that a cache too large to load is read through only then.
+template <typename DigestOfCache>
+bool checksumMatches(DigestOfCache digestOfCache, const std::string& checksumPath)
 {
     const auto stored = bundle::readFileBytes(checksumPath, kMaxChecksumFileSize);
-    return digest && stored && stored->size() == digest->size()
-        && std::equal(digest->begin(), digest->end(), stored->begin());
+    if (!stored || stored->size() != std::tuple_size_v<Digest>)
+        return false;
+    const std::optional<Digest> digest = digestOfCache();
+    return digest && std::equal(digest->begin(), digest->end(), stored->begin());
 }
 
 std::string refusalReason(plist::WriteRefusal refusal)
@@ -117,7 +122,7 @@ std::string refusalReason(plist::WriteRefusal refusal)
 
 bool verifyCache(const std::string& cachePath, const std::string& checksumPath)
 {
-    return checksumMatches(cacheDigest(cachePath), checksumPath);
+    return checksumMatches([&] { return cacheDigest(cachePath); }, checksumPath);
 }
 
 LoadedCache loadAndVerifyCache(const std::string& cachePath, const std::string& checksumPath)
@@ -126,11 +131,11 @@ LoadedCache loadAndVerifyCache(const std::string& cachePath, const std::string& 
     LoadedCache loaded;
     if (!read) {
         // No cache; the checksum may still describe what is there, too large to load or not.
-        loaded.verified = checksumMatches(cacheDigest(cachePath), checksumPath);
+        loaded.verified = checksumMatches([&] { return cacheDigest(cachePath); }, checksumPath);
         return loaded;
     }
     loaded.dictionary = plist::parseDictionary(*read).dictionary;
-    loaded.verified = checksumMatches(digestOfBytes(*read), checksumPath);
+    loaded.verified = checksumMatches([&] { return digestOfBytes(*read); }, checksumPath);
     return loaded;
 }
 

@@ -1,9 +1,26 @@
 // Any bytes must give either a dictionary or a failure, never a crash; whatever a reader
 // accepts must be written and read back as an equal tree, and written again as the same bytes.
+// A second reader checks both readings against another's: libplist, reading the same XML and
+// what our writer made of it, must read the same wherever it reads a value right.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
+#include "LibplistCrossCheck.h"
 #include "PlistFile.h"
+
+namespace {
+
+bool isBinary(const std::uint8_t* bytes, std::size_t size)
+{
+    if (size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) {
+        bytes += 3;
+        size -= 3;
+    }
+    return size >= 8 && std::memcmp(bytes, "bplist00", 8) == 0;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
@@ -12,8 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         __builtin_trap();
     if (!result.dictionary)
         return 0;
+    if (!isBinary(bytes, size) && !plistfuzz::libplistAgrees(*result.dictionary, bytes, size))
+        __builtin_trap();
     const auto written = plist::serializeXml(*result.dictionary);
     if (!written)
+        __builtin_trap();
+    if (!plistfuzz::libplistAgrees(*result.dictionary, written->data(), written->size()))
         __builtin_trap();
     const plist::ReadResult again = plist::parseDictionary(*written);
     if (!again.dictionary || !(*again.dictionary == *result.dictionary))

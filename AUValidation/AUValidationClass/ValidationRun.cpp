@@ -3,7 +3,9 @@
 #include <cstring>
 
 ValidationRun::ValidationRun(std::chrono::seconds inSilenceLimit)
-    : mSilenceLimit(inSilenceLimit.count()), mLog(new char[kLogCapacity]()), mMessage(new char[kMessageCapacity]())
+    : mSilenceLimit(inSilenceLimit.count()),
+      mLog(new char[kLogCapacity]()),
+      mMessage(new char[kMessageCapacity]())
 { }
 
 void ValidationRun::append(const char* inMessage)

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QProgressBar>
 #include <QTest>
 #include <QTimer>
 
@@ -90,6 +91,9 @@ TEST_F(RescanSelectedTest, PassFailAndCrashAreStoredAndTheirReportsFollowEachOth
 
 TEST_F(RescanSelectedTest, TheContextMenuOffersItAndStopSkipsTheRest)
 {
+    // One at a time: the stop skips what has not begun.
+    home.writePreferences({{"ParallelValidations", 1}});
+    startController();
     const std::string pidFile = home.path() + "/pids";
     ::setenv("FAKE_TESMO_PIDS", pidFile.c_str(), 1);
     selectRows({3, 2, 1});  // run top to bottom: fail, hang, pass
@@ -108,13 +112,17 @@ TEST_F(RescanSelectedTest, TheContextMenuOffersItAndStopSkipsTheRest)
 
     std::vector<pid_t> pids;
     std::string labelDuringRun;
+    std::string progressDuringRun;
+    int looks = 0;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         pids = pidsIn(pidFile);
-        if (pids.empty())
+        labelDuringRun = outlet<toolkit::TextField>("waitLabel").stringValue();
+        // The window names the running component within a moment of its start.
+        if (pids.empty() || (labelDuringRun != "Validating hang\u2026" && ++looks < 100))
             return;
         poll.stop();
-        labelDuringRun = outlet<toolkit::TextField>("waitLabel").stringValue();
+        progressDuringRun = outlet<toolkit::TextField>("waitProgress").stringValue();
         QTest::mouseClick(widget("stopButton"), Qt::LeftButton);
     });
     poll.start(10);
@@ -122,7 +130,8 @@ TEST_F(RescanSelectedTest, TheContextMenuOffersItAndStopSkipsTheRest)
 
     ASSERT_EQ(pids.size(), 2u);
     EXPECT_TRUE(allEndWithin(pids, 1s));
-    EXPECT_EQ(labelDuringRun, "Validating 2 of 3: hang");
+    EXPECT_EQ(labelDuringRun, "Validating hang\u2026");
+    EXPECT_EQ(progressDuringRun, "2 of 3");
     EXPECT_EQ(stored("fail", entry::kCompatible), -1);
     EXPECT_EQ(stored("hang", entry::kCompatible), -2);
     EXPECT_EQ(stored("pass", entry::kVers), 7) << "skipped after the stop";
@@ -131,4 +140,95 @@ TEST_F(RescanSelectedTest, TheContextMenuOffersItAndStopSkipsTheRest)
     EXPECT_NE(log.find("==== pass ====\nNot validated: the validation was stopped."), std::string::npos)
         << log;
     EXPECT_NE(log.find("==== fail ====\nchecked aufx fail acme"), std::string::npos) << log;
+}
+
+// Several at once give what one at a time gives: the same results stored and the same reports,
+// in the order of the selection, for passing, failing, crashing and hanging tools.
+TEST_F(RescanSelectedTest, ABatchSideBySideStoresAndReportsWhatOneAtATimeDoes)
+{
+    ::setenv("FAKE_TESMO_PIDS", (home.path() + "/pids").c_str(), 1);
+    std::vector<std::string> logs;
+    std::vector<std::vector<std::int64_t>> results;
+    for (const std::int64_t parallel : {1, 4}) {
+        SCOPED_TRACE(parallel);
+        home.writePreferences({{"ParallelValidations", parallel}, {"ValidationTimeout", 1}});
+        startController();
+        selectRows({0, 1, 2, 3});
+        controller().rescanSelected(nullptr);
+        logs.push_back(logShown());
+        results.push_back({});
+        for (const char* name : {"crsh", "fail", "hang", "pass"})
+            results.back().push_back(stored(name, entry::kCompatible));
+        EXPECT_EQ(std::get<std::string>(cell("comp", itemNamed("hang"))), "Timed out");
+    }
+    EXPECT_EQ(results[0], (std::vector<std::int64_t>{-2, -1, -2, 2}));
+    EXPECT_EQ(results[1], results[0]);
+    EXPECT_EQ(logs[1], logs[0]);
+    const std::string& log = logs[0];
+    const std::size_t hang = log.find("==== hang ====\nchecked aufx hang acme with -qp");
+    ASSERT_NE(hang, std::string::npos) << log;
+    EXPECT_LT(log.find("==== fail ===="), hang);
+    EXPECT_LT(hang, log.find("==== pass ===="));
+    EXPECT_NE(log.find("The validation was stopped after 1 seconds without output.", hang), std::string::npos)
+        << log;
+    EXPECT_TRUE(allEndWithin(pidsIn(home.path() + "/pids"), 1s));
+}
+
+// Skip ends the run the wait window names and the others go on; Stop then ends the rest.
+TEST_F(RescanSelectedTest, SkipEndsOneRunOfABatchAndStopEndsTheOthers)
+{
+    home.writePreferences({{"ParallelValidations", 4}, {"ValidationTimeout", 0}});
+    home.installComponentWithResource("holdA", "aufx", "hold", "acme", 0x00010203);
+    home.installComponentWithResource("holdB", "aufx", "hold", "beta", 0x00010203);
+    home.writeCache(*makeCache({makeEntry({"holdA", "Acme", compDesc("aufx", "hold", "acme"), 2}),
+        makeEntry({"holdB", "Beta", compDesc("aufx", "hold", "beta"), 2}),
+        makeEntry({"pass", "Acme", compDesc("aufx", "pass", "acme"), 0})}));
+    home.writeMatchingChecksum();
+    startController();
+    const std::string pids = home.path() + "/pids";
+    ::setenv("FAKE_TESMO_PIDS", pids.c_str(), 1);
+    selectRows({0, 1, 2});
+
+    std::string labelAtSkip;
+    std::string progressAtSkip;
+    bool otherRanOn = false;
+    bool skipShown = false;
+    int barMaximum = 0;
+    QTimer poll;
+    int step = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (step == 0 && pidsIn(pids + "-acme").size() == 2 && pidsIn(pids + "-beta").size() == 2) {
+            labelAtSkip = outlet<toolkit::TextField>("waitLabel").stringValue();
+            progressAtSkip = outlet<toolkit::TextField>("waitProgress").stringValue();
+            skipShown = widget("skipButton")->isVisible();
+            barMaximum = qobject_cast<QProgressBar*>(widget("progressBar"))->maximum();
+            QTest::mouseClick(widget("skipButton"), Qt::LeftButton);
+            step = 1;
+        } else if (step == 1 && allEndWithin(pidsIn(pids + "-acme"), 0ms)) {
+            otherRanOn = isRunning(pidsIn(pids + "-beta").at(1));
+            QTest::mouseClick(widget("stopButton"), Qt::LeftButton);
+            step = 2;
+        }
+    });
+    poll.start(10);
+    controller().rescanSelected(nullptr);
+    poll.stop();
+
+    EXPECT_TRUE(skipShown);
+    EXPECT_EQ(barMaximum, 3) << "a batch's bar shows how far it has come";
+    EXPECT_EQ(labelAtSkip, "Validating holdA\u2026");
+    EXPECT_EQ(progressAtSkip.substr(1), " of 3");
+    EXPECT_TRUE(otherRanOn) << "Skip ended more than one run";
+    EXPECT_TRUE(allEndWithin(pidsIn(pids + "-beta"), 1s));
+    EXPECT_EQ(stored("holdA", entry::kCompatible), -2);
+    EXPECT_EQ(stored("holdB", entry::kCompatible), -2);
+    EXPECT_EQ(stored("pass", entry::kCompatible), 2);
+    EXPECT_EQ(std::get<std::string>(cell("comp", itemNamed("holdA"))), "Stopped");
+    // In the order of the selection, whichever ended first.
+    ASSERT_EQ(tableNames(), (std::vector<std::string>{"holdA", "pass", "holdB"}));
+    const std::string log = logShown();
+    EXPECT_LT(log.find("==== holdA ===="), log.find("==== pass ===="));
+    EXPECT_LT(log.find("==== pass ===="), log.find("==== holdB ===="));
+    EXPECT_EQ(outlet<toolkit::TextField>("statusLine").stringValue(),
+        "3 components \u00b7 3 on \u00b7 0 failed \u00b7 0 crashed \u00b7 0 not installed \u00b7 2 stopped");
 }

@@ -1,15 +1,23 @@
 // Stopping a validation that hangs: from the wait window's Stop button, by Escape or by closing
 // the wait window. The tool and what it started end, and the utility goes on at once.
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
 #include <chrono>
 #include <cstdlib>
+#include <map>
+#include <optional>
+
+#include <unistd.h>
 
 #include "CacheBuilder.h"
 #include "CacheEntry.h"
 #include "ControllerFixture.h"
+#include "Preferences.h"
 #include "ProcessState.h"
 
 using namespace std::chrono_literals;
@@ -70,12 +78,118 @@ TEST_F(ValidationStopTest, StopEscapeAndClosingTheWaitWindowEndAHangingTool)
         EXPECT_NE(log.find("The validation was stopped."), std::string::npos) << log;
         EXPECT_TRUE(allEndWithin(pids, 1s)) << "a tool process is left";
     }
+    // Until the utility quits, a stopped run reads as stopped, not as a crash; the cache keeps -2.
     EXPECT_EQ(outlet<toolkit::TextField>("statusLine").stringValue(),
-        "1 component \u00b7 1 on \u00b7 0 failed \u00b7 1 crashed \u00b7 0 not installed")
-        << "a stopped component counts as crashed";
+        "1 component \u00b7 1 on \u00b7 0 failed \u00b7 0 crashed \u00b7 0 not installed \u00b7 1 stopped");
+    EXPECT_EQ(std::get<std::string>(cell("comp", row(0))), "Stopped");
+    EXPECT_EQ(controller()
+                  .outlineViewToolTipForTableColumnByItem(view(), column("comp"), row(0))
+                  .rfind("Stopped\n", 0),
+        0u);
     // The next validation runs as usual.
     ::setenv("FAKE_TESMO_RESULT", "pass", 1);
     edit("rescan", row(0), true);
     EXPECT_EQ(*entryAt(0).find(entry::kCompatible)->asInteger(), 2);
     EXPECT_EQ(outlet<toolkit::TextView>("textField").string().find("stopped"), std::string::npos);
+}
+
+// A tool that writes nothing for the time-out set in the preferences is ended as Stop would end
+// it, and the run reads as timed out until the utility quits. Reading the preferences never
+// writes them.
+TEST_F(ValidationStopTest, ASilentToolIsEndedAfterThePreferencesTimeOut)
+{
+    home.writePreferences({{"ValidationTimeout", 1}});
+    const std::optional<std::string> preferences = home.preferencesOnDisk();
+    startController();
+    const std::string pidFile = home.path() + "/pids";
+    ::setenv("FAKE_TESMO_RESULT", "hang", 1);
+    ::setenv("FAKE_TESMO_PIDS", pidFile.c_str(), 1);
+    const auto startedAt = std::chrono::steady_clock::now();
+    edit("rescan", row(0), true);
+    const auto took = std::chrono::steady_clock::now() - startedAt;
+
+    EXPECT_GE(took, 1s);
+    EXPECT_LT(took, 5s);
+    EXPECT_TRUE(allEndWithin(pidsIn(pidFile), 1s)) << "a tool process is left";
+    EXPECT_EQ(*entryAt(0).find("Compatible")->asInteger(), -2);
+    const std::string log = outlet<toolkit::TextView>("textField").string();
+    EXPECT_NE(log.find("\n\nThe validation was stopped after 1 seconds without output.\n"), std::string::npos)
+        << log;
+    EXPECT_EQ(std::get<std::string>(cell("comp", row(0))), "Timed out");
+    EXPECT_EQ(outlet<toolkit::TextField>("statusLine").stringValue(),
+        "1 component \u00b7 1 on \u00b7 0 failed \u00b7 0 crashed \u00b7 0 not installed \u00b7 1 timed out");
+    EXPECT_EQ(home.preferencesOnDisk(), preferences);
+
+    // A later run that passes reads as passed again.
+    ::setenv("FAKE_TESMO_RESULT", "pass", 1);
+    edit("rescan", row(0), true);
+    EXPECT_EQ(std::get<std::string>(cell("comp", row(0))), "eTesmoSuccessFull");
+}
+
+// Preferences that are absent, damaged or of the wrong type give the defaults (30 s) and stay as
+// they were; a value the user sets in the wait window is written, keeping the file's other keys.
+TEST_F(ValidationStopTest, PreferencesFallBackToTheDefaultsAndAreWrittenOnlyWhenChanged)
+{
+    const std::pair<const char*, std::optional<std::string>> files[] = {
+        {"absent", std::nullopt},
+        {"not a property list", std::string("\x01\x02 garbage")},
+        {"a text for a number",
+            std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>ValidationTimeout</key>"
+                        "<string>5</string><key>ParallelValidations</key><true/></dict></plist>")},
+        {"a negative time",
+            std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                        "<key>ValidationTimeout</key><integer>-4</integer></dict></plist>")},
+    };
+    for (const auto& [what, bytes] : files) {
+        SCOPED_TRACE(what);
+        ::unlink(home.preferencesPath().c_str());
+        if (bytes)
+            home.writePreferences(*bytes);
+        const Preferences loaded = loadPreferences();
+        EXPECT_EQ(loaded.validationTimeout, 30);
+        EXPECT_EQ(loaded.parallelValidations, defaultParallelValidations());
+        startController();
+        ::setenv("FAKE_TESMO_RESULT", "pass", 1);
+        edit("rescan", row(0), true);
+        EXPECT_EQ(home.preferencesOnDisk(), bytes) << "rewritten unasked";
+        EXPECT_EQ(outlet<toolkit::TextField>("timeoutField").stringValue(), "30");
+    }
+
+    home.writePreferences({{"ParallelValidations", 2}, {"ValidationTimeout", 12}});
+    startController();
+    edit("rescan", row(0), true);
+    EXPECT_EQ(outlet<toolkit::TextField>("timeoutField").stringValue(), "12");
+    qobject_cast<QSpinBox*>(widget("timeoutField"))->setValue(45);
+    const Preferences changed = loadPreferences();
+    EXPECT_EQ(changed.validationTimeout, 45);
+    EXPECT_EQ(changed.parallelValidations, 2);
+}
+
+// The wait window is a dialog without a maximise button, and in no language does its Stop read
+// like the main window's Cancel.
+TEST_F(ValidationStopTest, TheWaitWindowIsADialogWhoseStopIsNotTheMainWindowsCancel)
+{
+    const Qt::WindowFlags flags = widget("waitWindow")->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::Dialog));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    const QRegularExpression message("<source>([^<]*)</source>\\s*<translation>([^<]*)</translation>");
+    for (const char* language : {"en", "de"}) {
+        SCOPED_TRACE(language);
+        QFile file(QString(AUV_LAYOUT_DIR "/Localizable_%1.ts").arg(language));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        std::map<std::pair<QString, QString>, QString> translated;
+        for (const QString& context : text.split("<context>", Qt::SkipEmptyParts)) {
+            const QString name = context.section("<name>", 1).section("</name>", 0, 0);
+            for (auto found = message.globalMatch(context); found.hasNext();) {
+                const auto match = found.next();
+                translated[{name, match.captured(1)}] = match.captured(2);
+            }
+        }
+        const QString stop = translated[{"WaitWindow", "Stop"}];
+        const QString cancel = translated[{"MainWindow", "Cancel"}];
+        ASSERT_FALSE(stop.isEmpty());
+        ASSERT_FALSE(cancel.isEmpty());
+        EXPECT_NE(stop, cancel);
+    }
 }

@@ -36,7 +36,8 @@ def stop_validation(c, how):
     assert time.monotonic() - stopped < 3, "the utility took over 3 s to come back after Stop"
     assert "The validation was stopped." in log, log
     c.ui.close_log()
-    assert table.text(table.row_of("Example Gain"), "comp") == "Crashed during validation"
+    # Until the utility quits, a stopped run reads as stopped; the cache keeps -2.
+    assert table.text(table.row_of("Example Gain"), "comp") == "Stopped"
     c.leave(c.ui.press, "OK")
     assert c.product.entries()["Example Gain"]["Compatible"] == -2
 

@@ -2,9 +2,13 @@
 // A temporary home folder for one test: HOME points at it while the object lives, the host's
 // cache folder exists in it, and the component registry reads its Components folder.
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "CacheStore.h"
@@ -85,6 +89,33 @@ public:
         registry::writeComponentBundle(componentsFolder(), bundle);
         registry::noticeChangesAtNextLookup();
     }
+    // The utility's own preferences file, written as given (any bytes, for damaged files too).
+    std::string preferencesPath() const
+    {
+        return path() + "/Library/Preferences/com.orvex.AUValidation.plist";
+    }
+    void writePreferences(const std::string& bytes) const
+    {
+        QDir(mDir.path()).mkpath("Library/Preferences");
+        QFile file(QString::fromStdString(preferencesPath()));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    void writePreferences(const std::map<std::string, std::int64_t>& integers) const
+    {
+        std::string bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+        for (const auto& [key, value] : integers)
+            bytes += "\t<key>" + key + "</key>\n\t<integer>" + std::to_string(value) + "</integer>\n";
+        writePreferences(bytes + "</dict>\n</plist>\n");
+    }
+    std::optional<std::string> preferencesOnDisk() const
+    {
+        QFile file(QString::fromStdString(preferencesPath()));
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return file.readAll().toStdString();
+    }
+
     void removeComponent(const std::string& bundleName) const
     {
         registry::removeComponentBundle(componentsFolder(), bundleName);

@@ -13,5 +13,6 @@ case "$mode" in
   crash|crsh) kill -SEGV $$ ;;
   flood) head -c 150000 /dev/zero | tr '\0' 'x'; exit 0 ;;
   hang) sleep 20 & echo "$$ $!" > "$FAKE_TESMO_PIDS.part"; mv "$FAKE_TESMO_PIDS.part" "$FAKE_TESMO_PIDS"; wait; exit 0 ;;
+  hold) p="$FAKE_TESMO_PIDS-$4"; sleep 20 & echo "$$ $!" > "$p.part"; mv "$p.part" "$p"; wait; exit 0 ;;
 esac
 exit 1

@@ -28,12 +28,14 @@ protected:
         const std::string pids = mResources.file("pids-");
         writeFakeTool(mResources.path(), "1.2.3\\n", 0,
             "case \"$3\" in\n"
-            "  hang) p='" + pids + "'$4; sleep 20 & echo \"$$ $!\" > \"$p.part\"; mv \"$p.part\" \"$p\"; wait ;;\n"
-            "  talk) for i in 1 2 3 4 5 6 7 8; do echo \"still here $i\"; sleep 0.25; done; exit 0 ;;\n"
-            "  pass) echo \"checked $4\"; exit 0 ;;\n"
-            "  fail) echo \"FAIL: $4\"; exit 255 ;;\n"
-            "esac\n"
-            "exit 1");
+            "  hang) p='"
+                + pids
+                + "'$4; sleep 20 & echo \"$$ $!\" > \"$p.part\"; mv \"$p.part\" \"$p\"; wait ;;\n"
+                  "  talk) for i in 1 2 3 4 5 6 7 8; do echo \"still here $i\"; sleep 0.25; done; exit 0 ;;\n"
+                  "  pass) echo \"checked $4\"; exit 0 ;;\n"
+                  "  fail) echo \"FAIL: $4\"; exit 255 ;;\n"
+                  "esac\n"
+                  "exit 1");
         mRunner = std::make_unique<CAUValidation>(nullptr, false, mResources.path());
     }
 
@@ -47,7 +49,10 @@ protected:
         return ComponentDescription{code("aufx"), code(inSubtype), code(inMaker), 0, 0};
     }
 
-    std::vector<pid_t> pidsOf(const char* inMaker) const { return pidsIn(mResources.file(std::string("pids-") + inMaker)); }
+    std::vector<pid_t> pidsOf(const char* inMaker) const
+    {
+        return pidsIn(mResources.file(std::string("pids-") + inMaker));
+    }
 
     TempFolder mResources;
     std::unique_ptr<CAUValidation> mRunner;

@@ -68,16 +68,8 @@
         <translation>Abbrechen</translation>
     </message>
     <message>
-        <source>Validating the Audio Unit, please wait...</source>
-        <translation>Audio Unit wird validiert, bitte warten …</translation>
-    </message>
-    <message>
         <source>The validation was stopped.</source>
         <translation>Die Validierung wurde abgebrochen.</translation>
-    </message>
-    <message>
-        <source>Validating %1 of %2: %3</source>
-        <translation>Validierung %1 von %2: %3</translation>
     </message>
     <message>
         <source>Not validated: the validation was stopped.</source>
@@ -130,6 +122,38 @@
     <message>
         <source>These components were switched off before but are not in the list now:</source>
         <translation>Diese Komponenten waren vorher ausgeschaltet, stehen aber jetzt nicht in der Liste:</translation>
+    </message>
+    <message>
+        <source>Validating %1…</source>
+        <translation>%1 wird validiert …</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+    <message>
+        <source>Running for %1</source>
+        <translation>Läuft seit %1</translation>
+    </message>
+    <message>
+        <source>The validation was stopped after %1 seconds without output.</source>
+        <translation>Die Validierung wurde nach %1 Sekunden ohne Ausgabe gestoppt.</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Gestoppt</translation>
+    </message>
+    <message>
+        <source>Timed out</source>
+        <translation>Zeitüberschreitung</translation>
+    </message>
+    <message>
+        <source>%1 stopped</source>
+        <translation>%1 gestoppt</translation>
+    </message>
+    <message>
+        <source>%1 timed out</source>
+        <translation>%1 mit Zeitüberschreitung</translation>
     </message>
 </context>
 <context>
@@ -227,7 +251,27 @@
     </message>
     <message>
         <source>Stop</source>
-        <translation>Abbrechen</translation>
+        <translation>Stoppen</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>Überspringen</translation>
+    </message>
+    <message>
+        <source>Stop after </source>
+        <translation>Stoppen nach </translation>
+    </message>
+    <message>
+        <source> s without output</source>
+        <translation> s ohne Ausgabe</translation>
+    </message>
+    <message>
+        <source>Never stop for silence</source>
+        <translation>Bei Stille nie stoppen</translation>
+    </message>
+    <message>
+        <source>Seconds without output before the validation is stopped</source>
+        <translation>Sekunden ohne Ausgabe, bevor die Validierung gestoppt wird</translation>
     </message>
 </context>
 <context>

@@ -68,16 +68,8 @@
         <translation>Cancel</translation>
     </message>
     <message>
-        <source>Validating the Audio Unit, please wait...</source>
-        <translation>Validating the Audio Unit, please wait...</translation>
-    </message>
-    <message>
         <source>The validation was stopped.</source>
         <translation>The validation was stopped.</translation>
-    </message>
-    <message>
-        <source>Validating %1 of %2: %3</source>
-        <translation>Validating %1 of %2: %3</translation>
     </message>
     <message>
         <source>Not validated: the validation was stopped.</source>
@@ -130,6 +122,38 @@
     <message>
         <source>These components were switched off before but are not in the list now:</source>
         <translation>These components were switched off before but are not in the list now:</translation>
+    </message>
+    <message>
+        <source>Validating %1…</source>
+        <translation>Validating %1…</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 of %2</translation>
+    </message>
+    <message>
+        <source>Running for %1</source>
+        <translation>Running for %1</translation>
+    </message>
+    <message>
+        <source>The validation was stopped after %1 seconds without output.</source>
+        <translation>The validation was stopped after %1 seconds without output.</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>Timed out</source>
+        <translation>Timed out</translation>
+    </message>
+    <message>
+        <source>%1 stopped</source>
+        <translation>%1 stopped</translation>
+    </message>
+    <message>
+        <source>%1 timed out</source>
+        <translation>%1 timed out</translation>
     </message>
 </context>
 <context>
@@ -228,6 +252,26 @@
     <message>
         <source>Stop</source>
         <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>Skip</translation>
+    </message>
+    <message>
+        <source>Stop after </source>
+        <translation>Stop after </translation>
+    </message>
+    <message>
+        <source> s without output</source>
+        <translation> s without output</translation>
+    </message>
+    <message>
+        <source>Never stop for silence</source>
+        <translation>Never stop for silence</translation>
+    </message>
+    <message>
+        <source>Seconds without output before the validation is stopped</source>
+        <translation>Seconds without output before the validation is stopped</translation>
     </message>
 </context>
 <context>

@@ -35,6 +35,8 @@ constexpr NamedAction kActions[] = {
     {"launchKaltoAndQuit:", &MyTableController::launchKaltoAndQuit},
     {"rescanSelected:", &MyTableController::rescanSelected},
     {"stopValidation:", &MyTableController::stopValidation},
+    {"skipValidation:", &MyTableController::skipValidation},
+    {"validationTimeoutChanged:", &MyTableController::validationTimeoutChanged},
     {"showLastReport:", &MyTableController::showLastReport},
     {"filterTextChanged:", &MyTableController::filterTextChanged},
     {"problemsOnlyChanged:", &MyTableController::problemsOnlyChanged},
@@ -83,6 +85,14 @@ bool MyTableController::connectOutlet(std::string_view name, toolkit::Object* ob
         return bindOutlet(filterField, object);
     if (name == "waitLabel")
         return bindOutlet(waitLabel, object);
+    if (name == "waitProgress")
+        return bindOutlet(waitProgress, object);
+    if (name == "waitElapsed")
+        return bindOutlet(waitElapsed, object);
+    if (name == "timeoutField")
+        return bindOutlet(timeoutField, object);
+    if (name == "skipButton")
+        return bindOutlet(skipButton, object);
     if (name == "statusLine")
         return bindOutlet(statusLine, object);
     if (name == "startupNotice")
@@ -102,9 +112,11 @@ bool MyTableController::performAction(std::string_view action, toolkit::Object* 
     if (named == nullptr)
         return false;
     // Input queued behind a way out is dropped, whatever the action; a running validation
-    // takes only Stop.
-    const bool stopsTheValidation = mValidating && named->method == &MyTableController::stopValidation;
-    if (acceptsInput() || stopsTheValidation)
+    // takes only its wait window's own: Stop, Skip and the time-out.
+    const bool fromTheWaitWindow = mValidating
+        && (named->method == &MyTableController::stopValidation || named->method == &MyTableController::skipValidation
+            || named->method == &MyTableController::validationTimeoutChanged);
+    if (acceptsInput() || fromTheWaitWindow)
         (this->*named->method)(sender);
     return true;
 }
@@ -118,6 +130,7 @@ void MyTableController::awakeFromNib()
 {
     // The runner locates the tool and asks for its version before any window shows.
     static_cast<void>(auValidation());
+    mPreferences = loadPreferences();
     // Load, verify, and leave a cache that fails verification for the host to rebuild.
     const bool hadCacheFile = bundle::fileExists(cache::cacheFilePath());
     cache::LoadedCache loaded = cache::loadAndVerifyCache(cache::cacheFilePath(), cache::checksumFilePath());

@@ -18,8 +18,10 @@
 #include "Nib.h"
 #include "OutlineView.h"
 #include "PlistValue.h"
+#include "Preferences.h"
 #include "RowFilter.h"
 #include "StatusCounts.h"
+#include "ValidationBatch.h"
 
 class MyTableController final : public toolkit::NibOwner,
                                 public toolkit::OutlineViewDataSource,
@@ -69,6 +71,10 @@ public:
     // Validating several, stopping, and the reports of this session.
     void rescanSelected(Sender sender);
     void stopValidation(Sender sender);
+    // The wait window's own controls: Skip ends the validation it names and the batch goes on;
+    // the time-out field keeps the user's choice in the preferences.
+    void skipValidation(Sender sender);
+    void validationTimeoutChanged(Sender sender);
     void showLastReport(Sender sender);
     // Filtering the table: a view only; every action still acts on every entry.
     void filterTextChanged(Sender sender);
@@ -82,17 +88,30 @@ private:
     void revalidate(plist::Dictionary& auEntry);
     // Steps of one validation between showing and closing the wait window; the run's log stays
     // in logBuffer and is kept as the entry's last report.
-    void validateEntry(plist::Dictionary& auEntry, const ComponentDescription& description);
-    void showWaitWindow(const std::string& label);
+    // Runs the batch under the wait window, which shows its progress until every run has ended.
+    void runUnderWaitWindow(ValidationBatch& batch, const std::vector<std::string>& names, bool several);
+    void refreshWaitWindow();
+    // The steps after one run: its result and the component's version stored, the lines that
+    // say how it ended logged after its report; the run's log is in logBuffer.
+    void storeOutcome(plist::Dictionary& auEntry, const ComponentDescription& description,
+        const ValidationBatch::Outcome& outcome);
     void closeWaitWindow();
+    // "Stopped" or "Timed out" for an entry whose last validation of this session was ended so;
+    // null for any other.
+    const char* interruptionKey(const plist::Dictionary& auEntry) const;
     void showLog(const std::string& text);
     static std::string versionText(const plist::Dictionary& auEntry);
+    static std::string nameOf(const plist::Dictionary& auEntry);
     // Refreshes the shown rows for the current filter, before the view asks for them.
     void applyRowFilter();
     void refreshStatusLine();
     void recountEntries();
 
     toolkit::TextField* waitLabel = nullptr;
+    toolkit::TextField* waitProgress = nullptr;
+    toolkit::TextField* waitElapsed = nullptr;
+    toolkit::TextField* timeoutField = nullptr;
+    toolkit::Button* skipButton = nullptr;
     toolkit::TextField* statusLine = nullptr;
     toolkit::TextField* startupNotice = nullptr;
     toolkit::TextField* choicesNotice = nullptr;
@@ -100,6 +119,13 @@ private:
     toolkit::Button* dismissChoicesButton = nullptr;
 
     bool mStopRequested = false;
+    Preferences mPreferences;
+    // The validations under the wait window, and their components' names, while they run.
+    ValidationBatch* mBatch = nullptr;
+    std::vector<std::string> mBatchNames;
+    bool mBatchOfSeveral = false;
+    enum class Interruption { Stopped, TimedOut };
+    std::unordered_map<const plist::Dictionary*, Interruption> mInterrupted;
     std::unordered_map<const plist::Dictionary*, std::string> mReports;
     RowFilter mRowFilter;
     StatusCounts mCounts;

@@ -56,6 +56,15 @@ std::string MyTableController::numberToValidationResult(std::int32_t code)
     return label;
 }
 
+const char* MyTableController::interruptionKey(const plist::Dictionary& auEntry) const
+{
+    const auto found = mInterrupted.find(&auEntry);
+    if (found == mInterrupted.end() || entry::resultCode(auEntry) != result::kCrashed)
+        return nullptr;
+    return found->second == Interruption::TimedOut ? toolkit::localizableKey("Timed out")
+                                                   : toolkit::localizableKey("Stopped");
+}
+
 std::string MyTableController::versionText(const plist::Dictionary& auEntry)
 {
     const auto packed = entry::version(auEntry);
@@ -95,8 +104,14 @@ toolkit::ObjectValue MyTableController::outlineViewObjectValueForTableColumnByIt
         return textOf(entry::kManuName);
     if (identifier == column::kVersion)
         return versionText(auEntry);
-    if (identifier == column::kValidation)
-        return installed ? numberToValidationResult(code) : toolkit::localizedString("NotInstalled");
+    if (identifier == column::kValidation) {
+        if (!installed)
+            return toolkit::localizedString("NotInstalled");
+        // Until the utility quits, an ended run reads as what it was, not as a crash.
+        if (const char* interrupted = interruptionKey(auEntry))
+            return toolkit::localizedString(interrupted);
+        return numberToValidationResult(code);
+    }
     return installed && entry::enableState(auEntry);
 }
 

@@ -125,13 +125,28 @@ void MyTableController::refreshStatusLine()
 {
     if (statusLine == nullptr)
         return;
+    // Runs ended by Stop or by the time-out count apart from crashes until the utility quits.
+    std::int64_t stopped = 0;
+    std::int64_t timedOut = 0;
+    for (const auto& [auEntry, how] : mInterrupted) {
+        if (interruptionKey(*auEntry) == nullptr || !isInstalled(*auEntry))
+            continue;
+        ++(how == Interruption::TimedOut ? timedOut : stopped);
+    }
     // One component is no "components"; the other counts read the same for any number.
     const char* key = mCounts.components == 1
         ? toolkit::localizableKey(
             "%1 component \u00b7 %2 on \u00b7 %3 failed \u00b7 %4 crashed \u00b7 %5 not installed")
         : toolkit::localizableKey(
             "%1 components \u00b7 %2 on \u00b7 %3 failed \u00b7 %4 crashed \u00b7 %5 not installed");
-    statusLine->setStringValue(localizedFormat(key,
+    std::string line = localizedFormat(key,
         {std::to_string(mCounts.components), std::to_string(mCounts.on), std::to_string(mCounts.failed),
-            std::to_string(mCounts.crashed), std::to_string(mCounts.notInstalled)}));
+            std::to_string(mCounts.crashed - stopped - timedOut), std::to_string(mCounts.notInstalled)});
+    if (stopped > 0)
+        line
+            += " \u00b7 " + localizedFormat(toolkit::localizableKey("%1 stopped"), {std::to_string(stopped)});
+    if (timedOut > 0)
+        line += " \u00b7 "
+            + localizedFormat(toolkit::localizableKey("%1 timed out"), {std::to_string(timedOut)});
+    statusLine->setStringValue(line);
 }

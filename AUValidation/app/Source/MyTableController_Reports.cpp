@@ -21,6 +21,8 @@ std::string MyTableController::outlineViewToolTipForTableColumnByItem(
     const std::string failures
         = failingLines(found->second, toolkit::localizedString("The validation was stopped."));
     const std::string hint = toolkit::localizedString("Double-click the row to see the whole report.");
+    if (const char* interrupted = interruptionKey(auEntry))
+        return toolkit::localizedString(interrupted) + "\n" + failures + "\n" + hint;
     if (failures.empty())
         return toolkit::localizedString("The last validation reported no failures.") + "\n" + hint;
     return toolkit::localizedString("Failures in the last validation:") + "\n" + failures + "\n" + hint;

@@ -9,6 +9,7 @@
 #include "ComponentVersion.h"
 #include "Components.h"
 #include "Globals.h"
+#include "LocalizedFormat.h"
 #include "MyTableController.h"
 #include "StatusCounts.h"
 
@@ -70,25 +71,41 @@ void MyTableController::revalidate(plist::Dictionary& auEntry)
 
     const ValidationInProgress validating(mValidating);
     mStopRequested = false;
-    showWaitWindow(toolkit::localizedString("Validating the Audio Unit, please wait..."));
-    validateEntry(auEntry, *description);
-    closeWaitWindow();
+    ValidationBatch batch(
+        auValidation(), {*description}, 1, std::chrono::seconds(mPreferences.validationTimeout));
+    runUnderWaitWindow(batch, {nameOf(auEntry)}, false);
+    ValidationBatch::Outcome outcome = batch.outcome(0);
+    // A Stop pressed before the tool began ends it as it starts, as for a run under way.
+    if (!outcome.ran) {
+        outcome.result = CAUValidation::eTesmoCrashed;
+        outcome.ended = true;
+    }
+    myLogFunc(outcome.log.c_str());
+    storeOutcome(auEntry, *description, outcome);
     showLog(logBuffer);
 }
 
-void MyTableController::validateEntry(plist::Dictionary& auEntry, const ComponentDescription& description)
+void MyTableController::storeOutcome(plist::Dictionary& auEntry, const ComponentDescription& description,
+    const ValidationBatch::Outcome& outcome)
 {
-    // A stop pressed before this run began was for the one before.
-    CAUValidation::AllowToolRuns();
-    CAUValidation::ETesmoResult result = CAUValidation::eTesmoNoneOrError;
-    toolkit::runWhileAnimating([&] { result = auValidation().ValidateAU(description); });
-
+    const CAUValidation::ETesmoResult result = outcome.result;
     auEntry.set(entry::kCompatible, plist::Value::integer(result));
     auEntry.remove(entry::kIOList);
     settingsChanged = true;
-    // A tool that ended by itself while Stop was pressed was not stopped.
-    if (mStopRequested && result == CAUValidation::eTesmoCrashed)
+    // A tool that ended by itself while Stop was pressed, or at its time-out, was not ended.
+    mInterrupted.erase(&auEntry);
+    if (result == CAUValidation::eTesmoCrashed && outcome.timedOut) {
+        mInterrupted[&auEntry] = Interruption::TimedOut;
+        myLogFunc(("\n\n"
+            + localizedFormat(
+                toolkit::localizableKey("The validation was stopped after %1 seconds without output."),
+                {std::to_string(outcome.silenceLimit.count())})
+            + "\n")
+                      .c_str());
+    } else if (result == CAUValidation::eTesmoCrashed && outcome.ended) {
+        mInterrupted[&auEntry] = Interruption::Stopped;
         myLogFunc(("\n\n" + toolkit::localizedString("The validation was stopped.") + "\n").c_str());
+    }
     if (result == CAUValidation::eTesmoCrashed)
         myLogFunc("\n\nAU VALIDATION CRASHED.\n");
 
@@ -107,25 +124,16 @@ void MyTableController::validateEntry(plist::Dictionary& auEntry, const Componen
 void MyTableController::stopValidation(Sender)
 {
     mStopRequested = true;
-    CAUValidation::StopRunningTool();
+    if (mBatch != nullptr)
+        mBatch->stopAll();
+    else
+        CAUValidation::StopRunningTool();
 }
 
-void MyTableController::showWaitWindow(const std::string& label)
+std::string MyTableController::nameOf(const plist::Dictionary& auEntry)
 {
-    if (waitLabel != nullptr)
-        waitLabel->setStringValue(label);
-    if (waitWindow != nullptr)
-        waitWindow->makeKeyAndOrderFront(nullptr);
-    if (progressBar != nullptr) {
-        progressBar->setUsesThreadedAnimation(true);
-        progressBar->startAnimation(nullptr);
-    }
-}
-
-void MyTableController::closeWaitWindow()
-{
-    if (waitWindow != nullptr)
-        waitWindow->close();
+    const std::string* name = entry::text(auEntry, entry::kAUName);
+    return name != nullptr ? *name : std::string();
 }
 
 void MyTableController::showLog(const std::string& text)

@@ -48,6 +48,11 @@ public:
     virtual void setUsesThreadedAnimation(bool threaded) = 0;
     virtual void startAnimation(Object* sender) = 0;
     virtual void stopAnimation(Object* sender) = 0;
+    // An indeterminate indicator shows that something goes on; a determinate one shows how
+    // far it has come, from 0 to its maximum.
+    virtual void setIndeterminate(bool indeterminate) = 0;
+    virtual void setMaxValue(double maximum) = 0;
+    virtual void setDoubleValue(double value) = 0;
 };
 
 class TextView : public Object {

@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSpinBox>
 #include <QTextEdit>
 #include <QTreeView>
 #include <QUiLoader>
@@ -162,6 +163,9 @@ std::string actionOf(const QObject& object)
 // The outlet object for a widget of a known kind; null for any other widget.
 Object* outletFor(LoadedNib& nib, QWidget* widget, NibOwner& owner)
 {
+    // The text field inside a spin box is part of the spin box's outlet.
+    if (qobject_cast<QAbstractSpinBox*>(widget->parentWidget()) != nullptr)
+        return nullptr;
     if (auto* tree = qobject_cast<QTreeView*>(widget)) {
         auto* view = nib.make<QtOutlineView>(tree, columnsOf(*tree));
         applyColumnWidths(*tree);
@@ -188,7 +192,8 @@ Object* outletFor(LoadedNib& nib, QWidget* widget, NibOwner& owner)
         return nib.make<QtProgressIndicator>(bar);
     if (qobject_cast<QPlainTextEdit*>(widget) != nullptr || qobject_cast<QTextEdit*>(widget) != nullptr)
         return nib.make<QtTextView>(widget);
-    if (qobject_cast<QLabel*>(widget) != nullptr || qobject_cast<QLineEdit*>(widget) != nullptr)
+    if (qobject_cast<QLabel*>(widget) != nullptr || qobject_cast<QLineEdit*>(widget) != nullptr
+        || qobject_cast<QSpinBox*>(widget) != nullptr)
         return nib.make<QtTextField>(widget);
     return nullptr;
 }
@@ -209,6 +214,9 @@ void bindAction(QObject* control, Object* sender, NibOwner& owner)
     } else if (auto* field = qobject_cast<QLineEdit*>(control)) {
         QObject::connect(field, &QLineEdit::textChanged, field,
             [field, send] { callOwner(field, HeldDuringWait::UntilDone, send); });
+    } else if (auto* number = qobject_cast<QSpinBox*>(control)) {
+        QObject::connect(number, &QSpinBox::valueChanged, number,
+            [number, send] { callOwner(number, HeldDuringWait::UntilDone, send); });
     } else if (auto* item = qobject_cast<QAction*>(control)) {
         QObject::connect(item, &QAction::triggered, item, [item, send] {
             callOwner(item, item->isCheckable() ? HeldDuringWait::UntilDone : HeldDuringWait::Dropped, send);
@@ -285,6 +293,10 @@ void makeTransient(LoadedNib& nib, QWidget& top)
     if (window == nullptr || parent == nullptr || !parent->isWindow() || parent == &top)
         return;
     top.setWindowFlag(Qt::Dialog, true);
+    // "maximizable" false: a title and a close button only, as a dialog that informs has.
+    if (top.property("maximizable").isValid() && !top.property("maximizable").toBool())
+        top.setWindowFlags(
+            Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     top.winId();
     parent->winId();
     if (top.windowHandle() != nullptr && parent->windowHandle() != nullptr)

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTreeView>
 
 #include "OutlineView.h"
@@ -70,6 +71,8 @@ void QtTextField::setStringValue(const std::string& text)
         label->setText(value);
     else if (auto* field = qobject_cast<QLineEdit*>(mWidget.data()))
         field->setText(value);
+    else if (auto* number = qobject_cast<QSpinBox*>(mWidget.data()))
+        number->setValue(value.toInt());
 }
 
 std::string QtTextField::stringValue() const
@@ -78,6 +81,8 @@ std::string QtTextField::stringValue() const
         return label->text().toStdString();
     if (const auto* field = qobject_cast<const QLineEdit*>(mWidget.data()))
         return field->text().toStdString();
+    if (const auto* number = qobject_cast<const QSpinBox*>(mWidget.data()))
+        return std::to_string(number->value());
     return {};
 }
 

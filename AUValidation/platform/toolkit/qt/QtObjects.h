@@ -53,7 +53,7 @@ private:
     QPointer<QWidget> mWidget;
 };
 
-// A QLabel or a QLineEdit.
+// A QLabel, a QLineEdit, or a QSpinBox whose text is its number.
 class QtTextField : public TextField, public QtBacked {
 public:
     explicit QtTextField(QWidget* widget) : mWidget(widget) { }

@@ -16,6 +16,9 @@ public:
     void setUsesThreadedAnimation(bool threaded) override { mThreaded = threaded; }
     void startAnimation(Object* sender) override;
     void stopAnimation(Object* sender) override;
+    void setIndeterminate(bool indeterminate) override;
+    void setMaxValue(double maximum) override;
+    void setDoubleValue(double value) override;
     bool usesThreadedAnimation() const { return mThreaded; }
     bool isAnimating() const;
     QWidget* widget() const override { return mBar; }
@@ -23,6 +26,9 @@ public:
 private:
     QPointer<QProgressBar> mBar;
     bool mThreaded = false;
+    bool mIndeterminate = true;
+    int mMaximum = 100;
+    int mValue = 0;
 };
 
 }  // namespace toolkit

@@ -1,0 +1,73 @@
+#pragma once
+// Validations of several components, up to a number at once, each run with its own controls
+// (ValidationRun): its own process group, its own log, its own time-out and stop. run() works
+// on the thread that calls it and on helpers of its own; the other members may be called from
+// the main thread meanwhile, to show progress and to end runs.
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CAUValidation.h"
+#include "ValidationRun.h"
+
+class ValidationBatch {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // How one job ended.
+    struct Outcome {
+        bool ran = false;  // false: stopped before it began
+        CAUValidation::ETesmoResult result = CAUValidation::eTesmoNoneOrError;
+        bool ended = false;  // stopped or skipped while it ran
+        bool timedOut = false;
+        std::chrono::seconds silenceLimit{0};  // the limit it timed out at
+        std::string log;  // what the run logged, as the runner's log callback would have received it
+    };
+
+    ValidationBatch(const CAUValidation& inRunner, std::vector<ComponentDescription> inJobs,
+        std::size_t inParallel, std::chrono::seconds inSilenceLimit);
+
+    // Runs every job, at most inParallel at once, in the jobs' order of starting; returns when
+    // every job has ended or was stopped before it began.
+    void run();
+
+    // The jobs that have ended, and the running ones with the time each has run, by position.
+    std::size_t finishedCount() const;
+    std::vector<std::pair<std::size_t, Clock::duration>> running() const;
+
+    // Ends every running job; jobs that have not begun do not run.
+    void stopAll();
+    // Ends one running job; the others go on.
+    void skip(std::size_t inJob);
+    // For the running jobs and those still to come.
+    void setSilenceLimit(std::chrono::seconds inLimit);
+
+    std::size_t size() const { return mJobs.size(); }
+    // After run().
+    const Outcome& outcome(std::size_t inJob) const { return mOutcomes[inJob]; }
+
+private:
+    void work();
+
+    const CAUValidation& mRunner;
+    const std::vector<ComponentDescription> mJobs;
+    const std::size_t mParallel;
+
+    mutable std::mutex mLock;  // guards everything below
+    std::chrono::seconds mSilenceLimit;
+    std::size_t mNext = 0;
+    std::size_t mFinished = 0;
+    bool mStopped = false;
+    std::vector<Outcome> mOutcomes;
+    struct Running {
+        std::size_t job;
+        Clock::time_point startedAt;
+        ValidationRun* run;
+    };
+    std::vector<Running> mRunning;
+};

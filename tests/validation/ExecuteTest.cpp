@@ -173,7 +173,7 @@ TEST_F(ExecuteTest, TheShellKeepsTheSignalsPopenLeavesIt)
     sigaddset(&blocked, SIGUSR2);
     ::pthread_sigmask(SIG_BLOCK, &blocked, &oldMask);
 
-    const char* command = "grep -E '^Sig(Blk|Ign)' /proc/$$/status";
+    const char* command = "exec grep -E '^Sig(Blk|Ign)' /proc/self/status";
     std::string underPopen;
     if (FILE* stream = ::popen(command, "r")) {
         char line[256];

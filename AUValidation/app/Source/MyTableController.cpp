@@ -114,7 +114,8 @@ bool MyTableController::performAction(std::string_view action, toolkit::Object* 
     // Input queued behind a way out is dropped, whatever the action; a running validation
     // takes only its wait window's own: Stop, Skip and the time-out.
     const bool fromTheWaitWindow = mValidating
-        && (named->method == &MyTableController::stopValidation || named->method == &MyTableController::skipValidation
+        && (named->method == &MyTableController::stopValidation
+            || named->method == &MyTableController::skipValidation
             || named->method == &MyTableController::validationTimeoutChanged);
     if (acceptsInput() || fromTheWaitWindow)
         (this->*named->method)(sender);

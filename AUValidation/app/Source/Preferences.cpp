@@ -39,8 +39,10 @@ Preferences loadPreferences()
     if (const auto timeout = integerIn(*read.dictionary, kValidationTimeoutKey);
         timeout && *timeout >= 0 && *timeout <= kLongestValidationTimeout)
         preferences.validationTimeout = *timeout;
-    if (const auto parallel = integerIn(*read.dictionary, kParallelValidationsKey); parallel && *parallel >= 1)
-        preferences.parallelValidations = *parallel < kMostParallelValidations ? *parallel : kMostParallelValidations;
+    if (const auto parallel = integerIn(*read.dictionary, kParallelValidationsKey);
+        parallel && *parallel >= 1)
+        preferences.parallelValidations
+            = *parallel < kMostParallelValidations ? *parallel : kMostParallelValidations;
     return preferences;
 }
 

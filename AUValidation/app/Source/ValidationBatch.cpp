@@ -38,7 +38,8 @@ void ValidationBatch::work()
         }
         const CAUValidation::ETesmoResult result = mRunner.ValidateAU(mJobs[job], *run);
         const std::lock_guard<std::mutex> hold(mLock);
-        mRunning.erase(std::find_if(mRunning.begin(), mRunning.end(), [job](const Running& r) { return r.job == job; }));
+        mRunning.erase(
+            std::find_if(mRunning.begin(), mRunning.end(), [job](const Running& r) { return r.job == job; }));
         Outcome& outcome = mOutcomes[job];
         outcome.ran = true;
         outcome.result = result;

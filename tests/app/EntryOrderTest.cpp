@@ -155,3 +155,53 @@ TEST(EntryOrder, ARegistryThatChangesDuringTheSortLeavesEveryEntryOnce)
     flipper.join();
     registry::setRecheckInterval(registry::kDefaultRecheckInterval);
 }
+
+// A header click sorts the table in place and keeps the folded texts for the next click; every
+// text changed in between (renamed, removed, no longer text, an entry replaced or added) sorts
+// by its new value, as a sort without kept texts does.
+TEST(EntryOrder, SortingInPlaceWithKeptTextsFollowsEveryChangedText)
+{
+    const plist::ArrayRef table = mixedTable(4);
+    SortKeyCache kept;
+    std::uint32_t state = 9;
+    const auto pick = [&state](std::size_t count) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 16) % count;
+    };
+    const char* names[] = {"Echo", "zebra", "\u00C4rger", "", "amp"};
+    for (int round = 0; round < 60; ++round) {
+        const EntryOrder order = round % 3 == 0 ? EntryOrder::Manufacturer : EntryOrder::Name;
+        const std::vector<plist::Value> expected
+            = sortedByComparator(*table, order == EntryOrder::Name ? sortByName : sortByManufacturer);
+        sortInPlace(*table, order, &kept);
+        ASSERT_EQ(table->size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const bool same = expected[i].asDictionary()
+                ? table->at(i).asDictionary() == expected[i].asDictionary()
+                : table->at(i) == expected[i];
+            ASSERT_TRUE(same) << "round " << round << ", place " << i;
+        }
+        for (int change = 0; change < 5; ++change) {
+            const plist::DictionaryRef e = table->at(pick(table->size())).asDictionary();
+            if (!e)
+                continue;
+            switch (pick(5)) {
+            case 0:
+                e->set(entry::kAUName, plist::Value::string(names[pick(std::size(names))]));
+                break;
+            case 1:
+                e->remove(entry::kAUName);
+                break;
+            case 2:
+                e->set(entry::kManuName, plist::Value::string(names[pick(std::size(names))]));
+                break;
+            case 3:
+                e->set(entry::kAUName, plist::Value::integer(1));
+                break;
+            default:
+                table->append(
+                    makeEntry({names[pick(std::size(names))], "Acme", compDesc("aufx", "ampl", "acme")}));
+            }
+        }
+    }
+}

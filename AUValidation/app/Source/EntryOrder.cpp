@@ -11,20 +11,14 @@
 
 namespace {
 
+// The folded texts it views are held by a SortKeyCache::Texts that outlives the comparisons.
 struct SortKey {
-    toolkit::FoldedText maker;
-    toolkit::FoldedText name;
+    std::u32string_view maker;
+    std::u32string_view name;
     const plist::Value* description = nullptr;
     std::int64_t number = 0;  // the result code or the enable value
     bool installed = false;
 };
-
-// As the comparators read a text: a missing one counts as empty.
-toolkit::FoldedText foldedText(const plist::Dictionary& auEntry, const char* key)
-{
-    const std::string* text = entry::text(auEntry, key);
-    return toolkit::foldTextCase(text != nullptr ? std::string_view(*text) : std::string_view());
-}
 
 bool needsInstalled(EntryOrder order)
 {
@@ -32,12 +26,52 @@ bool needsInstalled(EntryOrder order)
         || order == EntryOrder::Installed;
 }
 
-SortKey keyOf(const plist::Dictionary& auEntry, EntryOrder order)
+// The entry's value for key, looked for first where position says (and position made to say
+// where it is): an entry's keys stay in place from one sort to the next, and looking at one
+// saves reading the others.
+const plist::Value* valueAt(const plist::Dictionary& auEntry, const char* key, std::size_t& position)
 {
+    const std::vector<plist::Dictionary::Entry>& entries = auEntry.entries();
+    if (position < entries.size() && entries[position].first == key)
+        return &entries[position].second;
+    const plist::Value* value = auEntry.find(key);
+    if (value != nullptr)
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (&entries[i].second == value)
+                position = i;
+    return value;
+}
+
+// As the comparators read a text: a missing one counts as empty.
+std::string_view textAt(const plist::Dictionary& auEntry, const char* key, std::size_t& position)
+{
+    const plist::Value* value = valueAt(auEntry, key, position);
+    const std::string* text = value != nullptr ? value->asString() : nullptr;
+    return text != nullptr ? std::string_view(*text) : std::string_view();
+}
+
+// The entry's folded texts: those texts already holds when they were folded from the same
+// texts (folding depends on nothing else; a new Texts holds the empty text, folded), else
+// folded now into texts.
+void foldTexts(const plist::Dictionary& auEntry, SortKeyCache::Texts& texts)
+{
+    const std::string_view name = textAt(auEntry, entry::kAUName, texts.namePosition);
+    const std::string_view maker = textAt(auEntry, entry::kManuName, texts.makerPosition);
+    if (texts.name == name && texts.maker == maker)
+        return;
+    texts.name = name;
+    texts.maker = maker;
+    texts.foldedName = toolkit::foldTextCase(name);
+    texts.foldedMaker = toolkit::foldTextCase(maker);
+}
+
+SortKey keyOf(const plist::Dictionary& auEntry, EntryOrder order, SortKeyCache::Texts& texts)
+{
+    foldTexts(auEntry, texts);
     SortKey key;
-    key.maker = foldedText(auEntry, entry::kManuName);
-    key.name = foldedText(auEntry, entry::kAUName);
-    key.description = auEntry.find(entry::kDescription);
+    key.name = texts.foldedName;
+    key.maker = texts.foldedMaker;
+    key.description = valueAt(auEntry, entry::kDescription, texts.descriptionPosition);
     if (order == EntryOrder::Compatibility)
         key.number = entry::resultCode(auEntry);
     else if (order == EntryOrder::Enabled)
@@ -61,18 +95,24 @@ int compareDescriptions(const SortKey& a, const SortKey& b)
     return comparePlain(*a.description, *b.description);
 }
 
+int compareFolded(std::u32string_view a, std::u32string_view b)
+{
+    const int result = a.compare(b);
+    return result < 0 ? -1 : (result > 0 ? 1 : 0);
+}
+
 int byName(const SortKey& a, const SortKey& b)
 {
-    if (const int names = toolkit::compareFoldedText(a.name, b.name))
+    if (const int names = compareFolded(a.name, b.name))
         return names;
-    if (const int makers = toolkit::compareFoldedText(a.maker, b.maker))
+    if (const int makers = compareFolded(a.maker, b.maker))
         return makers;
     return compareDescriptions(a, b);
 }
 
 int byManufacturer(const SortKey& a, const SortKey& b)
 {
-    if (const int makers = toolkit::compareFoldedText(a.maker, b.maker))
+    if (const int makers = compareFolded(a.maker, b.maker))
         return makers;
     return byName(a, b);
 }
@@ -101,23 +141,51 @@ int compareKeys(const SortKey& a, const SortKey& b, EntryOrder order)
 
 int compareEntries(const plist::Dictionary& a, const plist::Dictionary& b, EntryOrder order)
 {
-    return compareKeys(keyOf(a, order), keyOf(b, order), order);
+    SortKeyCache::Texts textsOfA, textsOfB;
+    return compareKeys(keyOf(a, order, textsOfA), keyOf(b, order, textsOfB), order);
 }
 
-std::vector<plist::Value> sortedElements(const plist::Array& array, EntryOrder order)
+namespace {
+
+// Where each element goes: positions[i] is the element that sorts i-th.
+std::vector<std::uint32_t> sortedPositions(const plist::Array& array, EntryOrder order, SortKeyCache* cache)
 {
     const std::vector<plist::Value>& elements = array.items();
+    SortKeyCache scratch;
+    std::vector<SortKeyCache::Texts>& texts = (cache != nullptr ? *cache : scratch).texts;
+    texts.resize(elements.size());
     std::vector<SortKey> keys;
     keys.reserve(elements.size());
-    for (const plist::Value& element : elements)
-        keys.push_back(keyOf(entry::asEntry(element), order));
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        keys.push_back(keyOf(entry::asEntry(elements[i]), order, texts[i]));
 
     std::vector<std::uint32_t> positions(elements.size());
     std::iota(positions.begin(), positions.end(), 0u);
     std::stable_sort(positions.begin(), positions.end(), [&keys, order](std::uint32_t a, std::uint32_t b) {
         return compareKeys(keys[a], keys[b], order) < 0;
     });
+    if (cache != nullptr) {
+        // The cache follows the elements into their new places.
+        std::vector<SortKeyCache::Texts> moved;
+        moved.reserve(positions.size());
+        for (const std::uint32_t at : positions)
+            moved.push_back(std::move(texts[at]));
+        texts = std::move(moved);
+    }
+    return positions;
+}
 
+}  // namespace
+
+void sortInPlace(plist::Array& array, EntryOrder order, SortKeyCache* cache)
+{
+    array.reorder(sortedPositions(array, order, cache));
+}
+
+std::vector<plist::Value> sortedElements(const plist::Array& array, EntryOrder order)
+{
+    const std::vector<plist::Value>& elements = array.items();
+    const std::vector<std::uint32_t> positions = sortedPositions(array, order, nullptr);
     std::vector<plist::Value> sorted;
     sorted.reserve(elements.size());
     for (const std::uint32_t at : positions)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PlistValue.h"
+#include "TextCompare.h"
 
 enum class EntryOrder {
     Enabled,  // sortByEnabled
@@ -21,6 +22,25 @@ enum class EntryOrder {
 // -1 when a goes before b in the order, 0 when they are equal for it, +1 when a goes after b.
 int compareEntries(const plist::Dictionary& a, const plist::Dictionary& b, EntryOrder order);
 
+// The folded names and makers of one array's entries from its last sort, in the order that
+// sort left them, so that the next sort folds only texts that changed. A kept folded text is
+// used only when the text it was folded from is the entry's text now, so it never changes an
+// order.
+class SortKeyCache {
+public:
+    struct Texts {
+        // Where the entry held its name, maker and description: looked at first next time.
+        std::size_t namePosition = 0, makerPosition = 0, descriptionPosition = 0;
+        std::string name, maker;  // the texts as they were folded
+        toolkit::FoldedText foldedName, foldedMaker;
+    };
+    std::vector<Texts> texts;
+};
+
 // The elements of the array in ascending order; equal elements keep their order. The array
 // itself is not changed.
 std::vector<plist::Value> sortedElements(const plist::Array& array, EntryOrder order);
+
+// The same order, by moving the array's own elements; with a cache, the texts folded by the
+// last sort of this array are used again where they are unchanged.
+void sortInPlace(plist::Array& array, EntryOrder order, SortKeyCache* cache = nullptr);

@@ -15,6 +15,7 @@
 #include "ChoicesFile.h"
 #include "ComponentDescription.h"
 #include "Controls.h"
+#include "EntryOrder.h"
 #include "Nib.h"
 #include "OutlineView.h"
 #include "PlistValue.h"
@@ -128,6 +129,8 @@ private:
     std::unordered_map<const plist::Dictionary*, Interruption> mInterrupted;
     std::unordered_map<const plist::Dictionary*, std::string> mReports;
     RowFilter mRowFilter;
+    // The folded texts of the table's last header-click sort, for the next click.
+    SortKeyCache mSortKeys;
     StatusCounts mCounts;
     std::optional<choices::Snapshot> mOfferedChoices;  // the record the line above the table offers
 

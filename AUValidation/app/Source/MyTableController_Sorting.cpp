@@ -26,7 +26,7 @@ void MyTableController::outlineViewDidClickTableColumn(toolkit::OutlineView&, to
         return;
     if (const std::optional<EntryOrder> order = orderForColumn(column.identifier())) {
         if (const plist::ArrayRef table = audioUnitTable())
-            table->replaceAll(sortedElements(*table, *order));
+            sortInPlace(*table, *order, &mSortKeys);
         outlineView->reloadData();
         outlineView->setSortIndicatorColumn(outlineView->columnWithIdentifier(column.identifier()));
         return;

@@ -342,6 +342,24 @@ ArrayRef Array::fromItems(std::vector<Value>&& items)
     return array;
 }
 
+bool Array::reorder(const std::vector<std::uint32_t>& positions)
+{
+    if (positions.size() != mItems.size())
+        return false;
+    std::vector<bool> seen(positions.size());
+    for (const std::uint32_t at : positions) {
+        if (at >= positions.size() || seen[at])
+            return false;
+        seen[at] = true;
+    }
+    std::vector<Value> ordered;
+    ordered.reserve(mItems.size());
+    for (const std::uint32_t at : positions)
+        ordered.push_back(std::move(mItems[at]));
+    mItems = std::move(ordered);
+    return true;
+}
+
 void Array::removeAt(std::size_t index)
 {
     if (index < mItems.size())

@@ -171,6 +171,9 @@ public:
     void reserve(std::size_t count) { mItems.reserve(count); }
     void removeAt(std::size_t index);
     void replaceAll(std::vector<Value> items) { mItems = std::move(items); }
+    // Puts the item at positions[i] at i, moving the items; false, changing nothing, unless
+    // positions holds every position once.
+    bool reorder(const std::vector<std::uint32_t>& positions);
 
     friend bool operator==(const Array& a, const Array& b);
 

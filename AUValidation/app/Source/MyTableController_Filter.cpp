@@ -5,6 +5,7 @@
 #include <iterator>
 #include <map>
 #include <string_view>
+#include <unordered_map>
 
 #include "CacheEntry.h"
 #include "CacheTable.h"
@@ -89,6 +90,17 @@ void MyTableController::applyRowFilter()
         labelMatches[row.code] = needle.foundIn(numberToValidationResult(row.code));
         someLabelMatches = someLabelMatches || labelMatches[row.code];
     }
+    // A version's text depends on its number alone, and a studio has few distinct numbers.
+    std::unordered_map<std::int64_t, bool> versionMatches;
+    const auto versionMatch = [&](const plist::Dictionary& auEntry) {
+        const std::optional<std::int32_t> packed = entry::version(auEntry);
+        const std::int64_t number
+            = packed && *packed != 0 ? *packed : std::int64_t{1} << 40;  // "Not Available"
+        const auto [known, added] = versionMatches.try_emplace(number, false);
+        if (added)
+            known->second = needle.foundIn(versionText(auEntry));
+        return known->second;
+    };
     const plist::ArrayRef table = audioUnitTable();
     mRowFilter.apply(table.get(), [&](const plist::Dictionary& auEntry) {
         const bool needInstalled = problemsOnly || someLabelMatches;
@@ -103,7 +115,7 @@ void MyTableController::applyRowFilter()
             if (text != nullptr && needle.foundIn(*text))
                 return true;
         }
-        if (needle.foundIn(versionText(auEntry)))
+        if (versionMatch(auEntry))
             return true;
         if (!someLabelMatches)
             return false;

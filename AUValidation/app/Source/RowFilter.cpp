@@ -14,11 +14,11 @@ bool RowFilter::collect(const plist::Array& elements, toolkit::Item parent, cons
 {
     std::vector<toolkit::Item> shown;
     for (std::size_t i = 0; i < elements.size(); ++i) {
-        const plist::Value& element = elements.at(i);
-        const toolkit::Item item = itemOf(element);
-        const plist::ArrayRef children = entry::children(entry::asEntry(element));
-        const bool childShown = children && collect(*children, item, matches);
-        if (childShown || matches(entry::asEntry(element)))
+        const plist::Dictionary& auEntry = entry::asEntry(elements.at(i));
+        const toolkit::Item item = &auEntry;
+        const plist::Array* children = entry::childrenPointer(auEntry);
+        const bool childShown = children != nullptr && collect(*children, item, matches);
+        if (childShown || matches(auEntry))
             shown.push_back(item);
     }
     if (shown.empty())

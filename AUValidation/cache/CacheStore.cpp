@@ -87,7 +87,7 @@ std::optional<Digest> cacheDigest(const std::string& cachePath)
 
 plist::DictionaryRef loadCache(const std::string& cachePath)
 {
-    return plist::readDictionaryFile(cachePath, kMaxCacheFileSize).dictionary;
+    return plist::readDictionaryFile(cachePath, kMaxCacheFileSize).value_or(nullptr);
 }
 
 namespace {
@@ -134,7 +134,7 @@ LoadedCache loadAndVerifyCache(const std::string& cachePath, const std::string& 
         loaded.verified = checksumMatches([&] { return cacheDigest(cachePath); }, checksumPath);
         return loaded;
     }
-    loaded.dictionary = plist::parseDictionary(*read).dictionary;
+    loaded.dictionary = plist::parseDictionary(*read).value_or(nullptr);
     loaded.verified = checksumMatches([&] { return digestOfBytes(*read); }, checksumPath);
     return loaded;
 }

@@ -88,8 +88,11 @@ void BM_ReadOurs(benchmark::State& state)
     const Cache& cache = cacheOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         auto result = plist::readDictionaryFile(cache.path);
-        benchmark::DoNotOptimize(result.dictionary);
-        untimed(state, [&] { result = {}; });
+        benchmark::DoNotOptimize(result);
+        untimed(state, [&] {
+            if (result)
+                result->reset();
+        });
     }
     reportSize(state, cache);
 }
@@ -114,8 +117,11 @@ void BM_ParseOurs(benchmark::State& state)
     const Cache& cache = cacheOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         auto result = plist::parseDictionary(cache.bytes);
-        benchmark::DoNotOptimize(result.dictionary);
-        untimed(state, [&] { result = {}; });
+        benchmark::DoNotOptimize(result);
+        untimed(state, [&] {
+            if (result)
+                result->reset();
+        });
     }
     reportSize(state, cache);
 }
@@ -137,7 +143,7 @@ void BM_ParseLibplist(benchmark::State& state)
 void BM_SerializeOurs(benchmark::State& state)
 {
     const Cache& cache = cacheOf(static_cast<int>(state.range(0)));
-    const auto tree = plist::parseDictionary(cache.bytes).dictionary;
+    const auto tree = plist::parseDictionary(cache.bytes).value_or(nullptr);
     for (auto _ : state) {
         auto bytes = plist::serializeXml(*tree);
         benchmark::DoNotOptimize(bytes);

@@ -14,5 +14,5 @@ int main(int argc, char** argv)
         return 1;
     }
     static const auto* kept = new plist::ReadResult(plist::readDictionaryFile(argv[1]));
-    return kept->dictionary != nullptr ? 0 : 1;
+    return kept->has_value() ? 0 : 1;
 }

@@ -25,21 +25,21 @@ bool isBinary(const std::uint8_t* bytes, std::size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
     const plist::ReadResult result = plist::parseDictionary(plist::Data(bytes, bytes + size));
-    if ((result.dictionary == nullptr) == !result.failure)
+    if (result && *result == nullptr)
         __builtin_trap();
-    if (!result.dictionary)
+    if (!result)
         return 0;
-    if (!isBinary(bytes, size) && !plistfuzz::libplistAgrees(*result.dictionary, bytes, size))
+    if (!isBinary(bytes, size) && !plistfuzz::libplistAgrees(**result, bytes, size))
         __builtin_trap();
-    const auto written = plist::serializeXml(*result.dictionary);
+    const auto written = plist::serializeXml(**result);
     if (!written)
         __builtin_trap();
-    if (!plistfuzz::libplistAgrees(*result.dictionary, written->data(), written->size()))
+    if (!plistfuzz::libplistAgrees(**result, written->data(), written->size()))
         __builtin_trap();
     const plist::ReadResult again = plist::parseDictionary(*written);
-    if (!again.dictionary || !(*again.dictionary == *result.dictionary))
+    if (!again || !(**again == **result))
         __builtin_trap();
-    const auto rewritten = plist::serializeXml(*again.dictionary);
+    const auto rewritten = plist::serializeXml(**again);
     if (!rewritten || *rewritten != *written)
         __builtin_trap();
     return 0;

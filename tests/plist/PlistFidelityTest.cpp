@@ -193,11 +193,11 @@ void checkRow(const Row& row, const std::string& path)
     ASSERT_TRUE(bundle::writeFileBytesAtomically(path, row.file));
     const ReadResult loaded = readDictionaryFile(path);
     if (!row.value) {
-        EXPECT_EQ(loaded.failure, ReadFailure::Malformed);
+        EXPECT_EQ(loaded.why(), ReadFailure::Malformed);
         return;
     }
-    ASSERT_NE(loaded.dictionary, nullptr);
-    const Value* value = loaded.dictionary->find("v");
+    ASSERT_TRUE(loaded.has_value());
+    const Value* value = (*loaded)->find("v");
     ASSERT_NE(value, nullptr);
     EXPECT_TRUE(*value == *row.value);
     if (row.libplistExact) {
@@ -206,15 +206,15 @@ void checkRow(const Row& row, const std::string& path)
         EXPECT_TRUE(*theirs == *value);
     }
 
-    ASSERT_TRUE(writeXmlFile(*loaded.dictionary, path));
+    ASSERT_TRUE(writeXmlFile(**loaded, path));
     const std::string saved = textOf(path);
     if (row.written != nullptr) {
         EXPECT_NE(saved.find(row.written), std::string::npos) << saved;
     }
     const ReadResult reloaded = readDictionaryFile(path);
-    ASSERT_NE(reloaded.dictionary, nullptr) << saved;
-    EXPECT_TRUE(*reloaded.dictionary == *loaded.dictionary) << saved;
-    ASSERT_TRUE(writeXmlFile(*reloaded.dictionary, path));
+    ASSERT_TRUE(reloaded.has_value()) << saved;
+    EXPECT_TRUE(**reloaded == **loaded) << saved;
+    ASSERT_TRUE(writeXmlFile(**reloaded, path));
     EXPECT_EQ(textOf(path), saved);
 }
 
@@ -394,7 +394,7 @@ TEST(PlistFidelity, SharedBinaryObjectsAreBoundedByTheirExpandedSize)
     objects.push_back({0x51, 'x'});
     const Data bomb = binaryWithValue(objects);
     ASSERT_LT(bomb.size(), 260u);
-    EXPECT_EQ(parseDictionary(bomb).failure, ReadFailure::Malformed);
+    EXPECT_EQ(parseDictionary(bomb).why(), ReadFailure::Malformed);
 
     // Sharing itself is fine: a key and a string used by many entries, as writers store them.
     std::vector<Data> entries{{0xAF, 0x10, 100}};
@@ -404,8 +404,8 @@ TEST(PlistFidelity, SharedBinaryObjectsAreBoundedByTheirExpandedSize)
         entries.push_back({0xD1, 1, 103});
     entries.push_back({0x55, 'v', 'a', 'l', 'u', 'e'});
     const ReadResult shared = parseDictionary(binaryWithValue(entries));
-    ASSERT_NE(shared.dictionary, nullptr);
-    const auto table = shared.dictionary->find("v")->asArray();
+    ASSERT_TRUE(shared.has_value());
+    const auto table = (*shared)->find("v")->asArray();
     ASSERT_EQ(table->size(), 100u);
     // Each entry is its own dictionary: changing one leaves the others.
     table->at(0).asDictionary()->set("v", Value::boolean(true));
@@ -427,18 +427,18 @@ TEST(PlistFidelity, WrittenIntegersCoverTheWholeRange)
         {"-9223372036854775808", "9223372036854775807", "9223372036854775808", "18446744073709551615"})
         EXPECT_NE(text.find(std::string("<integer>") + written + "</integer>"), std::string::npos) << written;
     const ReadResult back = parseDictionary(*bytes);
-    ASSERT_NE(back.dictionary, nullptr);
-    EXPECT_TRUE(*back.dictionary == *root);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_TRUE(**back == *root);
     // Beyond 64 bits the narrow accessor gives nothing rather than a wrong number.
-    EXPECT_FALSE(back.dictionary->find("limits")->asArray()->at(3).asInteger());
+    EXPECT_FALSE((*back)->find("limits")->asArray()->at(3).asInteger());
 }
 
 TEST(PlistFidelity, AValueSetByTheUtilityIsWrittenAfreshNotFromTheTextItReplaced)
 {
     const ReadResult read = parseDictionary(xmlWithValue("<integer>010</integer>"));
-    ASSERT_NE(read.dictionary, nullptr);
-    read.dictionary->set("v", Value::integer(10));
-    const auto bytes = serializeXml(*read.dictionary);
+    ASSERT_TRUE(read.has_value());
+    (*read)->set("v", Value::integer(10));
+    const auto bytes = serializeXml(**read);
     ASSERT_TRUE(bytes.has_value());
     EXPECT_NE(std::string(bytes->begin(), bytes->end()).find("<integer>10</integer>"), std::string::npos);
 }

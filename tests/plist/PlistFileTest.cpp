@@ -101,17 +101,16 @@ TEST(PlistFile, EveryTypeSurvivesSaveAndLoadAndResavesIdentically)
 
     ASSERT_TRUE(writeXmlFile(*fixture, first));
     const ReadResult loaded = readDictionaryFile(first);
-    ASSERT_TRUE(loaded.dictionary) << static_cast<int>(*loaded.failure);
-    EXPECT_FALSE(loaded.failure);
-    EXPECT_TRUE(*loaded.dictionary == *fixture);
+    ASSERT_TRUE(loaded.has_value()) << static_cast<int>(loaded.error());
+    EXPECT_TRUE(**loaded == *fixture);
 
     // Order is kept, not only contents.
-    ASSERT_EQ(loaded.dictionary->size(), fixture->size());
+    ASSERT_EQ((*loaded)->size(), fixture->size());
     for (std::size_t i = 0; i < fixture->size(); ++i)
-        EXPECT_EQ(loaded.dictionary->entries()[i].first, fixture->entries()[i].first);
-    EXPECT_EQ(loaded.dictionary->find("uid")->type(), Type::Uid);
+        EXPECT_EQ((*loaded)->entries()[i].first, fixture->entries()[i].first);
+    EXPECT_EQ((*loaded)->find("uid")->type(), Type::Uid);
 
-    ASSERT_TRUE(writeXmlFile(*loaded.dictionary, second));
+    ASSERT_TRUE(writeXmlFile(**loaded, second));
     EXPECT_EQ(fileText(first), fileText(second));
 }
 
@@ -152,10 +151,10 @@ TEST(PlistFile, ManyKeysLoadInFileOrder)
         root->set(key(i), Value::integer(i));
     ASSERT_TRUE(writeXmlFile(*root, path));
     const ReadResult loaded = readDictionaryFile(path);
-    ASSERT_TRUE(loaded.dictionary);
-    ASSERT_EQ(loaded.dictionary->size(), static_cast<std::size_t>(kKeys));
-    EXPECT_EQ(loaded.dictionary->entries().front().first, key(kKeys));
-    EXPECT_EQ(loaded.dictionary->find("k7")->asInteger(), 7);
+    ASSERT_TRUE(loaded.has_value());
+    ASSERT_EQ((*loaded)->size(), static_cast<std::size_t>(kKeys));
+    EXPECT_EQ((*loaded)->entries().front().first, key(kKeys));
+    EXPECT_EQ((*loaded)->find("k7")->asInteger(), 7);
 }
 
 TEST(PlistFile, WriteIntoMissingFolderFailsAndCreatesNothing)
@@ -179,7 +178,7 @@ TEST(PlistFile, WriteReplacesExistingFileAndLeavesNoTemporaryFile)
     ASSERT_TRUE(writeXmlFile(*root, path));
     root->set("k", Value::integer(2));
     ASSERT_TRUE(writeXmlFile(*root, path));
-    EXPECT_EQ(readDictionaryFile(path).dictionary->find("k")->asInteger(), 2);
+    EXPECT_EQ(readDictionaryFile(path).value()->find("k")->asInteger(), 2);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"cache.plist"});
 }
 

@@ -208,20 +208,20 @@ TEST(PlistReadFailure, EachFileGivesTheRightResult)
             }
 
             const ReadResult parsed = parseDictionary(bytes);
-            EXPECT_EQ(parsed.failure, row.unreadable ? std::nullopt : row.failure);
-            EXPECT_EQ(parsed.dictionary == nullptr, parsed.failure.has_value());
+            EXPECT_EQ(parsed.why(), row.unreadable ? std::nullopt : row.failure);
+            EXPECT_TRUE(!parsed || *parsed != nullptr) << "a value is never a null dictionary";
         }
         const ReadResult read = readDictionaryFile(path);
-        EXPECT_EQ(read.failure, row.failure);
-        EXPECT_EQ(read.dictionary == nullptr, read.failure.has_value());
+        EXPECT_EQ(read.why(), row.failure);
+        EXPECT_TRUE(!read || *read != nullptr) << "a value is never a null dictionary";
     }
 }
 
 TEST(PlistReadFailure, BinaryFileLoadsEveryValue)
 {
     const ReadResult read = parseDictionary(binaryFromLibplist());
-    ASSERT_TRUE(read.dictionary);
-    EXPECT_EQ(*read.dictionary->find("name")->asString(), "binary");
-    EXPECT_EQ(read.dictionary->find("id")->asUid(), Uid{9});
-    EXPECT_EQ(read.dictionary->find("n")->asInteger(), -7);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(*(*read)->find("name")->asString(), "binary");
+    EXPECT_EQ((*read)->find("id")->asUid(), Uid{9});
+    EXPECT_EQ((*read)->find("n")->asInteger(), -7);
 }

@@ -66,7 +66,7 @@ Outcome roundTrip(const std::string& text)
     if (!written)
         return Outcome{true, false};
     const ReadResult back = parseDictionary(*written);
-    return Outcome{false, back.dictionary != nullptr && *back.dictionary == *tree};
+    return Outcome{false, back && **back == *tree};
 }
 
 std::string pointsText(const std::vector<std::uint32_t>& points)

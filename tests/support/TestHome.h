@@ -54,7 +54,10 @@ public:
         bundle::writeFileBytesAtomically(checksumPath(), bytes);
     }
 
-    plist::DictionaryRef cacheOnDisk() const { return plist::readDictionaryFile(cachePath()).dictionary; }
+    plist::DictionaryRef cacheOnDisk() const
+    {
+        return plist::readDictionaryFile(cachePath()).value_or(nullptr);
+    }
     bool cacheFileExists() const { return QFile::exists(QString::fromStdString(cachePath())); }
     std::optional<plist::Data> checksumOnDisk() const { return bundle::readFileBytes(checksumPath()); }
 

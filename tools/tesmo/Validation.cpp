@@ -84,7 +84,7 @@ bool checkBundle(const registry::ComponentOrigin& origin, Report& report)
 {
     const std::string infoPlist = bundle::appendPathComponent(origin.bundlePath, "Contents/Info.plist");
     const auto read = plist::readDictionaryFile(infoPlist, bundle::kMaxInfoPlistSize);
-    if (!read.dictionary) {
+    if (!read) {
         report.failed("Info.plist",
             infoPlist
                 + (bundle::fileExists(infoPlist) ? " is not a property-list dictionary" : " is missing"));

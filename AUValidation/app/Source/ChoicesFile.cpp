@@ -120,9 +120,9 @@ ChoicesRead readChoices(const std::string& path)
 {
     ChoicesRead result;
     const plist::ReadResult read = plist::readDictionaryFile(path, kMaxChoicesFileSize);
-    if (read.failure == plist::ReadFailure::Absent)
+    if (read.why() == plist::ReadFailure::Absent)
         return result;
-    const plist::Value* records = read.dictionary ? read.dictionary->find(kSnapshotsKey) : nullptr;
+    const plist::Value* records = read ? (*read)->find(kSnapshotsKey) : nullptr;
     if (records != nullptr && records->arrayPointer() != nullptr) {
         for (const plist::Value& element : records->arrayPointer()->items()) {
             std::optional<Snapshot> snapshot = snapshotOf(element);

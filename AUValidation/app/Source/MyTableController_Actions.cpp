@@ -92,7 +92,7 @@ static std::optional<std::string> hostExecutablePath()
     if (!bundle::fileExists(infoPath))
         return std::nullopt;
     const plist::DictionaryRef info
-        = plist::readDictionaryFile(infoPath, bundle::kMaxInfoPlistSize).dictionary;
+        = plist::readDictionaryFile(infoPath, bundle::kMaxInfoPlistSize).value_or(nullptr);
     const plist::Value* name = info ? info->find("CFBundleExecutable") : nullptr;
     const std::string* executableName = name != nullptr ? name->asString() : nullptr;
     if (executableName == nullptr || executableName->empty())

@@ -24,6 +24,11 @@ public:
     const Value& operator*() const { return value(); }
     Value* operator->() { return &value(); }
     const Value* operator->() const { return &value(); }
+    // The value, or the fallback without one.
+    template <typename Fallback> Value value_or(Fallback&& fallback) &&
+    {
+        return has_value() ? std::move(value()) : Value(std::forward<Fallback>(fallback));
+    }
 
     // Only without a value.
     const Why& error() const { return std::get<1>(mHeld); }

@@ -336,13 +336,13 @@ ReadResult readBinary(const std::uint8_t* bytes, std::size_t size)
     BinaryTree tree(bytes, size);
     const auto dictionaryOnTop = tree.open() ? tree.topIsDictionary() : std::nullopt;
     if (!dictionaryOnTop)
-        return ReadResult{nullptr, ReadFailure::Malformed};
+        return ReadFailure::Malformed;
     if (!*dictionaryOnTop)
-        return ReadResult{nullptr, ReadFailure::NotADictionary};
+        return ReadFailure::NotADictionary;
     auto root = tree.top();
     if (!root || !root->asDictionary())
-        return ReadResult{nullptr, ReadFailure::Malformed};
-    return ReadResult{root->asDictionary(), std::nullopt};
+        return ReadFailure::Malformed;
+    return root->asDictionary();
 }
 
 }  // namespace plist::detail

@@ -30,7 +30,7 @@ ReadResult parseDictionary(const Data& bytes)
         size -= sizeof kByteOrderMark;
     }
     if (size == 0)
-        return ReadResult{nullptr, ReadFailure::Malformed};
+        return ReadFailure::Malformed;
     if (startsWith(begin, size, kBinaryMagic, std::strlen(kBinaryMagic)))
         return detail::readBinary(begin, size);
     return detail::readXml(begin, size);
@@ -40,8 +40,7 @@ ReadResult readDictionaryFile(const std::string& path, std::uint64_t maxSize)
 {
     const bundle::FileRead read = bundle::readFile(path, maxSize);
     if (!read)
-        return ReadResult{nullptr,
-            read.error() == bundle::FileReadError::Absent ? ReadFailure::Absent : ReadFailure::Unreadable};
+        return read.error() == bundle::FileReadError::Absent ? ReadFailure::Absent : ReadFailure::Unreadable;
     return parseDictionary(*read);
 }
 
@@ -53,7 +52,7 @@ bundle::Expected<Data, WriteRefusal> serializeXmlFile(const Dictionary& dictiona
     if (bytes->size() > maxSize)
         return WriteRefusal::TooLarge;
     const ReadResult back = parseDictionary(*bytes);
-    if (back.dictionary == nullptr || !(*back.dictionary == dictionary))
+    if (!back || !(**back == dictionary))
         return WriteRefusal::ReadsBackOtherwise;
     return std::move(*bytes);
 }

@@ -1,8 +1,7 @@
 #pragma once
 // What reading a property list gives: a dictionary, or why there is none.
 
-#include <optional>
-
+#include "Expected.h"
 #include "PlistValue.h"
 
 namespace plist {
@@ -14,10 +13,8 @@ enum class ReadFailure {
     NotADictionary,  // a property list whose top level is something else
 };
 
-struct ReadResult {
-    DictionaryRef dictionary;  // null exactly when failure is set
-    std::optional<ReadFailure> failure;
-};
+// The dictionary (never null), or the failure.
+using ReadResult = bundle::Expected<DictionaryRef, ReadFailure>;
 
 // Deeper nesting than this is treated as a malformed file rather than risked on the stack.
 inline constexpr int kMaxNesting = 512;

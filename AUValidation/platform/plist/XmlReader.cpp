@@ -334,7 +334,7 @@ ReadResult readXml(const std::uint8_t* bytes, std::size_t size)
 
     std::unique_ptr<std::remove_pointer_t<XML_Parser>, FreeParser> parser(XML_ParserCreate("UTF-8"));
     if (parser == nullptr)
-        return ReadResult{nullptr, ReadFailure::Malformed};
+        return ReadFailure::Malformed;
     TreeBuilder builder(size, replaced.replaced ? &replaced.cdataStarts : nullptr);
     builder.parser = parser.get();
     XML_SetUserData(parser.get(), &builder);
@@ -357,11 +357,11 @@ ReadResult readXml(const std::uint8_t* bytes, std::size_t size)
             break;
     }
     if (builder.notADictionary())
-        return ReadResult{nullptr, ReadFailure::NotADictionary};
+        return ReadFailure::NotADictionary;
     const DictionaryRef root = builder.root();
     if (!parsed || builder.failed() || !builder.cdataAsRewritten() || root == nullptr)
-        return ReadResult{nullptr, ReadFailure::Malformed};
-    return ReadResult{root, std::nullopt};
+        return ReadFailure::Malformed;
+    return root;
 }
 
 }  // namespace plist::detail

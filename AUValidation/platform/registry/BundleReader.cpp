@@ -119,12 +119,12 @@ BundleContents readComponentBundle(const std::string& bundlePath)
     contents.bundlePath = bundlePath;
     const plist::ReadResult info
         = plist::readDictionaryFile(bundlePath + "/Contents/Info.plist", bundle::kMaxInfoPlistSize);
-    if (info.dictionary == nullptr) {
+    if (!info) {
         return contents;
     }
     RegistrationList registrations(contents.registrations);
-    addInfoPlistEntries(*info.dictionary, registrations);
-    const std::string executable = stringOr(*info.dictionary, "CFBundleExecutable", "");
+    addInfoPlistEntries(**info, registrations);
+    const std::string executable = stringOr(**info, "CFBundleExecutable", "");
     if (executable.empty() || executable.find('/') != std::string::npos) {
         return contents;
     }

@@ -34,13 +34,12 @@ Preferences loadPreferences()
     Preferences preferences;
     preferences.parallelValidations = defaultParallelValidations();
     const plist::ReadResult read = plist::readDictionaryFile(preferencesFilePath(), kMaxPreferencesFileSize);
-    if (!read.dictionary)
+    if (!read)
         return preferences;
-    if (const auto timeout = integerIn(*read.dictionary, kValidationTimeoutKey);
+    if (const auto timeout = integerIn(**read, kValidationTimeoutKey);
         timeout && *timeout >= 0 && *timeout <= kLongestValidationTimeout)
         preferences.validationTimeout = *timeout;
-    if (const auto parallel = integerIn(*read.dictionary, kParallelValidationsKey);
-        parallel && *parallel >= 1)
+    if (const auto parallel = integerIn(**read, kParallelValidationsKey); parallel && *parallel >= 1)
         preferences.parallelValidations
             = *parallel < kMostParallelValidations ? *parallel : kMostParallelValidations;
     return preferences;
@@ -50,7 +49,7 @@ bool storePreference(const char* inKey, std::int64_t inValue)
 {
     const std::string path = preferencesFilePath();
     plist::ReadResult read = plist::readDictionaryFile(path, kMaxPreferencesFileSize);
-    plist::DictionaryRef file = read.dictionary ? read.dictionary : plist::Dictionary::make();
+    plist::DictionaryRef file = read ? *read : plist::Dictionary::make();
     file->set(inKey, plist::Value::integer(inValue));
     // The folder is the utility's own to make, unlike the host's cache folder.
     std::error_code ignored;

@@ -2,14 +2,18 @@
 status line's counts, and the keyboard."""
 
 import os
+import plistlib
 import re
 import signal
 import time
+
+import pyatspi
 
 from cases_exit import untick
 from cases_table import tick_failed
 from common import LOG_TITLE, PROMPT_TITLE, WAIT_TITLE, wait_until
 from harness import case
+from product import TESMO
 
 EXAMPLES = {  # name: result code, label, a line of its report
     "Example Crash": (-2, "Crashed during validation", "AU VALIDATION CRASHED."),
@@ -153,3 +157,68 @@ def keyboard_paths(c):
     assert entries["Plate Reverb"]["Enable"] is False
     assert entries["Example Null Factory"]["Compatible"] == -1
     c.product.assert_checksum_matches()
+
+
+HANGING_TESMO = """#!/bin/sh
+# The real tool, except that it hangs without a word for one component.
+[ "$3" = '{subtype}' ] && exec sleep 60
+exec "$0.real" "$@"
+"""
+
+
+def hang_example_gain(product):
+    """A time-out of two seconds and two validations at once in the utility's preferences; the
+    tool hangs for Example Gain."""
+    folder = os.path.join(product.home, "Library/Preferences")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "com.orvex.AUValidation.plist"), "wb") as preferences:
+        plistlib.dump({"ValidationTimeout": 2, "ParallelValidations": 2}, preferences)
+    tesmo = os.path.join(product.bundle, TESMO)
+    os.replace(tesmo, tesmo + ".real")
+    with open(tesmo, "w") as script:
+        script.write(HANGING_TESMO.format(subtype="gain"))
+    os.chmod(tesmo, 0o755)
+
+
+@case(prepare=hang_example_gain)
+def batch_with_a_hung_component(c):
+    """A batch with a component that hangs ends by itself after the time-out of the preferences;
+    meanwhile the wait window names the component and counts the batch; the log holds every
+    report in the order of the selection."""
+    table = c.table()
+    names = sorted(EXAMPLES)
+    table.click_name(names[0])
+    table.click_name(names[-1], holding="shift")
+    started = time.monotonic()
+    c.ui.press("Rescan Selected")
+    wait = c.ui.wait_for_window(WAIT_TITLE)
+    seen = {}
+
+    def progress_shown():
+        for pattern in (r"\d+ of 3$", r"Validating .+\u2026$"):
+            found = pyatspi.findDescendant(
+                wait, lambda a, p=pattern: a.getRoleName() == "label" and re.match(p, a.name or ""))
+            if found is None:
+                return False
+            seen[pattern] = found.name
+        return True
+
+    wait_until(progress_shown, "the wait window to name the component and count the batch", timeout=5)
+    log = c.ui.wait_for_log(timeout=30)
+    took = time.monotonic() - started
+    assert 2 <= took < 20, f"the batch took {took:.1f} s"
+    assert seen, "the wait window showed no progress"
+    at = -1
+    for name in names:
+        heading = log.find("==== " + name + " ====", at + 1)
+        assert heading > at, f"no report headed {name!r} after the one before:\n{log}"
+        at = heading
+    gain = log.find("==== Example Gain ====")
+    assert log.find("The validation was stopped after 2 seconds without output.", gain) > gain, log
+    assert EXAMPLES["Example Crash"][2] in log and EXAMPLES["Example Null Factory"][2] in log, log
+    c.ui.close_log()
+    assert table.text(table.row_of("Example Gain"), "comp") == "Timed out"
+    assert table.text(table.row_of("Example Crash"), "comp") == EXAMPLES["Example Crash"][1]
+    c.leave(c.ui.press, "OK")
+    entries = c.product.entries()
+    assert entries["Example Gain"]["Compatible"] == -2, entries["Example Gain"]

@@ -34,7 +34,8 @@ constexpr std::size_t kComponents = 64;
 constexpr double kToolSeconds = 0.5;
 constexpr std::size_t kWidths[] = {1, 2, 4, 8};
 
-double secondsOfBatch(const CAUValidation& runner, const std::vector<ComponentDescription>& jobs, std::size_t width)
+double secondsOfBatch(
+    const CAUValidation& runner, const std::vector<ComponentDescription>& jobs, std::size_t width)
 {
     ValidationBatch batch(runner, jobs, width, std::chrono::seconds(30));
     const auto startedAt = Clock::now();
@@ -70,8 +71,8 @@ void report(const std::string& what, const std::map<std::size_t, std::vector<dou
 {
     for (const auto& [width, runs] : seconds) {
         const auto [lowest, highest] = std::minmax_element(runs.begin(), runs.end());
-        std::printf("%s, N = %zu: median %.3f s (%.3f-%.3f s over %zu runs), ideal %.3f s\n", what.c_str(), width,
-            median(runs), *lowest, *highest, runs.size(), ideal.at(width));
+        std::printf("%s, N = %zu: median %.3f s (%.3f-%.3f s over %zu runs), ideal %.3f s\n", what.c_str(),
+            width, median(runs), *lowest, *highest, runs.size(), ideal.at(width));
         bench::printRatio(what + ", N = " + std::to_string(width) + ", against the ideal", median(runs),
             ideal.at(width), width == 4 ? "<= 1.25" : "");
     }
@@ -87,7 +88,8 @@ std::vector<ComponentDescription> installedDemoComponents(const std::string& hom
         return jobs;
     for (const plist::Value& element : table->arrayPointer()->items()) {
         const plist::Dictionary& auEntry = entry::asEntry(element);
-        if (const auto description = entry::componentDescription(auEntry); description && isInstalled(auEntry))
+        if (const auto description = entry::componentDescription(auEntry);
+            description && isInstalled(auEntry))
             jobs.push_back(*description);
     }
     return jobs;
@@ -110,7 +112,8 @@ int main(int argc, char** argv)
     const fs::path tool = fs::path(resources) / "Tesmo.app/Contents/Pelto/tesmo";
     fs::create_directories(tool.parent_path());
     std::ofstream(tool) << "#!/bin/sh\n[ \"$1\" = -vers ] && { echo 'tesmo 1.0.0'; exit 0; }\n"
-                           "echo \"validating $3\"; sleep " << kToolSeconds << "; echo done; exit 0\n";
+                           "echo \"validating $3\"; sleep "
+                        << kToolSeconds << "; echo done; exit 0\n";
     fs::permissions(tool, fs::perms::owner_all);
     const CAUValidation fake(nullptr, false, resources);
     const std::vector<ComponentDescription> jobs(kComponents, ComponentDescription{1, 2, 3, 0, 0});

@@ -6,6 +6,8 @@
 set -euo pipefail
 make_demo_home="$1"
 source "$(dirname "$0")/../../scripts/lib.sh"
+# The package builds the product once more while the other tests run: a few jobs of its own.
+export JOBS="${AUV_PACKAGE_JOBS:-4}"
 if ! command -v dpkg-buildpackage > /dev/null || ! command -v dh > /dev/null; then
   echo "dpkg-buildpackage or debhelper is not installed: the package cannot be built here"
   [ "${CI:-}" = true ] && exit 1

@@ -309,7 +309,13 @@ void makeTransient(LoadedNib& nib, QWidget& top)
 std::unique_ptr<Nib> loadNib(const std::vector<std::string>& uiFilePaths, NibOwner& owner)
 {
     auto nib = std::make_unique<LoadedNib>();
+    // The layouts use Qt's own widgets only. A loader loads Designer's widget plugins from the
+    // library paths as it is made (the Quick widget's brings QML and the network stack with
+    // it), which only slows every start: it is made while Qt knows no library paths.
+    const QStringList libraryPaths = QCoreApplication::libraryPaths();
+    QCoreApplication::setLibraryPaths({});
     QUiLoader loader;
+    QCoreApplication::setLibraryPaths(libraryPaths);
     for (const std::string& path : uiFilePaths) {
         QFile file(QString::fromStdString(path));
         std::unique_ptr<QWidget> top(file.open(QIODevice::ReadOnly) ? loader.load(&file) : nullptr);

@@ -8,6 +8,7 @@
 #include "CacheEntry.h"
 #include "CacheStore.h"
 #include "HostScan.h"
+#include "ResultCode.h"
 #include "TestHome.h"
 
 namespace {
@@ -78,4 +79,39 @@ TEST(HostScan, WithoutTheCacheFolderItReportsThatNothingWasWritten)
     EXPECT_FALSE(said.contains("wrote a new component cache")) << said.toStdString();
     EXPECT_TRUE(said.contains(QString::fromStdString(home.cachePath()))) << said.toStdString();
     EXPECT_FALSE(home.cacheFileExists());
+}
+
+// The codes reach the tool in the form it reads (four printable characters, else eight
+// hexadecimal digits): a code with a tab or a byte above 127, passed raw, made the tool stop
+// with its usage error, which counts as a crash. Against the real tool, each such component
+// gets the same result as one with plain codes, installed alike.
+TEST(HostScan, CodesReachTheToolInTheFormItReads)
+{
+    TestHome home;
+    const struct {
+        const char* bundle;
+        const char* subtype;
+        const char* manufacturer;
+    } components[] = {
+        {"Plain", "plan", "acme"},
+        {"Tabbed", "ta\tb", "acme"},
+        {"Accented", "caf\xE9", "acme"},
+        {"HighMaker", "mkr1", "\xC3\xA9t\x01"},
+    };
+    for (const auto& component : components)
+        home.installComponentWithResource(
+            component.bundle, "aufx", component.subtype, component.manufacturer, 0x10000);
+
+    const plist::ArrayRef table = kalto::scanComponents(TESMO_PATH);
+    ASSERT_EQ(table->size(), std::size(components));
+    std::map<std::string, std::int64_t> results;
+    for (const auto& element : table->items()) {
+        const plist::Data& description = *element.asDictionary()->find(entry::kCompDesc)->asData();
+        results[std::string(description.begin() + 4, description.begin() + 8)]
+            = *element.asDictionary()->find(entry::kCompatible)->asInteger();
+    }
+    const std::int64_t plain = results["plan"];
+    EXPECT_NE(plain, result::kCrashed);
+    for (const auto& component : components)
+        EXPECT_EQ(results[component.subtype], plain) << component.bundle;
 }

@@ -45,13 +45,16 @@ std::int64_t versionOf(const registry::ComponentOrigin& origin)
 
 int validateWithTool(const std::string& tesmoPath, const ComponentDescription& description)
 {
-    std::string type = registry::fourCharString(description.componentType);
-    std::string subtype = registry::fourCharString(description.componentSubType);
-    std::string manufacturer = registry::fourCharString(description.componentManufacturer);
-    std::string validate = "-v";
-    std::string quiet = "-q";
-    const std::array<const char*, 7> argv = {tesmoPath.c_str(), validate.data(), type.data(), subtype.data(),
-        manufacturer.data(), quiet.data(), nullptr};
+    // The codes as the tool reads them, as the utility's runner passes them: a raw tab or a
+    // byte above 127 would make it stop with its usage error.
+    char type[9];
+    char subtype[9];
+    char manufacturer[9];
+    registry::fourCharCodeText(description.componentType, type);
+    registry::fourCharCodeText(description.componentSubType, subtype);
+    registry::fourCharCodeText(description.componentManufacturer, manufacturer);
+    const std::array<const char*, 7> argv
+        = {tesmoPath.c_str(), "-v", type, subtype, manufacturer, "-q", nullptr};
     ChildSpawn spawn;
     spawn.program = tesmoPath.c_str();
     spawn.arguments = argv.data();

@@ -1,7 +1,8 @@
 // The utility's own controller under applicationMain, with the user's input replayed from the
 // command line: every step is queued in the event loop before the first one runs, as clicks are
 // when the window is busy. Prints what was left in memory once the event loop has ended.
-//   handoff_probe untick ok ok      (steps: untick, ok, cancel, rescanAll, quit, dontSave)
+//   handoff_probe untick ok ok      (steps: untick, select, ok, cancel, rescanAll, rescanSelected,
+//                                   quit, dontSave)
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -40,6 +41,13 @@ void click(QAbstractButton* button)
         std::printf("missing button\n");
 }
 
+// Selects every row, as Ctrl+A does.
+void selectAllRows()
+{
+    if (auto* tree = qobject_cast<QTreeView*>(widgetNamed("outlineView")))
+        tree->selectAll();
+}
+
 // Unticks the first row as the view does when its check box is clicked.
 void untickFirstRow()
 {
@@ -59,6 +67,8 @@ void perform(const std::string& step)
     std::printf("step %s\n", step.c_str());
     if (step == "untick") {
         untickFirstRow();
+    } else if (step == "select") {
+        selectAllRows();
     } else if (step == "quit") {
         if (QWidget* window = widgetNamed("window"))
             window->close();

@@ -31,6 +31,10 @@ const HandOffCase kCases[] = {
     {{"untick", "quit", "dontSave", "ok"}, OnDisk::Untouched, true},
     {{"untick", "ok", "rescanAll"}, OnDisk::SavedWithUntick, false},
     {{"ok", "untick"}, OnDisk::Untouched, false},
+    // Rescan Selected of every row, queued behind each way out: no validation runs.
+    {{"untick", "select", "ok", "rescanSelected"}, OnDisk::SavedWithUntick, false},
+    {{"untick", "select", "cancel", "rescanSelected"}, OnDisk::Untouched, true},
+    {{"untick", "select", "rescanAll", "rescanSelected"}, OnDisk::SavedWithoutTable, false},
 };
 
 int launchesRecorded(const TestHome& home)
@@ -44,6 +48,8 @@ int launchesRecorded(const TestHome& home)
 void runHandOff(const HandOffCase& handOff)
 {
     TestHome home;
+    home.installComponent("Amp", "aufx", "ampl", "acme");
+    home.installComponent("Delay", "aufx", "dely", "beta");
     home.writeCache(*makeCache({
         makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), 2, plist::Value::boolean(true)}),
         makeEntry({"Delay", "Beta", compDesc("aufx", "dely", "beta"), 2, plist::Value::boolean(true)}),
@@ -51,7 +57,11 @@ void runHandOff(const HandOffCase& handOff)
     home.writeMatchingChecksum();
     const auto before = bundle::readFileBytes(home.cachePath());
 
+    const QString validations = QString::fromStdString(home.path() + "/validations");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FAKE_TESMO_RUNS"), validations);
     QProcess probe;
+    probe.setProcessEnvironment(environment);
     probe.start(QStringLiteral(AUV_HANDOFF_PROBE), handOff.steps);
     ASSERT_TRUE(probe.waitForFinished(20000));
     const QString output = QString::fromUtf8(probe.readAllStandardOutput());
@@ -63,6 +73,7 @@ void runHandOff(const HandOffCase& handOff)
     EXPECT_TRUE(QTest::qWaitFor([&home] { return launchesRecorded(home) > 0; }, 5000));
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_EQ(launchesRecorded(home), 1);
+    EXPECT_FALSE(QFile::exists(validations)) << "a validation ran after the way out";
 
     const auto onDisk = home.cacheOnDisk();
     ASSERT_TRUE(onDisk);

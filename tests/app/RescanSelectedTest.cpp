@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "CacheBuilder.h"
 #include "CacheEntry.h"
@@ -29,6 +31,12 @@ protected:
             auEntry->set(entry::kIOList, plist::Value::string("stereo"));
             table.push_back(auEntry);
         }
+        // A child row whose component is not installed.
+        auto gone = makeEntry({"gone child", "Acme", compDesc("aufx", "gone", "acme"), 2, std::nullopt, 7});
+        gone->set(entry::kIOList, plist::Value::string("stereo"));
+        auto children = plist::Array::make();
+        children->append(gone);
+        table.front()->set(entry::kChildren, children);
         home.writeCache(*makeCache(table));
         home.writeMatchingChecksum();
         startController();
@@ -231,4 +239,33 @@ TEST_F(RescanSelectedTest, SkipEndsOneRunOfABatchAndStopEndsTheOthers)
     EXPECT_LT(log.find("==== pass ===="), log.find("==== holdB ===="));
     EXPECT_EQ(outlet<toolkit::TextField>("statusLine").stringValue(),
         "3 components \u00b7 3 on \u00b7 0 failed \u00b7 0 crashed \u00b7 0 not installed \u00b7 2 stopped");
+}
+
+// A component that is not installed is left as it is, as its disabled Rescan button leaves it,
+// a child row as well as any other; the others selected with it are validated.
+TEST_F(RescanSelectedTest, AComponentThatIsNotInstalledIsNotValidated)
+{
+    const std::string runs = home.path() + "/runs";
+    ::setenv("FAKE_TESMO_RUNS", runs.c_str(), 1);
+    const QModelIndex pass = tree()->model()->index(3, 0);
+    tree()->expand(pass);
+    selectRows({1});  // fail
+    tree()->selectionModel()->select(
+        tree()->model()->index(0, 0, pass), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::mouseClick(widget("rescanSelectedButton"), Qt::LeftButton);
+    ::unsetenv("FAKE_TESMO_RUNS");
+
+    const plist::Dictionary& child
+        = *entryOfItem(itemNamed("pass")).find(entry::kChildren)->asArray()->at(0).asDictionary();
+    EXPECT_EQ(*child.find(entry::kCompatible)->asInteger(), 2);
+    EXPECT_EQ(*child.find(entry::kVers)->asInteger(), 7);
+    EXPECT_NE(child.find(entry::kIOList), nullptr);
+    EXPECT_EQ(stored("fail", "Compatible"), -1);
+    std::ifstream validated(runs);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(validated), {}), "aufx fail acme\n")
+        << "only the installed component was validated";
+    const std::string log = logShown();
+    EXPECT_NE(
+        log.find("==== gone child ====\nNot validated: the component is not installed."), std::string::npos)
+        << log;
 }

@@ -13,7 +13,7 @@
 
 void MyTableController::rescanSelected(Sender)
 {
-    if (outlineView == nullptr || !acceptsInput())
+    if (outlineView == nullptr)
         return;
     std::vector<plist::Dictionary*> entries;
     for (const toolkit::Item item : outlineView->selectedItems()) {

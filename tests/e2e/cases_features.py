@@ -58,13 +58,22 @@ def killed_during_validation(c):
     # The shared end checks find any process of the case still running, the hanging tool too.
 
 
-@case
+GONE_CHILD = ("Vocoder", "Vocoder Carrier")  # the demo's child row, whose component is gone
+
+
+@case(slow_tesmo="0")
 def rescan_selected(c):
-    """Rescan Selected validates each selected row in turn and shows every report by name."""
+    """Rescan Selected validates each selected row in turn and shows every report by name; the
+    demo's child row, selected with them, is not installed and is left as it is."""
     table = c.table()
+    parent, child = GONE_CHILD
+    table.click_name(parent)
+    c.screen.key("Right")  # expands the row
+    wait_until(lambda: child in table.column("name"), "the child row to show")
     names = sorted(EXAMPLES)
     table.click_name(names[0])
     table.click_name(names[-1], holding="shift")
+    table.click_name(child, holding="ctrl")
     c.ui.press("Rescan Selected")
     log = c.ui.wait_for_log(timeout=30)
     at = -1
@@ -73,13 +82,18 @@ def rescan_selected(c):
         assert heading > at, f"no report headed {name!r} after the one before:\n{log}"
         at = heading
         assert EXAMPLES[name][2] in log, f"{EXAMPLES[name][2]!r} is not in the log:\n{log}"
+    assert f"{child} ====\nNot validated: the component is not installed." in log, log
     c.ui.close_log()
     for name in names:
         assert table.text(table.row_of(name), "comp") == EXAMPLES[name][1], name
+    assert table.text(table.row_of(child), "comp") == "Not installed"
+    stored_child = c.product.entries()[parent]["children"][0]
     c.leave(c.ui.press, "OK")
     entries = c.product.entries()
     for name in names:
         assert entries[name]["Compatible"] == EXAMPLES[name][0] and "IOList" not in entries[name], entries[name]
+    assert entries[parent]["children"][0] == stored_child, "the child that is not installed was changed"
+    assert c.product.validations() == len(names), "a component that is not installed was validated"
     c.product.assert_checksum_matches()
 
 

@@ -4,14 +4,15 @@ saved that the first click had discarded.
 
 The utility is held (SIGSTOP) while both clicks are made, so that they wait in its queue
 together, as they do behind a slow save. During a validation only the wait window takes input:
-one case clicks OK meanwhile.
+one case clicks OK meanwhile, another acts through the accessibility bus, which is no input.
 """
 
 import os
 import signal
+import time
 
 from harness import case
-from common import MAIN_TITLE, PROMPT_TITLE, WAIT_TITLE
+from common import MAIN_TITLE, PROMPT_TITLE, WAIT_TITLE, wait_until
 from cases_exit import untick
 
 CHANGED = "Plate Reverb"  # unticked before the clicks, so there is something to save or lose
@@ -99,4 +100,49 @@ def clicks_during_validation(c):
     assert entries[CHANGED]["Enable"] is False
     assert entries["Example Gain"]["Compatible"] == 2 and "IOList" not in entries["Example Gain"]
     assert entries[EDITED] == entries_before[EDITED]
+    assert c.product.validations() == 1
+
+
+def do_action(accessible, name):
+    """Runs the named action of an accessible object, as a screen reader does."""
+    actions = accessible.queryAction()
+    for index in range(actions.nActions):
+        if actions.getName(index) == name:
+            actions.doAction(index)
+            return
+    raise AssertionError(f"{accessible.name!r} has no action {name!r}")
+
+
+@case(slow_tesmo="60")
+def actions_during_validation(c):
+    """While a validation hangs, an assistive tool presses another row's Rescan, toggles its
+    check box and presses the main window's buttons: none of it is an input event, and none of
+    it acts. One tool runs, nothing is saved or started, and Stop still ends the run."""
+    before = c.product.file_states()
+    entries_before = c.product.entries()
+    table = c.table()
+    other = table.row_of(CHANGED)
+    shown_before = table.rows()[other]
+    table.click_rescan("Example Gain")
+    wait = c.ui.wait_for_window(WAIT_TITLE)
+    wait_until(lambda: c.product.validations() == 1, "the tool to start")
+    do_action(table.cell(other, "rescan"), "Press")
+    do_action(table.cell(other, "checkbox"), "Toggle")
+    for title in ("Rescan Selected", "Deselect Failed", "Rescan All", "OK", "Cancel"):
+        do_action(c.ui.button(title), "Press")
+    time.sleep(1)  # a pressed button clicks a moment later
+    c.snapshot()
+    assert c.product.validations() == 1, "a second validation started"
+    assert c.product.running() and c.product.host_launches() == 0, "an action during the validation acted"
+    c.ui.press("Stop", wait)
+    log = c.ui.wait_for_log(timeout=5)
+    assert "The validation was stopped." in log, log
+    assert "plrv" not in log and CHANGED not in log, log
+    c.ui.close_log()
+    assert table.rows()[table.row_of(CHANGED)] == shown_before, "the other row changed"
+    assert c.product.file_states() == before, "an action during the validation saved"
+    c.leave(c.ui.press, "OK")
+    entries = c.product.entries()
+    assert entries[CHANGED] == entries_before[CHANGED]
+    assert entries["Example Gain"]["Compatible"] == -2
     assert c.product.validations() == 1

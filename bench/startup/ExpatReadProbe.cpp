@@ -22,7 +22,8 @@ int main(int argc, char** argv)
     for (;;) {
         void* buffer = XML_GetBuffer(parser, kChunk);
         const ssize_t n = buffer != nullptr ? ::read(fd, buffer, kChunk) : -1;
-        if (n < 0 || XML_ParseBuffer(parser, static_cast<int>(n), n == 0 ? XML_TRUE : XML_FALSE) != XML_STATUS_OK)
+        if (n < 0
+            || XML_ParseBuffer(parser, static_cast<int>(n), n == 0 ? XML_TRUE : XML_FALSE) != XML_STATUS_OK)
             std::_Exit(1);
         if (n == 0)
             break;

@@ -1,11 +1,10 @@
-// Start-up to idle at one size (--entries=N, every component installed; --pairs=N), as whole
-// processes run in turns with their references: the utility with a matching checksum and with
-// one that does not match (the table is wiped and saved), against expat tokenising the same file
-// alone, the bare libplist read, cat + md5sum (the floor), a bare Qt app showing an empty tree
-// view (the fixed cost), and Python's plistlib loading and writing it. Each run's peak memory
+// Start-up to idle at one size (--entries=N, every component installed; --pairs=N; --only=TEXT
+// runs the figures whose name holds TEXT), as whole processes run in turns with their references: the utility
+// with a matching checksum and with one that does not match (the table is wiped and saved), against expat
+// tokenising the same file alone, the bare libplist read, cat + md5sum (the floor), a bare Qt app showing an
+// empty tree view (the fixed cost), and Python's plistlib loading and writing it. Each run's peak memory
 // comes from wait4.
 
-#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -123,24 +122,34 @@ bench::Run processRun(
 }
 
 int gPairs = 0;
+std::string gOnly;  // only the figures whose name holds this text
 
-void parsePairs(int& argc, char** argv)
+void parseOptions(int& argc, char** argv)
 {
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--pairs=", 8) == 0)
             gPairs = std::atoi(argv[i] + 8);
+        else if (std::strncmp(argv[i], "--only=", 7) == 0)
+            gOnly = argv[i] + 7;
         else
             argv[kept++] = argv[i];
     }
     argc = kept;
 }
 
+void printFigure(const std::string& figure, const bench::Run& ours, const bench::Run& reference, int pairs,
+    const char* goal)
+{
+    if (gOnly.empty() || figure.find(gOnly) != std::string::npos)
+        bench::printPaired(figure, bench::runPaired(ours, reference, pairs), goal);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    parsePairs(argc, argv);
+    parseOptions(argc, argv);
     bench::initialize(argc, argv, &gEntries);
     const int pairs = gPairs > 0 ? gPairs : (gEntries >= 100000 ? 5 : 7);
     const Homes& h = homes();
@@ -157,24 +166,22 @@ int main(int argc, char** argv)
     const bench::Run bareTree = processRun({AUV_BARE_TREE_PROBE}, h.matching);
 
     const std::string at = " at " + std::to_string(gEntries);
-    bench::printPaired("start-up to idle, matching checksum / expat alone" + at,
-        bench::runPaired(matching, expat, pairs), "<= 1.2");
-    bench::printPaired("start-up to idle, checksum mismatch (wipe) / expat alone" + at,
-        bench::runPaired(mismatching, expat, pairs), "<= 1.2");
-    bench::printPaired("start-up to idle / bare libplist read" + at,
-        bench::runPaired(matchingMeasured, libplist, pairs), "<= 0.65");
-    bench::printPaired("start-up to idle / cat + md5sum of the file" + at,
-        bench::runPaired(matching, catMd5, pairs), "the floor");
-    bench::printPaired("start-up to idle / a bare Qt app with an empty tree view" + at,
-        bench::runPaired(matching, bareTree, pairs), gEntries <= 1000 ? "<= 2" : "-");
-    bench::printPaired(
-        "plistlib load+dump / our start-up" + at, bench::runPaired(plistlib, matching, pairs), ">= 5");
+    printFigure("start-up to idle, matching checksum / expat alone" + at, matching, expat, pairs, "<= 1.2");
+    printFigure(
+        "start-up to idle, checksum mismatch (wipe) / expat alone" + at, mismatching, expat, pairs, "<= 1.2");
+    printFigure("start-up to idle / bare libplist read" + at, matchingMeasured, libplist, pairs, "<= 0.65");
+    printFigure("start-up to idle / cat + md5sum of the file" + at, matching, catMd5, pairs, "the floor");
+    printFigure("start-up to idle / a bare Qt app with an empty tree view" + at, matching, bareTree, pairs,
+        gEntries <= 1000 ? "<= 2" : "-");
+    printFigure("plistlib load+dump / our start-up" + at, plistlib, matching, pairs, ">= 5");
     // Peak memory of the pairs beside the libplist read (the warm-ups left out), in MiB.
     bench::PairedFigure memory;
     for (std::size_t i = 1; i < oursPeaks.size() && i < libplistPeaks.size(); ++i) {
         memory.ours.push_back(static_cast<double>(oursPeaks[i]));
         memory.reference.push_back(static_cast<double>(libplistPeaks[i]));
     }
-    bench::printPaired("peak memory at start-up (MiB) / libplist read's" + at, memory, "<= 1.0", 1.0 / 1024);
+    if (!memory.ours.empty())
+        bench::printPaired(
+            "peak memory at start-up (MiB) / libplist read's" + at, memory, "<= 1.0", 1.0 / 1024);
     return 0;
 }

@@ -53,7 +53,6 @@ public:
     const std::string& identifier() const { return mIdentifier; }
     const std::string& title() const { return mTitle; }
     Cell& dataCell() const { return *mDataCell; }
-    std::shared_ptr<Cell> dataCellRef() const { return mDataCell; }
     void setDataCell(std::shared_ptr<Cell> cell)
     {
         if (cell)

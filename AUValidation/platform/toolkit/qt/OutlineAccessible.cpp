@@ -248,11 +248,6 @@ QAccessibleInterface* OutlineAccessible::focusChild() const
     return current.isValid() ? cellAt(visualRow(current), current.column()) : nullptr;
 }
 
-QString OutlineAccessible::text(QAccessible::Text t) const
-{
-    return QAccessibleWidget::text(t);
-}
-
 void* OutlineAccessible::interface_cast(QAccessible::InterfaceType type)
 {
     if (type == QAccessible::TableInterface)

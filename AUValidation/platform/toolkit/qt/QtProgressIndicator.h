@@ -11,21 +11,18 @@ namespace toolkit {
 class QtProgressIndicator : public ProgressIndicator, public QtBacked {
 public:
     explicit QtProgressIndicator(QProgressBar* bar);
-    // Qt animates the busy bar from the main thread's event loop in any case; the flag is kept
-    // only so that the caller's request is not lost.
-    void setUsesThreadedAnimation(bool threaded) override { mThreaded = threaded; }
+    // Qt animates the busy bar from the main thread's event loop in any case.
+    void setUsesThreadedAnimation(bool) override { }
     void startAnimation(Object* sender) override;
     void stopAnimation(Object* sender) override;
     void setIndeterminate(bool indeterminate) override;
     void setMaxValue(double maximum) override;
     void setDoubleValue(double value) override;
-    bool usesThreadedAnimation() const { return mThreaded; }
     bool isAnimating() const;
     QWidget* widget() const override { return mBar; }
 
 private:
     QPointer<QProgressBar> mBar;
-    bool mThreaded = false;
     bool mIndeterminate = true;
     int mMaximum = 100;
     int mValue = 0;

@@ -40,6 +40,7 @@ TEST_F(ToolkitLayoutTest, EveryOutletIsBoundByNameWithItsKindBeforeAwake)
         {"statusLine", [](Object* o) { return dynamic_cast<TextField*>(o) != nullptr; }},
         {"startupNotice", [](Object* o) { return dynamic_cast<TextField*>(o) != nullptr; }},
         {"filterField", [](Object* o) { return dynamic_cast<TextField*>(o) != nullptr; }},
+        {"notInListLine", [](Object* o) { return dynamic_cast<TextField*>(o) != nullptr; }},
         {"choicesNotice", [](Object* o) { return dynamic_cast<TextField*>(o) != nullptr; }},
         {"switchOffAgainButton", [](Object* o) { return dynamic_cast<Button*>(o) != nullptr; }},
         {"dismissChoicesButton", [](Object* o) { return dynamic_cast<Button*>(o) != nullptr; }},

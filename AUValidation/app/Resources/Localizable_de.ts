@@ -155,6 +155,82 @@
         <source>%1 timed out</source>
         <translation>%1 mit Zeitüberschreitung</translation>
     </message>
+    <message>
+        <source>%1 installed component is not in Kalto's list yet</source>
+        <translation>%1 installierte Komponente steht noch nicht in Kaltos Liste</translation>
+    </message>
+    <message>
+        <source>%1 installed components are not in Kalto's list yet</source>
+        <translation>%1 installierte Komponenten stehen noch nicht in Kaltos Liste</translation>
+    </message>
+    <message>
+        <source>Installed version %1, scanned as %2</source>
+        <translation>Installierte Version %1, gescannt als %2</translation>
+    </message>
+    <message>
+        <source>%1 updated</source>
+        <translation>%1 aktualisiert</translation>
+    </message>
+    <message>
+        <source>Export List</source>
+        <translation>Liste exportieren</translation>
+    </message>
+    <message>
+        <source>Components</source>
+        <translation>Komponenten</translation>
+    </message>
+    <message>
+        <source>CSV</source>
+        <translation>CSV</translation>
+    </message>
+    <message>
+        <source>JSON</source>
+        <translation>JSON</translation>
+    </message>
+    <message>
+        <source>The list could not be exported.</source>
+        <translation>Die Liste konnte nicht exportiert werden.</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Manufacturer</source>
+        <translation>Hersteller</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Installed Version</source>
+        <translation>Installierte Version</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>Result Code</source>
+        <translation>Ergebniscode</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>An</translation>
+    </message>
+    <message>
+        <source>Installed</source>
+        <translation>Installiert</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>Pfad</translation>
+    </message>
+    <message>
+        <source>Failures</source>
+        <translation>Fehler</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -230,6 +306,26 @@
     <message>
         <source>Restore Choices…</source>
         <translation>Einstellungen wiederherstellen…</translation>
+    </message>
+    <message>
+        <source>Changed</source>
+        <translation>Geändert</translation>
+    </message>
+    <message>
+        <source>Show only components whose installed version is not the one Kalto scanned</source>
+        <translation>Nur Komponenten zeigen, deren installierte Version nicht die von Kalto gescannte ist</translation>
+    </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Im Ordner zeigen</translation>
+    </message>
+    <message>
+        <source>Copy Path</source>
+        <translation>Pfad kopieren</translation>
+    </message>
+    <message>
+        <source>Export List…</source>
+        <translation>Liste exportieren…</translation>
     </message>
 </context>
 <context>

@@ -155,6 +155,82 @@
         <source>%1 timed out</source>
         <translation>%1 timed out</translation>
     </message>
+    <message>
+        <source>%1 installed component is not in Kalto's list yet</source>
+        <translation>%1 installed component is not in Kalto's list yet</translation>
+    </message>
+    <message>
+        <source>%1 installed components are not in Kalto's list yet</source>
+        <translation>%1 installed components are not in Kalto's list yet</translation>
+    </message>
+    <message>
+        <source>Installed version %1, scanned as %2</source>
+        <translation>Installed version %1, scanned as %2</translation>
+    </message>
+    <message>
+        <source>%1 updated</source>
+        <translation>%1 updated</translation>
+    </message>
+    <message>
+        <source>Export List</source>
+        <translation>Export List</translation>
+    </message>
+    <message>
+        <source>Components</source>
+        <translation>Components</translation>
+    </message>
+    <message>
+        <source>CSV</source>
+        <translation>CSV</translation>
+    </message>
+    <message>
+        <source>JSON</source>
+        <translation>JSON</translation>
+    </message>
+    <message>
+        <source>The list could not be exported.</source>
+        <translation>The list could not be exported.</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Manufacturer</source>
+        <translation>Manufacturer</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Installed Version</source>
+        <translation>Installed Version</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>Result Code</source>
+        <translation>Result Code</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>Installed</source>
+        <translation>Installed</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>Path</translation>
+    </message>
+    <message>
+        <source>Failures</source>
+        <translation>Failures</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -230,6 +306,26 @@
     <message>
         <source>Restore Choices…</source>
         <translation>Restore Choices…</translation>
+    </message>
+    <message>
+        <source>Changed</source>
+        <translation>Changed</translation>
+    </message>
+    <message>
+        <source>Show only components whose installed version is not the one Kalto scanned</source>
+        <translation>Show only components whose installed version is not the one Kalto scanned</translation>
+    </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Show in Folder</translation>
+    </message>
+    <message>
+        <source>Copy Path</source>
+        <translation>Copy Path</translation>
+    </message>
+    <message>
+        <source>Export List…</source>
+        <translation>Export List…</translation>
     </message>
 </context>
 <context>

@@ -17,12 +17,16 @@ bool isHostMakerEntry(const plist::Value& element)
     const plist::Data* bytes = dictionary ? entry::compDescBytes(*dictionary) : nullptr;
     if (bytes == nullptr || bytes->size() < 12)
         return false;
-    const ComponentDescription description = componentDescriptionFromBytes(bytes->data(), bytes->size());
-    return description.componentSubType == kHostSubType
-        && description.componentManufacturer == kHostManufacturer;
+    return isHostMakerComponent(componentDescriptionFromBytes(bytes->data(), bytes->size()));
 }
 
 }  // namespace
+
+bool isHostMakerComponent(const ComponentDescription& description)
+{
+    return description.componentSubType == kHostSubType
+        && description.componentManufacturer == kHostManufacturer;
+}
 
 bool removeHostMakerEntry(std::vector<plist::Value>& elements)
 {

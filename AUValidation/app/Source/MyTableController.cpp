@@ -38,8 +38,12 @@ constexpr NamedAction kActions[] = {
     {"skipValidation:", &MyTableController::skipValidation},
     {"validationTimeoutChanged:", &MyTableController::validationTimeoutChanged},
     {"showLastReport:", &MyTableController::showLastReport},
+    {"showInFolder:", &MyTableController::showInFolder},
+    {"copyPath:", &MyTableController::copyPath},
+    {"exportList:", &MyTableController::exportList},
     {"filterTextChanged:", &MyTableController::filterTextChanged},
     {"problemsOnlyChanged:", &MyTableController::problemsOnlyChanged},
+    {"changedOnlyChanged:", &MyTableController::changedOnlyChanged},
     {"switchChoicesOffAgain:", &MyTableController::switchChoicesOffAgain},
     {"dismissChoices:", &MyTableController::dismissChoices},
     {"restoreChoices:", &MyTableController::restoreChoices},
@@ -97,6 +101,8 @@ bool MyTableController::connectOutlet(std::string_view name, toolkit::Object* ob
         return bindOutlet(statusLine, object);
     if (name == "startupNotice")
         return bindOutlet(startupNotice, object);
+    if (name == "notInListLine")
+        return bindOutlet(notInListLine, object);
     if (name == "choicesNotice")
         return bindOutlet(choicesNotice, object);
     if (name == "switchOffAgainButton")
@@ -181,6 +187,7 @@ void MyTableController::awakeFromNib()
             outlineView->setSortIndicatorColumn(at);  // the rows were just sorted by maker
         }
     }
+    recountChanges();
     recountEntries();
     // The host has rebuilt a table that an earlier wipe removed: the user may want the
     // components switched off again that were off before.

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "AlertSheet.h"
 #include "Application.h"
@@ -77,15 +78,24 @@ public:
     void skipValidation(Sender sender);
     void validationTimeoutChanged(Sender sender);
     void showLastReport(Sender sender);
+    // Where a component lives, and the whole list as a file.
+    void showInFolder(Sender sender);
+    void copyPath(Sender sender);
+    void exportList(Sender sender);
+    // Writes every entry to path: JSON for a ".json" name, CSV otherwise. Nothing when written.
+    std::optional<bundle::FileWriteError> exportListTo(const std::string& path);
     // Filtering the table: a view only; every action still acts on every entry.
     void filterTextChanged(Sender sender);
     void problemsOnlyChanged(Sender sender);
+    void changedOnlyChanged(Sender sender);
     // The choices recorded before the last wipe: switched off again on the user's click only.
     void switchChoicesOffAgain(Sender sender);
     void dismissChoices(Sender sender);
     void restoreChoices(Sender sender);
 
 private:
+    // The row of the last context-menu click or double-click, else the first selected one.
+    toolkit::Item actedOnItem() const;
     void revalidate(plist::Dictionary& auEntry);
     // Steps of one validation between showing and closing the wait window; the run's log stays
     // in logBuffer and is kept as the entry's last report.
@@ -107,6 +117,12 @@ private:
     void applyRowFilter();
     void refreshStatusLine();
     void recountEntries();
+    // What changed since the host's scan: the versions the bundles declare now, and the
+    // installed components the table does not list. Worked out with the counts.
+    void recountChanges();
+    // The version the entry's bundle declares, when it is not the one the host recorded.
+    std::optional<std::int32_t> updatedVersion(const plist::Dictionary& auEntry) const;
+    std::string updatedToolTip(const plist::Dictionary& auEntry) const;
 
     toolkit::TextField* waitLabel = nullptr;
     toolkit::TextField* waitProgress = nullptr;
@@ -115,6 +131,7 @@ private:
     toolkit::Button* skipButton = nullptr;
     toolkit::TextField* statusLine = nullptr;
     toolkit::TextField* startupNotice = nullptr;
+    toolkit::TextField* notInListLine = nullptr;
     toolkit::TextField* choicesNotice = nullptr;
     toolkit::Button* switchOffAgainButton = nullptr;
     toolkit::Button* dismissChoicesButton = nullptr;
@@ -132,7 +149,11 @@ private:
     // The folded texts of the table's last header-click sort, for the next click.
     SortKeyCache mSortKeys;
     StatusCounts mCounts;
-    std::optional<choices::Snapshot> mOfferedChoices;  // the record the line above the table offers
+    std::optional<choices::Snapshot> mOfferedChoices;
+    // Declared versions of the entries whose bundle declared another version at the last count.
+    std::unordered_map<const plist::Dictionary*, std::int32_t> mDeclaredVersions;
+    std::vector<std::string> mNotInList;  // names of installed components the table lacks  // the record the
+                                          // line above the table offers
 
     // Once a way out has begun, input still queued behind it must not run: no action, edit,
     // header click or sheet answer. A failed save ends the way out again. While a validation

@@ -168,6 +168,7 @@ bool MyTableController::wipeTable(SaveReport report, std::string_view why)
     if (xmlData)
         xmlData->remove(cache::kAudioUnitTableKey);
     mReports.clear();  // their entries are gone
+    recountChanges();
     recountEntries();
     // The removed entries are gone: the table must not draw them again.
     if (outlineView != nullptr)

@@ -5,6 +5,7 @@
 #include "CacheEntry.h"
 #include "CacheTable.h"
 #include "Columns.h"
+#include "InstalledComponent.h"
 #include "IsInstalled.h"
 #include "MyTableController.h"
 #include "ResultCode.h"
@@ -70,10 +71,7 @@ std::string MyTableController::versionText(const plist::Dictionary& auEntry)
     const auto packed = entry::version(auEntry);
     if (!packed || *packed == 0)
         return toolkit::localizedString("Not Available");
-    const auto v = static_cast<std::uint32_t>(*packed);
-    char text[16];
-    std::snprintf(text, sizeof text, "%u.%u.%u", (v >> 16) & 255u, (v >> 8) & 255u, v & 255u);
-    return text;
+    return packedVersionText(*packed);
 }
 
 toolkit::ObjectValue MyTableController::outlineViewObjectValueForTableColumnByItem(
@@ -119,6 +117,8 @@ toolkit::StatusImage MyTableController::outlineViewImageForTableColumnByItem(
     toolkit::OutlineView&, toolkit::TableColumn& column, toolkit::Item item)
 {
     const plist::Dictionary& auEntry = entryOfItem(item);
+    if (column.identifier() == column::kVersion && !entry::isPlaceholder(auEntry))
+        return updatedVersion(auEntry) ? toolkit::StatusImage::Updated : toolkit::StatusImage::None;
     if (column.identifier() != column::kValidation || entry::isPlaceholder(auEntry))
         return toolkit::StatusImage::None;
     if (!isInstalled(auEntry))

@@ -83,6 +83,7 @@ void MyTableController::applyRowFilter()
         return;
     const CaseInsensitiveNeedle needle(mRowFilter.text());
     const bool problemsOnly = mRowFilter.problemsOnly();
+    const bool changedOnly = mRowFilter.changedOnly();
     const bool notInstalledMatches = needle.foundIn(toolkit::localizedString("NotInstalled"));
     std::map<std::int32_t, bool> labelMatches;
     bool someLabelMatches = notInstalledMatches;
@@ -107,6 +108,8 @@ void MyTableController::applyRowFilter()
         const bool installed = needInstalled && isInstalled(auEntry);
         const std::int32_t code = entry::resultCode(auEntry);
         if (problemsOnly && installed && !result::isProblem(code))
+            return false;
+        if (changedOnly && !updatedVersion(auEntry))
             return false;
         if (needle.empty())
             return true;
@@ -160,5 +163,11 @@ void MyTableController::refreshStatusLine()
     if (timedOut > 0)
         line += " \u00b7 "
             + localizedFormat(toolkit::localizableKey("%1 timed out"), {std::to_string(timedOut)});
+    std::size_t updated = 0;
+    for (const auto& [auEntry, declared] : mDeclaredVersions)
+        updated += updatedVersion(*auEntry) ? 1 : 0;
+    if (updated > 0)
+        line
+            += " \u00b7 " + localizedFormat(toolkit::localizableKey("%1 updated"), {std::to_string(updated)});
     statusLine->setStringValue(line);
 }

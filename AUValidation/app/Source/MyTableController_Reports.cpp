@@ -3,42 +3,61 @@
 
 #include "CacheEntry.h"
 #include "CacheTable.h"
+#include "Columns.h"
+#include "InstalledComponent.h"
 #include "MyTableController.h"
 #include "ValidationReport.h"
 
 std::string MyTableController::outlineViewToolTipForTableColumnByItem(
     toolkit::OutlineView&, toolkit::TableColumn& column, toolkit::Item item)
 {
-    if (column.identifier() != "comp" || item == nullptr)
+    if (item == nullptr)
         return {};
     const plist::Dictionary& auEntry = entryOfItem(item);
     if (entry::isPlaceholder(auEntry))
         return {};
+    if (column.identifier() == column::kName) {
+        const auto installed = installedComponentOf(auEntry);
+        return installed ? installed->bundlePath : std::string();
+    }
+    if (column.identifier() == column::kVersion)
+        return updatedToolTip(auEntry);
+    if (column.identifier() != column::kValidation)
+        return {};
+    // A changed version comes first: it may be why the result no longer holds.
+    const std::string updated = updatedToolTip(auEntry);
+    const std::string prefix = updated.empty() ? std::string() : updated + "\n";
     const auto found = mReports.find(&auEntry);
     if (found == mReports.end())
-        return toolkit::localizedString(
-            "This result comes from Kalto's scan. Rescan the component to see why.");
+        return prefix
+            + toolkit::localizedString(
+                "This result comes from Kalto's scan. Rescan the component to see why.");
     const std::string failures
         = failingLines(found->second, toolkit::localizedString("The validation was stopped."));
     const std::string hint = toolkit::localizedString("Double-click the row to see the whole report.");
     if (const char* interrupted = interruptionKey(auEntry))
         return toolkit::localizedString(interrupted) + "\n" + failures + "\n" + hint;
     if (failures.empty())
-        return toolkit::localizedString("The last validation reported no failures.") + "\n" + hint;
-    return toolkit::localizedString("Failures in the last validation:") + "\n" + failures + "\n" + hint;
+        return prefix + toolkit::localizedString("The last validation reported no failures.") + "\n" + hint;
+    return prefix + toolkit::localizedString("Failures in the last validation:") + "\n" + failures + "\n"
+        + hint;
+}
+
+toolkit::Item MyTableController::actedOnItem() const
+{
+    if (outlineView == nullptr)
+        return nullptr;
+    if (toolkit::Item clicked = outlineView->clickedItem())
+        return clicked;
+    const std::vector<toolkit::Item> selected = outlineView->selectedItems();
+    return selected.empty() ? nullptr : selected.front();
 }
 
 void MyTableController::showLastReport(Sender)
 {
-    if (outlineView == nullptr)
+    const toolkit::Item item = actedOnItem();
+    if (item == nullptr)
         return;
-    toolkit::Item item = outlineView->clickedItem();
-    if (item == nullptr) {
-        const std::vector<toolkit::Item> selected = outlineView->selectedItems();
-        if (selected.empty())
-            return;
-        item = selected.front();
-    }
     const plist::Dictionary& auEntry = entryOfItem(item);
     if (entry::isPlaceholder(auEntry))
         return;

@@ -1,7 +1,7 @@
 #pragma once
 // Which rows the table shows while the user filters it. Only a view: the entries stay in the
 // cache as they are, and every action still acts on all of them. Inactive (no text, no
-// "problems only"), the table shows the cache's arrays themselves.
+// "problems only", no "changed"), the table shows the cache's arrays themselves.
 
 #include <functional>
 #include <string>
@@ -19,7 +19,10 @@ public:
     const std::string& text() const { return mText; }
     void setProblemsOnly(bool problemsOnly) { mProblemsOnly = problemsOnly; }
     bool problemsOnly() const { return mProblemsOnly; }
-    bool isActive() const { return !mText.empty() || mProblemsOnly; }
+    // Only the components whose bundle declares another version than the host recorded.
+    void setChangedOnly(bool changedOnly) { mChangedOnly = changedOnly; }
+    bool changedOnly() const { return mChangedOnly; }
+    bool isActive() const { return !mText.empty() || mProblemsOnly || mChangedOnly; }
 
     // Shows the entries that match and every entry that has a shown entry below it.
     void apply(const plist::Array* table, const Predicate& matches);
@@ -31,5 +34,6 @@ private:
 
     std::string mText;
     bool mProblemsOnly = false;
+    bool mChangedOnly = false;
     std::unordered_map<toolkit::Item, std::vector<toolkit::Item>> mShown;
 };

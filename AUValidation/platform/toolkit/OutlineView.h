@@ -14,7 +14,7 @@ namespace toolkit {
 class OutlineView;
 
 // Images a cell can show before its text, named by what they show.
-enum class StatusImage { None, Passed, Failed, Warning, Stopped, Unknown, Unavailable };
+enum class StatusImage { None, Passed, Failed, Warning, Stopped, Unknown, Unavailable, Updated };
 
 class OutlineViewDataSource {
 public:

@@ -20,6 +20,8 @@ static QStyle::StandardPixmap pixmapOf(StatusImage image)
         return QStyle::SP_MessageBoxQuestion;
     case StatusImage::Unavailable:
         return QStyle::SP_DialogCancelButton;
+    case StatusImage::Updated:
+        return QStyle::SP_BrowserReload;
     case StatusImage::None:
         break;
     }

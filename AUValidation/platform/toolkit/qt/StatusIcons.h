@@ -16,7 +16,7 @@ public:
     QIcon icon(StatusImage image) const;
 
 private:
-    mutable std::array<QIcon, 7> mMade;
+    mutable std::array<QIcon, 8> mMade;
 };
 
 }  // namespace toolkit

@@ -1,0 +1,25 @@
+#pragma once
+// What the registry says now of an AU entry's component: where its bundle lies and which
+// version the bundle declares, for comparing with what the host's scan recorded.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "PlistValue.h"
+
+struct InstalledComponent {
+    std::string bundlePath;
+    // The version of its thng resource, else of its Info.plist entry; nothing without either.
+    std::optional<std::int32_t> declaredVersion;
+};
+
+// Nothing when the entry's component is not registered now (see isInstalled).
+std::optional<InstalledComponent> installedComponentOf(const plist::Dictionary& auEntry);
+
+// "1.2.3" for a packed version (major, minor and revision in bits 16-23, 8-15 and 0-7).
+std::string packedVersionText(std::int32_t packed);
+
+// Whether the host recorded another version than the bundle declares now. An entry without a
+// recorded version (or 0) has nothing to compare.
+bool versionChanged(const plist::Dictionary& auEntry, const InstalledComponent& installed);

@@ -1,0 +1,32 @@
+#pragma once
+// The list as a file for other programs: one record per entry, as CSV (RFC 4180: comma
+// separated, CRLF line ends, fields with a comma, quote or line break quoted and their quotes
+// doubled) or as a JSON array of objects, both UTF-8.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct ExportedEntry {
+    std::string name;
+    std::string maker;
+    std::string version;  // as the table shows it
+    std::string installedVersion;  // what the bundle declares now; empty when not installed
+    std::string result;  // the result's label, as the table shows it
+    std::int32_t resultCode = 0;
+    bool on = false;
+    bool installed = false;
+    std::string path;  // the component's bundle; empty when not installed
+    std::vector<std::string> failures;  // the failing lines of this run's report, if any
+};
+
+enum class ExportFormat { Csv, Json };
+
+// JSON for a name ending in ".json" (any case), CSV for every other.
+ExportFormat exportFormatFor(std::string_view path);
+
+// headings: the CSV's first record, one per field in the order of ExportedEntry. A record's
+// failing lines are one field, a line feed between lines.
+std::string csvOf(const std::vector<ExportedEntry>& entries, const std::vector<std::string>& headings);
+std::string jsonOf(const std::vector<ExportedEntry>& entries);

@@ -1,0 +1,127 @@
+// Where a component lives (its folder, its path) and the whole list as a file.
+
+#include <functional>
+
+#include "CacheEntry.h"
+#include "CacheTable.h"
+#include "InstalledComponent.h"
+#include "IsInstalled.h"
+#include "ListExport.h"
+#include "MyTableController.h"
+#include "Paths.h"
+#include "SavePanel.h"
+#include "ValidationReport.h"
+#include "Workspace.h"
+
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const std::size_t end = text.find('\n', from);
+        const std::size_t to = end == std::string::npos ? text.size() : end;
+        if (to > from)
+            lines.push_back(text.substr(from, to - from));
+        from = to + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+void MyTableController::showInFolder(Sender)
+{
+    const toolkit::Item item = actedOnItem();
+    if (item == nullptr || entry::isPlaceholder(entryOfItem(item)))
+        return;
+    // The folder that holds the bundle, so the file manager shows it among its neighbours.
+    if (const auto installed = installedComponentOf(entryOfItem(item)))
+        toolkit::openURL(toolkit::fileURLWithPath(bundle::deleteLastPathComponent(installed->bundlePath)));
+}
+
+void MyTableController::copyPath(Sender)
+{
+    const toolkit::Item item = actedOnItem();
+    if (item == nullptr || entry::isPlaceholder(entryOfItem(item)))
+        return;
+    if (const auto installed = installedComponentOf(entryOfItem(item)))
+        toolkit::copyToPasteboard(installed->bundlePath);
+}
+
+void MyTableController::exportList(Sender)
+{
+    if (!acceptsInput())
+        return;
+    toolkit::SavePanel panel;
+    panel.title = toolkit::localizedString("Export List");
+    panel.suggestedName = toolkit::localizedString("Components") + ".csv";
+    panel.kinds = {{toolkit::localizedString("CSV"), "csv"}, {toolkit::localizedString("JSON"), "json"}};
+    const std::optional<std::string> path = toolkit::runSavePanel(panel, window);
+    if (!path)
+        return;
+    if (const auto failure = exportListTo(*path)) {
+        toolkit::AlertSheet sheet;
+        sheet.title = toolkit::localizedString("The list could not be exported.");
+        sheet.message = failure->path + "\n" + failure->reason;
+        toolkit::beginAlertSheet(sheet, window);
+    }
+}
+
+std::optional<bundle::FileWriteError> MyTableController::exportListTo(const std::string& path)
+{
+    std::vector<ExportedEntry> rows;
+    const std::string stopped = toolkit::localizedString("The validation was stopped.");
+    const std::function<void(const plist::Array&)> collect = [&](const plist::Array& elements) {
+        for (const plist::Value& element : elements.items()) {
+            const plist::Dictionary& auEntry = entry::asEntry(element);
+            if (entry::isPlaceholder(auEntry))
+                continue;
+            ExportedEntry row;
+            const std::string* name = entry::text(auEntry, entry::kAUName);
+            const std::string* maker = entry::text(auEntry, entry::kManuName);
+            row.name = name != nullptr ? *name : std::string();
+            row.maker = maker != nullptr ? *maker : std::string();
+            row.version = versionText(auEntry);
+            const auto installed = installedComponentOf(auEntry);
+            row.installed = installed.has_value();
+            if (installed) {
+                row.path = installed->bundlePath;
+                if (installed->declaredVersion)
+                    row.installedVersion = packedVersionText(*installed->declaredVersion);
+            }
+            row.resultCode = entry::resultCode(auEntry);
+            row.result = row.installed ? numberToValidationResult(row.resultCode)
+                                       : toolkit::localizedString("NotInstalled");
+            row.on = row.installed && entry::enableState(auEntry);
+            if (const auto report = mReports.find(&auEntry); report != mReports.end())
+                row.failures = linesOf(failingLines(report->second, stopped));
+            rows.push_back(std::move(row));
+            if (const plist::ArrayRef children = entry::children(auEntry))
+                collect(*children);
+        }
+    };
+    if (const plist::ArrayRef table = audioUnitTable())
+        collect(*table);
+
+    std::string text;
+    if (exportFormatFor(path) == ExportFormat::Json) {
+        text = jsonOf(rows);
+    } else {
+        text = csvOf(rows,
+            {toolkit::localizedString("Name"), toolkit::localizedString("Manufacturer"),
+                toolkit::localizedString("Version"), toolkit::localizedString("Installed Version"),
+                toolkit::localizedString("Result"), toolkit::localizedString("Result Code"),
+                toolkit::localizedString("On"), toolkit::localizedString("Installed"),
+                toolkit::localizedString("Path"), toolkit::localizedString("Failures")});
+    }
+    // Written beside the target and renamed over it: a failed write leaves the old file whole.
+    auto staged = bundle::StagedFile::stage(path, bundle::Bytes(text.begin(), text.end()));
+    if (!staged)
+        return staged.error();
+    if (auto failure = staged->commit())
+        return failure;
+    staged->syncFolder();
+    return std::nullopt;
+}

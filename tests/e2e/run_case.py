@@ -10,7 +10,8 @@ import argparse
 import sys
 
 import harness
-import cases_exit  # noqa: F401  (each module registers its cases)
+import cases_choices  # noqa: F401  (each module registers its cases)
+import cases_exit  # noqa: F401
 import cases_features  # noqa: F401
 import cases_handoff  # noqa: F401
 import cases_table  # noqa: F401

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "CacheEntry.h"
-#include "ComponentOrigin.h"
 #include "Components.h"
 
 std::optional<InstalledComponent> installedComponentOf(const plist::Dictionary& auEntry)
@@ -13,12 +12,17 @@ std::optional<InstalledComponent> installedComponentOf(const plist::Dictionary& 
     const std::optional<registry::ComponentOrigin> origin = registry::originOf(component);
     if (!origin)
         return std::nullopt;
+    return installedComponentFrom(*origin);
+}
+
+InstalledComponent installedComponentFrom(const registry::ComponentOrigin& origin)
+{
     InstalledComponent installed;
-    installed.bundlePath = origin->bundlePath;
-    if (origin->thngVersion)
-        installed.declaredVersion = *origin->thngVersion;
-    else if (origin->audioComponent)
-        installed.declaredVersion = static_cast<std::int32_t>(origin->audioComponent->version);
+    installed.bundlePath = origin.bundlePath;
+    if (origin.thngVersion)
+        installed.declaredVersion = *origin.thngVersion;
+    else if (origin.audioComponent)
+        installed.declaredVersion = static_cast<std::int32_t>(origin.audioComponent->version);
     return installed;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "ComponentOrigin.h"
 #include "PlistValue.h"
 
 struct InstalledComponent {
@@ -13,6 +14,8 @@ struct InstalledComponent {
     // The version of its thng resource, else of its Info.plist entry; nothing without either.
     std::optional<std::int32_t> declaredVersion;
 };
+
+InstalledComponent installedComponentFrom(const registry::ComponentOrigin& origin);
 
 // Nothing when the entry's component is not registered now (see isInstalled).
 std::optional<InstalledComponent> installedComponentOf(const plist::Dictionary& auEntry);

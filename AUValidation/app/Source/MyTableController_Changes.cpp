@@ -1,6 +1,7 @@
 // What changed since the host's scan: components whose bundle now declares another version
 // than the host recorded ("Updated"), and installed components that the table does not list.
 
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -51,20 +52,29 @@ void MyTableController::recountChanges()
     mNotInList.clear();
     const plist::ArrayRef table = audioUnitTable();
     if (table) {
+        // One walk over the registry answers for every entry, rather than a lookup per entry.
+        std::map<Codes, registry::ComponentOrigin> installed;
+        for (Component component = FindNextComponent(nullptr, nullptr); component != nullptr;
+             component = FindNextComponent(component, nullptr))
+            if (auto origin = registry::originOf(component))
+                installed.emplace(codesOf(origin->description), std::move(*origin));
         std::set<Codes> listed;
         walkEntries(*table, [&](const plist::Dictionary& auEntry) {
-            if (const auto description = entry::componentDescription(auEntry))
-                listed.insert(codesOf(*description));
-            if (const auto installed = installedComponentOf(auEntry); installed && versionChanged(auEntry, *installed))
-                mDeclaredVersions[&auEntry] = *installed->declaredVersion;
+            const auto description = entry::componentDescription(auEntry);
+            if (!description)
+                return;
+            listed.insert(codesOf(*description));
+            const auto found = installed.find(codesOf(*description));
+            if (found == installed.end())
+                return;
+            const InstalledComponent component = installedComponentFrom(found->second);
+            if (versionChanged(auEntry, component))
+                mDeclaredVersions[&auEntry] = *component.declaredVersion;
         });
         // The host keeps its own component out of the user's list.
-        for (Component component = FindNextComponent(nullptr, nullptr); component != nullptr;
-             component = FindNextComponent(component, nullptr)) {
-            const auto origin = registry::originOf(component);
-            if (origin && !isHostMakerComponent(origin->description) && listed.count(codesOf(origin->description)) == 0)
-                mNotInList.push_back(registeredName(*origin));
-        }
+        for (const auto& [codes, origin] : installed)
+            if (!isHostMakerComponent(origin.description) && listed.count(codes) == 0)
+                mNotInList.push_back(registeredName(origin));
     }
     if (notInListLine == nullptr)
         return;

@@ -44,9 +44,10 @@ protected:
         home.installComponent("Extra One", "aufx", "ext1", "acme");
         home.installComponent("Extra Two", "aufx", "ext2", "acme");
         home.installComponent("Host Synth", "aumu", "vbrx", "tqvk");  // the host keeps it out
-        home.writeCache(*makeCache({makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), 2, on(), 0x010203}),
-            makeEntry({"Same", "Acme", compDesc("aufx", "same", "acme"), 2, on(), 0x020000}),
-            makeEntry({"Gone", "Acme", compDesc("aufx", "gone", "acme"), 2, on(), 0x010000})}));
+        home.writeCache(
+            *makeCache({makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), 2, on(), 0x010203}),
+                makeEntry({"Same", "Acme", compDesc("aufx", "same", "acme"), 2, on(), 0x020000}),
+                makeEntry({"Gone", "Acme", compDesc("aufx", "gone", "acme"), 2, on(), 0x010000})}));
         home.writeMatchingChecksum();
         startController();
     }
@@ -54,7 +55,8 @@ protected:
 
     std::string tip(const char* identifier, const std::string& name)
     {
-        return controller().outlineViewToolTipForTableColumnByItem(view(), column(identifier), itemNamed(name));
+        return controller().outlineViewToolTipForTableColumnByItem(
+            view(), column(identifier), itemNamed(name));
     }
     std::string statusLine() { return outlet<toolkit::TextField>("statusLine").stringValue(); }
     toolkit::TextField& notInList() { return outlet<toolkit::TextField>("notInListLine"); }
@@ -62,8 +64,10 @@ protected:
 
 TEST_F(ChangesTest, AnUpdatedComponentIsMarkedCountedAndFiltered)
 {
-    EXPECT_EQ(statusLine(), "3 components \u00b7 2 on \u00b7 0 failed \u00b7 0 crashed \u00b7 1 not installed \u00b7 1 updated");
-    EXPECT_EQ(tip("comp", "Amp").rfind("Installed version 1.3.0, scanned as 1.2.3\n", 0), 0u) << tip("comp", "Amp");
+    EXPECT_EQ(statusLine(),
+        "3 components \u00b7 2 on \u00b7 0 failed \u00b7 0 crashed \u00b7 1 not installed \u00b7 1 updated");
+    EXPECT_EQ(tip("comp", "Amp").rfind("Installed version 1.3.0, scanned as 1.2.3\n", 0), 0u)
+        << tip("comp", "Amp");
     EXPECT_EQ(tip("vers", "Amp"), "Installed version 1.3.0, scanned as 1.2.3");
     EXPECT_EQ(tip("vers", "Same"), "");
     EXPECT_EQ(controller().outlineViewImageForTableColumnByItem(view(), column("vers"), itemNamed("Amp")),
@@ -80,15 +84,15 @@ TEST_F(ChangesTest, AnUpdatedComponentIsMarkedCountedAndFiltered)
     edit("rescan", itemNamed("Amp"), true);
     EXPECT_EQ(entryOfItem(itemNamed("Amp")).find(entry::kVers)->asInteger(), 0x010300);
     EXPECT_EQ(tip("vers", "Amp"), "");
-    EXPECT_EQ(statusLine(), "3 components \u00b7 2 on \u00b7 0 failed \u00b7 0 crashed \u00b7 1 not installed");
+    EXPECT_EQ(
+        statusLine(), "3 components \u00b7 2 on \u00b7 0 failed \u00b7 0 crashed \u00b7 1 not installed");
 }
 
 TEST_F(ChangesTest, InstalledComponentsMissingFromTheListAreCountedByName)
 {
     EXPECT_FALSE(notInList().isHidden());
     EXPECT_EQ(notInList().stringValue(), "2 installed components are not in Kalto's list yet");
-    EXPECT_EQ(widget("notInListLine")->toolTip().toStdString(),
-        "acme: Extra One\nacme: Extra Two");
+    EXPECT_EQ(widget("notInListLine")->toolTip().toStdString(), "acme: Extra One\nacme: Extra Two");
 }
 
 TEST_F(ChangesTest, TheNameGivesTheBundlesPathAndTheMenuShowsOrCopiesIt)
@@ -117,11 +121,12 @@ protected:
     {
         home.installComponent("Comma", "aufx", "comm", "acme", 0x010000);
         home.installComponent("Quote", "aufx", "quot", "acme", 0x010000);
-        home.writeCache(*makeCache({makeEntry({"Ping, Pong", "Echoes & Co", compDesc("aufx", "comm", "acme"), 2,
-                                        on(), 0x010000}),
-            makeEntry({"Say \"Hi\"\nTwice", "Bj\u00f6rk Labs", compDesc("aufx", "quot", "acme"), 0,
-                plist::Value::boolean(false), 0x010000}),
-            makeEntry({"\u65e5\u672c\u8a9e \u00d8rsted", "\u03a9mega", compDesc("aufx", "gone", "acme"), -1, on()})}));
+        home.writeCache(*makeCache(
+            {makeEntry({"Ping, Pong", "Echoes & Co", compDesc("aufx", "comm", "acme"), 2, on(), 0x010000}),
+                makeEntry({"Say \"Hi\"\nTwice", "Bj\u00f6rk Labs", compDesc("aufx", "quot", "acme"), 0,
+                    plist::Value::boolean(false), 0x010000}),
+                makeEntry({"\u65e5\u672c\u8a9e \u00d8rsted", "\u03a9mega", compDesc("aufx", "gone", "acme"),
+                    -1, on()})}));
         home.writeMatchingChecksum();
         startController();
         ::setenv("FAKE_TESMO_RESULT", "fail", 1);

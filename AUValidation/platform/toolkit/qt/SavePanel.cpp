@@ -17,17 +17,19 @@ std::optional<std::string> runSavePanel(const SavePanel& panel, Window* docWindo
     dialog.setFileMode(QFileDialog::AnyFile);
     QStringList filters;
     for (const SavePanel::FileKind& kind : panel.kinds)
-        filters << QStringLiteral("%1 (*.%2)").arg(
-            QString::fromStdString(kind.label), QString::fromStdString(kind.extension));
+        filters << QStringLiteral("%1 (*.%2)")
+                       .arg(QString::fromStdString(kind.label), QString::fromStdString(kind.extension));
     dialog.setNameFilters(filters);
     if (!panel.kinds.empty())
         dialog.setDefaultSuffix(QString::fromStdString(panel.kinds.front().extension));
     // The default suffix follows the kind the user picks.
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &panel, filters](const QString& filter) {
-        const qsizetype at = filters.indexOf(filter);
-        if (at >= 0 && static_cast<std::size_t>(at) < panel.kinds.size())
-            dialog.setDefaultSuffix(QString::fromStdString(panel.kinds[static_cast<std::size_t>(at)].extension));
-    });
+    QObject::connect(
+        &dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &panel, filters](const QString& filter) {
+            const qsizetype at = filters.indexOf(filter);
+            if (at >= 0 && static_cast<std::size_t>(at) < panel.kinds.size())
+                dialog.setDefaultSuffix(
+                    QString::fromStdString(panel.kinds[static_cast<std::size_t>(at)].extension));
+        });
     const QString suggested = QString::fromStdString(panel.suggestedName);
     dialog.selectFile(QDir::isAbsolutePath(suggested) ? suggested : QDir::home().filePath(suggested));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -139,9 +139,10 @@ LoadedCache loadAndVerifyCache(const std::string& cachePath, const std::string& 
     return loaded;
 }
 
-std::optional<SaveFailure> writeCacheAndChecksum(
-    const plist::Dictionary* cacheDictionary, const std::string& cachePath, const std::string& checksumPath)
+std::optional<SaveFailure> writeCacheAndChecksum(const plist::Dictionary* cacheDictionary,
+    const std::string& cachePath, const std::string& checksumPath, CacheVersion* written)
 {
+    CacheVersion version;
     std::optional<bundle::StagedFile> cacheFile;
     std::optional<Digest> digest;
     if (cacheDictionary != nullptr) {
@@ -154,9 +155,12 @@ std::optional<SaveFailure> writeCacheAndChecksum(
             return staged.error();
         cacheFile.emplace(std::move(*staged));
         digest = digestOfBytes(*serialized);
+        version.stamp = cacheFile->stamp();
     } else {
+        version.stamp = bundle::fileStamp(cachePath);
         digest = cacheDigest(cachePath);
     }
+    version.digest = digest;
     if (!digest)
         return SaveFailure{checksumPath, "The checksum could not be computed."};
 
@@ -167,8 +171,10 @@ std::optional<SaveFailure> writeCacheAndChecksum(
     bundle::StagedFile& checksumFile = *stagedChecksum;
 
     // Both new files are complete on disk; only the two renames remain, back to back.
+    // A cache that could not be put back must not be replaced: the checksum's rename may fail.
     if (cacheFile) {
-        cacheFile->keepOldForRevert();
+        if (auto error = cacheFile->keepOldForRevert())
+            return *error;
         if (auto error = cacheFile->commit())
             return error;
     }
@@ -177,10 +183,17 @@ std::optional<SaveFailure> writeCacheAndChecksum(
             cacheFile->revert();
         return error;
     }
-    // Only now, with both in place, are the renames made durable.
+    if (written != nullptr)
+        *written = version;
+    // Only now, with both in place, are the renames made durable (both files share a folder
+    // unless a link leads elsewhere).
+    std::optional<bundle::FileWriteError> unsynced;
     if (cacheFile)
-        cacheFile->syncFolder();
-    checksumFile.syncFolder();
+        unsynced = cacheFile->syncFolder();
+    if (auto error = checksumFile.syncFolder(); error && !unsynced)
+        unsynced = error;
+    if (unsynced)
+        return *unsynced;
     return std::nullopt;
 }
 

@@ -99,7 +99,7 @@ TEST(StagedFile, KeepsTheOldFileUntilCommitAndCanPutItBack)
 
     auto staged = StagedFile::stage(path, kNew);
     StagedFile& file = staged.value();
-    file.keepOldForRevert();
+    ASSERT_FALSE(file.keepOldForRevert());
     ASSERT_FALSE(file.commit());
     EXPECT_EQ(readFileBytes(path), kNew);
     struct stat info { };

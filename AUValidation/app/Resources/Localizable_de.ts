@@ -4,6 +4,30 @@
 <context>
     <name>Localizable</name>
     <message>
+        <source>Kalto changed the component list while this window was open.</source>
+        <translation>Kalto hat die Komponentenliste geändert, während dieses Fenster offen war.</translation>
+    </message>
+    <message>
+        <source>Reload takes Kalto&apos;s list and applies your unsaved ticks to it again. Replace saves your list over Kalto&apos;s.</source>
+        <translation>„Neu laden“ übernimmt Kaltos Liste und setzt Ihre nicht gesicherten Häkchen darin erneut. „Ersetzen“ sichert Ihre Liste über die von Kalto.</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>Neu laden</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Ersetzen</translation>
+    </message>
+    <message>
+        <source>A save that was cut short has been completed: the component list is the one it saved.</source>
+        <translation>Eine abgebrochene Sicherung wurde abgeschlossen: Die Komponentenliste ist die, die sie gesichert hat.</translation>
+    </message>
+    <message>
+        <source>A save that was cut short has been undone: the component list is the one from before it.</source>
+        <translation>Eine abgebrochene Sicherung wurde rückgängig gemacht: Die Komponentenliste ist die von davor.</translation>
+    </message>
+    <message>
         <source>eKaltoCrashed</source>
         <translation>Beim Scan des Hosts abgestürzt</translation>
     </message>

@@ -4,6 +4,30 @@
 <context>
     <name>Localizable</name>
     <message>
+        <source>Kalto changed the component list while this window was open.</source>
+        <translation>Kalto changed the component list while this window was open.</translation>
+    </message>
+    <message>
+        <source>Reload takes Kalto&apos;s list and applies your unsaved ticks to it again. Replace saves your list over Kalto&apos;s.</source>
+        <translation>Reload takes Kalto&apos;s list and applies your unsaved ticks to it again. Replace saves your list over Kalto&apos;s.</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>Reload</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>A save that was cut short has been completed: the component list is the one it saved.</source>
+        <translation>A save that was cut short has been completed: the component list is the one it saved.</translation>
+    </message>
+    <message>
+        <source>A save that was cut short has been undone: the component list is the one from before it.</source>
+        <translation>A save that was cut short has been undone: the component list is the one from before it.</translation>
+    </message>
+    <message>
         <source>eKaltoCrashed</source>
         <translation>Crashed during the host's scan</translation>
     </message>

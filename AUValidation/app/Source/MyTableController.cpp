@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "CacheEntry.h"
+#include "CacheOpening.h"
 #include "CacheStore.h"
 #include "CacheTable.h"
 #include "Cells.h"
@@ -133,28 +134,8 @@ bool MyTableController::respondsToAction(std::string_view action) const
     return actionNamed(action) != nullptr;
 }
 
-void MyTableController::awakeFromNib()
+void MyTableController::prepareLoadedTable()
 {
-    // The runner locates the tool and asks for its version before any window shows.
-    static_cast<void>(auValidation());
-    mPreferences = loadPreferences();
-    // Load, verify, and leave a cache that fails verification for the host to rebuild.
-    const bool hadCacheFile = bundle::fileExists(cache::cacheFilePath());
-    cache::LoadedCache loaded = cache::loadAndVerifyCache(cache::cacheFilePath(), cache::checksumFilePath());
-    xmlData = std::move(loaded.dictionary);
-    // Nothing of the user's is at stake yet: a wipe that cannot be saved is only logged, and
-    // the host finds the same mismatch when it starts.
-    if (!loaded.verified)
-        static_cast<void>(wipeTable(SaveReport::Log, choices::kReasonChecksumMismatch));
-    // No alert: the window says once what start-up did with a cache it could not trust.
-    if (startupNotice != nullptr) {
-        startupNotice->setStringValue(
-            toolkit::localizedString("The component list was cleared because its "
-                                     "checksum did not match. Kalto will scan every "
-                                     "component again when it starts."));
-        startupNotice->setHidden(loaded.verified || !hadCacheFile);
-    }
-
     std::vector<plist::Value> sorted;
     const plist::ArrayRef table = audioUnitTable();
     if (table)
@@ -162,6 +143,50 @@ void MyTableController::awakeFromNib()
     removeHostMakerEntry(sorted);
     if (table)
         table->replaceAll(std::move(sorted));
+}
+
+void MyTableController::awakeFromNib()
+{
+    // The runner locates the tool and asks for its version before any window shows.
+    static_cast<void>(auValidation());
+    mPreferences = loadPreferences();
+    // Load, verify, and leave a cache that fails verification for the host to rebuild.
+    const bool hadCacheFile = bundle::fileExists(cache::cacheFilePath());
+    cache::OpenedCache opened;
+    // The host may write a new pair just as the wipe is about to be saved: its pair is read
+    // then, not overwritten.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        opened = cache::openCache(
+            cache::cacheFilePath(), cache::checksumFilePath(), cache::OpenMode::MendFromLeftovers);
+        xmlData = std::move(opened.dictionary);
+        mCacheOnDisk = opened.version;
+        if (opened.verified)
+            break;
+        // Nothing of the user's is at stake yet: a wipe that cannot be saved is only logged,
+        // and the host finds the same mismatch when it starts.
+        SaveOutcome outcome = SaveOutcome::Failed;
+        wipeTable(SaveReport::Log, choices::kReasonChecksumMismatch, [&outcome](SaveOutcome ended) { outcome = ended; });
+        if (outcome != SaveOutcome::ChangedOnDisk)
+            break;
+    }
+    // No alert: the window says once what start-up did with a cache it could not trust.
+    if (startupNotice != nullptr) {
+        if (!opened.verified)
+            startupNotice->setStringValue(
+                toolkit::localizedString("The component list was cleared because its "
+                                         "checksum did not match. Kalto will scan every "
+                                         "component again when it starts."));
+        else if (opened.mended == cache::Mending::ChecksumRolledForward)
+            startupNotice->setStringValue(toolkit::localizedString(
+                "A save that was cut short has been completed: the component list is the one it saved."));
+        else if (opened.mended == cache::Mending::CacheRolledBack)
+            startupNotice->setStringValue(toolkit::localizedString(
+                "A save that was cut short has been undone: the component list is the one from before it."));
+        startupNotice->setHidden(opened.verified ? opened.mended == cache::Mending::None : !hadCacheFile);
+    }
+
+    prepareLoadedTable();
+    mSavedTicks.capture(audioUnitTable().get());
 
     if (outlineView != nullptr) {
         if (toolkit::TableColumn* column = outlineView->tableColumnWithIdentifier(column::kEnabled)) {
@@ -191,7 +216,7 @@ void MyTableController::awakeFromNib()
     recountEntries();
     // The host has rebuilt a table that an earlier wipe removed: the user may want the
     // components switched off again that were off before.
-    if (loaded.verified)
+    if (opened.verified)
         offerChoices(true);
     else
         hideChoicesLine();

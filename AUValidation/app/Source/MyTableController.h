@@ -5,6 +5,7 @@
 // (the reports of this run, the table's filter, the counts), none of which reaches the cache.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,9 +15,11 @@
 #include "AlertSheet.h"
 #include "Application.h"
 #include "ChoicesFile.h"
+#include "CacheStore.h"
 #include "ComponentDescription.h"
 #include "Controls.h"
 #include "EntryOrder.h"
+#include "EntryTicks.h"
 #include "Nib.h"
 #include "OutlineView.h"
 #include "PlistValue.h"
@@ -164,15 +167,29 @@ private:
     void handOff();
     void saveThenHandOff();
     // A failed save keeps the unsaved-changes flag; the user is told, or at start-up only stderr.
+    // When the host has rewritten the cache since it was loaded, the user is asked first
+    // (Reload or Replace); at start-up nothing is written then. Each save ends by calling
+    // then once, at once or after the answer.
     enum class SaveReport { Alert, Log };
-    bool saveCache(SaveReport report);
+    enum class SaveOutcome { Saved, Failed, ChangedOnDisk };
+    using AfterSave = std::function<void(SaveOutcome)>;
+    void saveCache(SaveReport report, const AfterSave& then, bool wipe = false, bool replace = false);
     // The choices the table holds are recorded first (see ChoicesFile.h), for why.
-    bool wipeTable(SaveReport report, std::string_view why);
+    void wipeTable(SaveReport report, std::string_view why, const AfterSave& then);
     void recordChoices(std::string_view why);
     // Shows the line above the table for the record to offer (at start-up only an unanswered
     // one whose switched-off entries are on again); hides it when there is none.
     void offerChoices(bool atStartUp);
     void hideChoicesLine();
+    bool finishSave(const std::optional<cache::SaveFailure>& failure, SaveReport report);
+    void askAboutChangedCache(const AfterSave& then, bool wipe);
+    // Kalto's cache read again, the user's unsaved ticks applied to it where they still fit.
+    void reloadChangedCache(bool wipe);
+    // Start-up's order of the table: by maker, without the host maker's own entry.
+    void prepareLoadedTable();
+    // The cache file as loaded or last written, and the enable states then.
+    std::optional<cache::CacheVersion> mCacheOnDisk;
+    cache::TickBaseline mSavedTicks;
 
     toolkit::OutlineView* outlineView = nullptr;
     toolkit::Button* okButton = nullptr;

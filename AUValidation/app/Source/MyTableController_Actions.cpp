@@ -74,10 +74,12 @@ bool MyTableController::beginWayOut()
 
 void MyTableController::saveThenHandOff()
 {
-    if (saveCache(SaveReport::Alert))
-        handOff();
-    else
-        mWayOutBegun = false;  // the user may retry, leave without saving, or fix the folder
+    saveCache(SaveReport::Alert, [this](SaveOutcome outcome) {
+        if (outcome == SaveOutcome::Saved)
+            handOff();
+        else
+            mWayOutBegun = false;  // the user may retry, leave without saving, or fix the folder
+    });
 }
 
 // The host's executable, from the information file of the bundle that contains ours; nothing
@@ -120,63 +122,6 @@ void MyTableController::handOff()
     toolkit::terminate(nullptr);
 }
 
-void MyTableController::save(Sender)
-{
-    if (acceptsInput())
-        static_cast<void>(saveCache(SaveReport::Alert));
-}
-
-bool MyTableController::saveCache(SaveReport report)
-{
-    const std::optional<cache::SaveFailure> failure
-        = cache::writeCacheAndChecksum(xmlData.get(), cache::cacheFilePath(), cache::checksumFilePath());
-    if (!failure) {
-        settingsChanged = false;
-        return true;
-    }
-    // Without a loaded cache nothing of the user's is in memory: the save only had the
-    // checksum of whatever is on disk to write (with no cache folder, as on a host that never
-    // ran, not even that), and the host checks it at its start. Its failure loses nothing, so
-    // it shows no alert and stops no way out.
-    if (!xmlData) {
-        std::fprintf(stderr, "AUValidation: %s: %s\n", failure->path.c_str(), failure->reason.c_str());
-        settingsChanged = false;
-        return true;
-    }
-    // The changes are not on disk, so they still count as unsaved.
-    if (report == SaveReport::Log) {
-        std::fprintf(stderr, "AUValidation: %s: %s\n", failure->path.c_str(), failure->reason.c_str());
-        return false;
-    }
-    toolkit::AlertSheet sheet;
-    sheet.title = toolkit::localizedString("The changes could not be saved.");
-    sheet.message = failure->path + "\n" + failure->reason;
-    toolkit::beginAlertSheet(sheet, window);
-    return false;
-}
-
-void MyTableController::deleteCompatKeys(Sender)
-{
-    if (acceptsInput())
-        static_cast<void>(wipeTable(SaveReport::Alert, choices::kReasonRescanAll));
-}
-
-bool MyTableController::wipeTable(SaveReport report, std::string_view why)
-{
-    recordChoices(why);
-    hideChoicesLine();  // its entries are gone
-    if (xmlData)
-        xmlData->remove(cache::kAudioUnitTableKey);
-    mReports.clear();  // their entries are gone
-    recountChanges();
-    recountEntries();
-    // The removed entries are gone: the table must not draw them again.
-    if (outlineView != nullptr)
-        outlineView->reloadData();
-    settingsChanged = true;
-    return saveCache(report);
-}
-
 void MyTableController::deselectFailedAUs(Sender)
 {
     if (!acceptsInput())
@@ -198,8 +143,10 @@ void MyTableController::rescanAll(Sender)
 {
     if (!beginWayOut())
         return;
-    if (wipeTable(SaveReport::Alert, choices::kReasonRescanAll))
-        handOff();
-    else
-        mWayOutBegun = false;
+    wipeTable(SaveReport::Alert, choices::kReasonRescanAll, [this](SaveOutcome outcome) {
+        if (outcome == SaveOutcome::Saved)
+            handOff();
+        else
+            mWayOutBegun = false;
+    });
 }

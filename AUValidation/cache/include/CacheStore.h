@@ -9,6 +9,7 @@
 #include <string>
 
 #include "FileWriteError.h"
+#include "FileStamp.h"
 #include "PlistValue.h"
 
 namespace cache {
@@ -52,16 +53,25 @@ struct LoadedCache {
 };
 LoadedCache loadAndVerifyCache(const std::string& cachePath, const std::string& checksumPath);
 
+// The cache file as it was read or written: its stamp and the digest of its bytes (that of zero
+// bytes when there was no file), to tell later whether another writer has replaced it.
+struct CacheVersion {
+    bundle::FileStamp stamp;
+    std::optional<Digest> digest;
+};
+
 // Why a save did not complete: the file that could not be written and the reason, for the user.
 using SaveFailure = bundle::FileWriteError;
 
 // Writes the cache (when there is one) as an XML property list and the checksum of those
 // bytes; without a cache, the checksum of the cache file as it stands. Both new files are
-// written and synced under temporary names first, then renamed into place back to back: a
-// failure anywhere (writing, syncing, renaming) leaves both old files as they were. A cache
-// or checksum that is a symbolic link is written through only to a regular file. Nothing when
-// both files are in place.
-[[nodiscard]] std::optional<SaveFailure> writeCacheAndChecksum(
-    const plist::Dictionary* cacheDictionary, const std::string& cachePath, const std::string& checksumPath);
+// written and synced under temporary names first, the old cache is kept aside, then both are
+// renamed into place back to back: a failure anywhere up to the second rename leaves both old
+// files as they were. Only then is the folder synced; when that fails the new pair is in place
+// but may not survive a power loss, and that is reported too. A cache or checksum that is a
+// symbolic link is written through only to a regular file. Nothing when both files are in
+// place and synced. Once both are in place, written (when given) holds the cache's version.
+[[nodiscard]] std::optional<SaveFailure> writeCacheAndChecksum(const plist::Dictionary* cacheDictionary,
+    const std::string& cachePath, const std::string& checksumPath, CacheVersion* written = nullptr);
 
 }  // namespace cache

@@ -121,8 +121,7 @@ bool writeFileBytesAtomically(const std::string& path, const Bytes& bytes)
     auto staged = StagedFile::stage(path, bytes);
     if (!staged || staged->commit())
         return false;
-    staged->syncFolder();
-    return true;
+    return !staged->syncFolder();
 }
 
 }  // namespace bundle

@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,37 +59,36 @@ bool processAlive(long pid)
     return pid > 0 && pid <= INT_MAX && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH);
 }
 
-// Removes the temporary files of writers that no longer run (a save cut short by a kill).
-void removeLeftovers(const std::string& target)
+constexpr const char* kStagedKind = "saving";
+constexpr const char* kKeptOldKind = "old";
+
+std::optional<FileWriteError> syncFolderOf(const std::string& path)
 {
-    const std::string folder = folderOf(target);
-    const std::string name = nameOf(target);
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr)
-        return;
-    for (const char* what : {"saving", "old"}) {
-        ::rewinddir(dir);
-        const std::string prefix = temporaryPrefix(name, what);
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string entryName = entry->d_name;
-            if (entryName.compare(0, prefix.size(), prefix) != 0)
-                continue;
-            const long pid = std::strtol(entryName.c_str() + prefix.size(), nullptr, 10);
-            if (!processAlive(pid))
-                ::unlink((folder + "/" + entryName).c_str());
-        }
-    }
-    ::closedir(dir);
+    const std::string folder = folderOf(path);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return FileWriteError{folder, reasonFor(errno)};
+    const bool synced = ::fsync(fd) == 0;
+    const int syncError = errno;
+    ::close(fd);
+    if (!synced)
+        return FileWriteError{folder, reasonFor(syncError)};
+    return std::nullopt;
 }
 
-void syncFolderOf(const std::string& path)
+// True when the file's attributes forbid renaming over or removing it (or, for a folder, the
+// files in it): append-only or immutable. A file system without attributes forbids nothing.
+bool forbidsReplacing(const std::string& path, int openFlags)
 {
-    const int fd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | openFlags);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    const bool known = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    ::close(fd);
+    return known && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
 }
+
 
 // Writes everything, then syncs the data; errno is kept from the step that failed.
 bool writeAllAndSync(int fd, const Bytes& bytes)
@@ -107,6 +108,32 @@ bool writeAllAndSync(int fd, const Bytes& bytes)
         done += static_cast<std::size_t>(written);
     }
     return ::fdatasync(fd) == 0;
+}
+
+// Copies the file to a new file at copy, synced; false with errno set when it could not.
+bool copyAndSync(const std::string& from, const std::string& copy)
+{
+    const auto bytes = readFileBytes(from, UINT64_MAX);
+    if (!bytes) {
+        errno = EIO;
+        return false;
+    }
+    struct stat info { };
+    if (::stat(from.c_str(), &info) != 0)
+        return false;
+    const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    // Put back by revert, the copy must look as the old file did.
+    const bool written = ::fchmod(fd, info.st_mode & 07777) == 0 && writeAllAndSync(fd, *bytes);
+    const int writeError = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        ::unlink(copy.c_str());
+        errno = written ? EIO : writeError;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -136,8 +163,13 @@ Expected<StagedFile, FileWriteError> StagedFile::stage(const std::string& path, 
         return FileWriteError{path, reasonFor(errno)};
     }
 
+    // Checked first, so that such a folder is not left with temporary files it cannot lose.
+    if (forbidsReplacing(folderOf(staged.mTarget), O_DIRECTORY)
+        || (staged.mHadOld && forbidsReplacing(staged.mTarget, 0)))
+        return FileWriteError{path, reasonFor(EPERM)};
+
     removeLeftovers(staged.mTarget);
-    const std::string temporary = temporaryName(staged.mTarget, "saving");
+    const std::string temporary = temporaryName(staged.mTarget, kStagedKind);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd < 0)
         return FileWriteError{path, reasonFor(errno)};
@@ -146,6 +178,7 @@ Expected<StagedFile, FileWriteError> StagedFile::stage(const std::string& path, 
     bool written = !staged.mHadOld || ::fchmod(fd, mode) == 0;
     written = written && writeAllAndSync(fd, bytes);
     const int writeError = errno;
+    staged.mStamp = fileStampOf(fd);
     const bool closed = ::close(fd) == 0;
     if (!written)
         return FileWriteError{path, reasonFor(writeError)};
@@ -166,6 +199,7 @@ StagedFile& StagedFile::operator=(StagedFile&& other) noexcept
         mTarget = std::move(other.mTarget);
         mTemporary = std::exchange(other.mTemporary, {});
         mKept = std::exchange(other.mKept, {});
+        mStamp = other.mStamp;
         mHadOld = other.mHadOld;
         mCommitted = other.mCommitted;
     }
@@ -180,13 +214,15 @@ StagedFile::~StagedFile()
         ::unlink(mKept.c_str());
 }
 
-void StagedFile::keepOldForRevert()
+std::optional<FileWriteError> StagedFile::keepOldForRevert()
 {
     if (!mHadOld || mCommitted || !mKept.empty())
-        return;
-    const std::string kept = temporaryName(mTarget, "old");
-    if (::link(mTarget.c_str(), kept.c_str()) == 0)
-        mKept = kept;
+        return std::nullopt;
+    const std::string kept = temporaryName(mTarget, kKeptOldKind);
+    if (::link(mTarget.c_str(), kept.c_str()) != 0 && !copyAndSync(mTarget, kept))
+        return FileWriteError{mPath, reasonFor(errno)};
+    mKept = kept;
+    return std::nullopt;
 }
 
 std::optional<FileWriteError> StagedFile::commit()
@@ -200,9 +236,9 @@ std::optional<FileWriteError> StagedFile::commit()
     return std::nullopt;
 }
 
-void StagedFile::syncFolder() const
+std::optional<FileWriteError> StagedFile::syncFolder() const
 {
-    syncFolderOf(mTarget);
+    return syncFolderOf(mTarget);
 }
 
 void StagedFile::revert()
@@ -216,7 +252,51 @@ void StagedFile::revert()
         ::unlink(mTarget.c_str());
     }
     mCommitted = false;
-    syncFolderOf(mTarget);
+    static_cast<void>(syncFolderOf(mTarget));  // the old file is back whether or not this holds
+}
+
+std::string fileReplacedAt(const std::string& path)
+{
+    struct stat info { };
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return path;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr)
+        return path;
+    std::string target = resolved;
+    std::free(resolved);
+    return target;
+}
+
+std::vector<Leftover> leftoversOf(const std::string& target)
+{
+    std::vector<Leftover> found;
+    const std::string folder = folderOf(target);
+    const std::string name = nameOf(target);
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return found;
+    const std::string staged = temporaryPrefix(name, kStagedKind);
+    const std::string keptOld = temporaryPrefix(name, kKeptOldKind);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string entryName = entry->d_name;
+        const bool isStaged = entryName.compare(0, staged.size(), staged) == 0;
+        if (!isStaged && entryName.compare(0, keptOld.size(), keptOld) != 0)
+            continue;
+        const long pid
+            = std::strtol(entryName.c_str() + (isStaged ? staged.size() : keptOld.size()), nullptr, 10);
+        found.push_back(Leftover{folder + "/" + entryName,
+            isStaged ? Leftover::Kind::Staged : Leftover::Kind::KeptOld, processAlive(pid)});
+    }
+    ::closedir(dir);
+    return found;
+}
+
+void removeLeftovers(const std::string& target)
+{
+    for (const Leftover& leftover : leftoversOf(target))
+        if (!leftover.writerRuns)
+            ::unlink(leftover.path.c_str());
 }
 
 }  // namespace bundle

@@ -9,16 +9,20 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Expected.h"
 #include "FileBytes.h"
 #include "FileWriteError.h"
+#include "FileStamp.h"
 
 namespace bundle {
 
 class StagedFile {
 public:
-    // Writes and syncs the bytes under a temporary name; the folder is never created.
+    // Writes and syncs the bytes under a temporary name; the folder is never created. A folder
+    // that lets files be added but not renamed or removed (append-only, immutable), or a target
+    // that cannot be replaced for the same reason, is refused before anything is written.
     static Expected<StagedFile, FileWriteError> stage(const std::string& path, const Bytes& bytes);
 
     StagedFile(StagedFile&& other) noexcept;
@@ -31,15 +35,20 @@ public:
     // target. The folder is not synced here, so that two commits can follow each other at
     // once (a directory sync takes milliseconds on a real disk): call syncFolder after.
     std::optional<FileWriteError> commit();
-    // Makes the rename durable: syncs the target's folder.
-    void syncFolder() const;
+    // Makes the rename durable: syncs the target's folder. A failure means the rename may not
+    // survive a power loss.
+    [[nodiscard]] std::optional<FileWriteError> syncFolder() const;
 
-    // Keeps the file the commit replaced under a temporary name, so that revert can put it
-    // back; without one (there was none, or the link failed) revert removes the new file.
-    // Call before commit.
-    void keepOldForRevert();
+    // Keeps the file the commit will replace under a temporary name (a second link to it, or a
+    // synced copy where links cannot be made), so that revert can put it back. Without an old
+    // file there is nothing to keep, and revert removes the new file. Call before commit; a
+    // failure means the old file could not be kept.
+    [[nodiscard]] std::optional<FileWriteError> keepOldForRevert();
     // Puts the replaced file back after a successful commit, if it was kept.
     void revert();
+
+    // The staged file's stamp, which the target has once committed.
+    const FileStamp& stamp() const { return mStamp; }
 
 private:
     StagedFile() = default;
@@ -47,8 +56,24 @@ private:
     std::string mTarget;  // the file replaced: the link's end when path is a symlink
     std::string mTemporary;  // empty once committed or removed
     std::string mKept;  // the old file's temporary name, while it is kept
+    FileStamp mStamp;
     bool mHadOld = false;
     bool mCommitted = false;
 };
+
+// The file that writing to path replaces: the end of the link when path is a symbolic link.
+std::string fileReplacedAt(const std::string& path);
+
+// A temporary file that a writer left beside a target: a staged new file ("saving") or a kept
+// old one ("old"), and whether the process that made it still runs.
+struct Leftover {
+    enum class Kind { Staged, KeptOld };
+    std::string path;
+    Kind kind;
+    bool writerRuns;
+};
+std::vector<Leftover> leftoversOf(const std::string& target);
+// Removes the temporary files of writers that no longer run (a save cut short by a kill).
+void removeLeftovers(const std::string& target);
 
 }  // namespace bundle

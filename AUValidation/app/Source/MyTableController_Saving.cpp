@@ -1,0 +1,138 @@
+// Saving the cache, the wipe, and what happens when Kalto rewrote the cache while the window
+// was open: the user chooses between Kalto's list (with the unsaved ticks applied again) and
+// their own.
+
+#include <cstdio>
+
+#include "CacheOpening.h"
+#include "CacheStore.h"
+#include "ChoicesFile.h"
+#include "CacheTable.h"
+#include "Columns.h"
+#include "Globals.h"
+#include "MyTableController.h"
+#include "UtilitySave.h"
+
+void MyTableController::save(Sender)
+{
+    if (acceptsInput())
+        saveCache(SaveReport::Alert, nullptr);
+}
+
+void MyTableController::saveCache(SaveReport report, const AfterSave& then, bool wipe, bool replace)
+{
+    const cache::UtilitySaveResult result = cache::saveAsUtility(xmlData.get(), cache::cacheFilePath(),
+        cache::checksumFilePath(), replace ? std::nullopt : mCacheOnDisk);
+    if (result.changedOnDisk && report == SaveReport::Alert) {
+        askAboutChangedCache(then, wipe);
+        return;
+    }
+    SaveOutcome outcome = SaveOutcome::ChangedOnDisk;
+    if (!result.changedOnDisk) {
+        // Written, even if not yet durable: the next save compares against this file.
+        if (result.written)
+            mCacheOnDisk = result.written;
+        outcome = finishSave(result.failure, report) ? SaveOutcome::Saved : SaveOutcome::Failed;
+    }
+    if (then)
+        then(outcome);
+}
+
+bool MyTableController::finishSave(const std::optional<cache::SaveFailure>& failure, SaveReport report)
+{
+    if (!failure) {
+        settingsChanged = false;
+        mSavedTicks.capture(audioUnitTable().get());
+        return true;
+    }
+    // Without a loaded cache nothing of the user's is in memory: the save only had the
+    // checksum of whatever is on disk to write (with no cache folder, as on a host that never
+    // ran, not even that), and the host checks it at its start. Its failure loses nothing, so
+    // it shows no alert and stops no way out.
+    if (!xmlData) {
+        std::fprintf(stderr, "AUValidation: %s: %s\n", failure->path.c_str(), failure->reason.c_str());
+        settingsChanged = false;
+        return true;
+    }
+    // The changes are not safely on disk, so they still count as unsaved.
+    if (report == SaveReport::Log) {
+        std::fprintf(stderr, "AUValidation: %s: %s\n", failure->path.c_str(), failure->reason.c_str());
+        return false;
+    }
+    toolkit::AlertSheet sheet;
+    sheet.title = toolkit::localizedString("The changes could not be saved.");
+    sheet.message = failure->path + "\n" + failure->reason;
+    toolkit::beginAlertSheet(sheet, window);
+    return false;
+}
+
+void MyTableController::askAboutChangedCache(const AfterSave& then, bool wipe)
+{
+    toolkit::AlertSheet sheet;
+    sheet.title = toolkit::localizedString("Kalto changed the component list while this window was open.");
+    sheet.message = toolkit::localizedString(
+        "Reload takes Kalto's list and applies your unsaved ticks to it again. Replace saves your "
+        "list over Kalto's.");
+    sheet.defaultButton = toolkit::localizedString("Reload");
+    sheet.alternateButton = toolkit::localizedString("Replace");
+    // Escape keeps both lists as they are rather than replacing Kalto's.
+    sheet.otherButton = toolkit::localizedString("Cancel");
+    sheet.didEnd = [this, then, wipe](toolkit::Window*, int returnCode, void*) {
+        if (returnCode == toolkit::kAlertDefaultReturn) {
+            reloadChangedCache(wipe);
+            saveCache(SaveReport::Alert, then, wipe);
+        } else if (returnCode == toolkit::kAlertAlternateReturn) {
+            saveCache(SaveReport::Alert, then, wipe, true);
+        } else if (then) {
+            then(SaveOutcome::Failed);
+        }
+    };
+    toolkit::beginAlertSheet(sheet, window);
+}
+
+void MyTableController::reloadChangedCache(bool wipe)
+{
+    const std::vector<cache::Tick> ticks = mSavedTicks.changes(audioUnitTable().get());
+    cache::OpenedCache opened
+        = cache::openCache(cache::cacheFilePath(), cache::checksumFilePath(), cache::OpenMode::ReadOnly);
+    xmlData = std::move(opened.dictionary);
+    mCacheOnDisk = opened.version;
+    mReports.clear();  // their entries are gone
+    // A pair that does not match is not trusted here either.
+    if (xmlData && (wipe || !opened.verified))
+        xmlData->remove(cache::kAudioUnitTableKey);
+    prepareLoadedTable();
+    mSavedTicks.capture(audioUnitTable().get());
+    if (const plist::ArrayRef table = audioUnitTable())
+        static_cast<void>(cache::applyTicks(*table, ticks));
+    recountChanges();
+    recountEntries();
+    if (outlineView != nullptr) {
+        outlineView->reloadData();
+        if (const int at = outlineView->columnWithIdentifier(column::kManufacturer); at >= 0)
+            outlineView->setSortIndicatorColumn(at);
+    }
+    settingsChanged = true;
+}
+
+void MyTableController::deleteCompatKeys(Sender)
+{
+    if (acceptsInput())
+        wipeTable(SaveReport::Alert, choices::kReasonRescanAll, nullptr);
+}
+
+void MyTableController::wipeTable(SaveReport report, std::string_view why, const AfterSave& then)
+{
+    recordChoices(why);
+    hideChoicesLine();  // its entries are gone
+    if (xmlData)
+        xmlData->remove(cache::kAudioUnitTableKey);
+    mReports.clear();  // their entries are gone
+    recountChanges();
+    recountEntries();
+    // The removed entries are gone: the table must not draw them again.
+    if (outlineView != nullptr)
+        outlineView->reloadData();
+    settingsChanged = true;
+    saveCache(report, then, true);
+}

@@ -2,7 +2,11 @@
 //
 //   save_loop save FOLDER ENTRIES    saves a cache of ENTRIES entries and its checksum into
 //                                    FOLDER again and again, a new generation each time,
-//                                    printing "saved N" after each, until it is killed
+//                                    printing "saved N" after each, until it is killed; the
+//                                    host's way, without the utility's lock
+//   save_loop utility FOLDER ENTRIES the same as the utility saves: under its lock
+//   save_loop next FOLDER ENTRIES    saves the generation after the one on disk once, as the
+//                                    utility does
 //   save_loop once FOLDER ENTRIES    saves generation 0 once
 //   save_loop check FOLDER ENTRIES   exit 0 when the pair in FOLDER is complete (the checksum
 //                                    matches the cache, which holds all ENTRIES entries),
@@ -16,6 +20,7 @@
 #include "CacheStore.h"
 #include "ComponentDescription.h"
 #include "PlistFile.h"
+#include "UtilitySave.h"
 
 namespace {
 
@@ -64,7 +69,7 @@ int check(const std::string& cachePath, const std::string& checksumPath, int ent
 int main(int argc, char** argv)
 {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s save|once|check FOLDER ENTRIES\n", argv[0]);
+        std::fprintf(stderr, "usage: %s save|utility|next|once|check FOLDER ENTRIES\n", argv[0]);
         return 2;
     }
     const std::string mode = argv[1];
@@ -75,7 +80,7 @@ int main(int argc, char** argv)
     if (mode == "check")
         return check(cachePath, checksumPath, entries);
     long long generation = 0;
-    if (mode == "save") {
+    if (mode == "save" || mode == "utility" || mode == "next") {
         // Go on from the generation on disk, so that every save changes the file.
         if (const auto loaded = cache::loadCache(cachePath))
             if (const plist::Value* value = loaded->find("Generation");
@@ -83,15 +88,18 @@ int main(int argc, char** argv)
                 generation = *value->asInteger() + 1;
     }
     const plist::DictionaryRef cacheDictionary = makeCache(entries, generation);
+    const bool asUtility = mode == "utility" || mode == "next";
     for (;;) {
-        if (const auto failure
-            = cache::writeCacheAndChecksum(cacheDictionary.get(), cachePath, checksumPath)) {
+        const auto failure = asUtility
+            ? cache::saveAsUtility(cacheDictionary.get(), cachePath, checksumPath, std::nullopt).failure
+            : cache::writeCacheAndChecksum(cacheDictionary.get(), cachePath, checksumPath);
+        if (failure) {
             std::fprintf(stderr, "%s: %s\n", failure->path.c_str(), failure->reason.c_str());
             return 1;
         }
         std::printf("saved %lld\n", generation);
         std::fflush(stdout);
-        if (mode != "save")
+        if (mode != "save" && mode != "utility")
             return 0;
         ++generation;
         cacheDictionary->set("Generation", plist::Value::integer(generation));

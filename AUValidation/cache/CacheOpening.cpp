@@ -25,7 +25,8 @@ struct PairRead {
 
     bool matches() const
     {
-        return version.digest && checksum && plist::Data(version.digest->begin(), version.digest->end()) == *checksum;
+        return version.digest && checksum
+            && plist::Data(version.digest->begin(), version.digest->end()) == *checksum;
     }
     bool sameAs(const PairRead& other) const
     {

@@ -49,7 +49,8 @@ Mending mendUnlocked(const std::string& cachePath, const std::string& checksumPa
     const std::string cacheTarget = bundle::fileReplacedAt(cachePath);
     const std::string checksumTarget = bundle::fileReplacedAt(checksumPath);
     const std::optional<Digest> cacheInPlace = cacheDigest(cachePath);
-    const std::optional<plist::Data> checksumInPlace = bundle::readFileBytes(checksumPath, kMaxChecksumFileSize);
+    const std::optional<plist::Data> checksumInPlace
+        = bundle::readFileBytes(checksumPath, kMaxChecksumFileSize);
     if (sameBytes(cacheInPlace, checksumInPlace))
         return Mending::None;
 

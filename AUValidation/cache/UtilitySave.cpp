@@ -13,7 +13,8 @@ bool stillOnDisk(const CacheVersion& version, const std::string& cachePath)
     const bundle::FileRead read = bundle::readFile(cachePath, kMaxCacheFileSize);
     if (read.error == bundle::FileReadError::NotARegularFile)
         return true;
-    return version.digest && digestOf(read.error ? std::nullopt : std::optional(read.bytes)) == version.digest;
+    return version.digest
+        && digestOf(read.error ? std::nullopt : std::optional(read.bytes)) == version.digest;
 }
 
 UtilitySaveResult saveAsUtility(const plist::Dictionary* cacheDictionary, const std::string& cachePath,

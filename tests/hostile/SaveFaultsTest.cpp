@@ -89,7 +89,9 @@ public:
         std::string line;
         const std::string prefix = folder() + "/";
         const auto relative = [&](std::string p) {
-            return p.compare(0, prefix.size(), prefix) == 0 ? p.substr(prefix.size()) : p == folder() ? "." : p;
+            return p.compare(0, prefix.size(), prefix) == 0 ? p.substr(prefix.size())
+                : p == folder()                             ? "."
+                                                            : p;
         };
         while (std::getline(log, line)) {
             std::istringstream fields(line);
@@ -104,10 +106,7 @@ public:
     }
 
     // True when the checksum file holds the MD5 of the cache file's bytes and the salt.
-    bool pairMatches() const
-    {
-        return cache::verifyCache(cachePath(), checksumPath());
-    }
+    bool pairMatches() const { return cache::verifyCache(cachePath(), checksumPath()); }
 
 private:
     QTemporaryDir mDir;
@@ -142,7 +141,8 @@ std::vector<Writer> writers(const Home& home)
 // Both start from generation 0 of the save loop's cache, a pair the host could have written.
 void writeOldPair(const Home& home)
 {
-    const ChildRun made = home.run(kSaveLoop, {"once", QString::fromStdString(home.folder()), QString::number(kEntries)});
+    const ChildRun made
+        = home.run(kSaveLoop, {"once", QString::fromStdString(home.folder()), QString::number(kEntries)});
     ASSERT_EQ(made.exitCode, 0) << made.output;
 }
 
@@ -166,7 +166,8 @@ TEST(SaveSteps, TheFolderIsSyncedOnlyAfterBothRenames)
         SCOPED_TRACE(writer.what);
         writeOldPair(home);
         QFile::remove(QString::fromStdString(home.logPath()));
-        const ChildRun run = home.run(writer.program, writer.arguments, {{"AUV_SHIM_LOG", QString::fromStdString(home.logPath())}});
+        const ChildRun run = home.run(
+            writer.program, writer.arguments, {{"AUV_SHIM_LOG", QString::fromStdString(home.logPath())}});
         ASSERT_FALSE(run.crashed) << run.output;
         const std::vector<Step> steps = home.steps();
         const int cacheRename = indexOf(steps, "rename", "com.orvex.KaltoAudioUnits.plist");
@@ -177,7 +178,8 @@ TEST(SaveSteps, TheFolderIsSyncedOnlyAfterBothRenames)
         bool keptOld = false;
         for (int i = 0; i < cacheRename; ++i) {
             stagedSyncs += steps[i].call == "fdatasync" && startsWith(steps[i].path, ".");
-            keptOld = keptOld || (steps[i].call == "link" && steps[i].path == "com.orvex.KaltoAudioUnits.plist");
+            keptOld
+                = keptOld || (steps[i].call == "link" && steps[i].path == "com.orvex.KaltoAudioUnits.plist");
         }
         EXPECT_EQ(stagedSyncs, 2) << "both new files are synced before the renames";
         EXPECT_TRUE(keptOld) << "the old cache is kept aside before it is replaced";
@@ -200,7 +202,8 @@ TEST(SaveSteps, AKillBeforeAnyStepEndsInTheOldOrTheNewPairAfterTheNextStart)
         writeOldPair(home);
         const plist::Data oldCache = *home.cacheBytes();
         QFile::remove(QString::fromStdString(home.logPath()));
-        home.run(writer.program, writer.arguments, {{"AUV_SHIM_LOG", QString::fromStdString(home.logPath())}});
+        home.run(
+            writer.program, writer.arguments, {{"AUV_SHIM_LOG", QString::fromStdString(home.logPath())}});
         const plist::Data newCache = *home.cacheBytes();
         ASSERT_NE(oldCache, newCache);
         const int stepCount = static_cast<int>(home.steps().size());
@@ -209,7 +212,8 @@ TEST(SaveSteps, AKillBeforeAnyStepEndsInTheOldOrTheNewPairAfterTheNextStart)
         for (int killAt = 1; killAt <= stepCount; ++killAt) {
             SCOPED_TRACE("killed before step " + std::to_string(killAt));
             writeOldPair(home);
-            const ChildRun killed = home.run(writer.program, writer.arguments, {{"AUV_SHIM_KILL_AT", QString::number(killAt)}});
+            const ChildRun killed
+                = home.run(writer.program, writer.arguments, {{"AUV_SHIM_KILL_AT", QString::number(killAt)}});
             ASSERT_TRUE(killed.crashed) << killed.output;
             // The next start: the utility's own start-up, which leaves at once.
             const ChildRun started = home.run(kProbe, {"cancel"});
@@ -227,8 +231,9 @@ TEST(SaveSteps, AFailedFolderSyncIsReportedNotCountedAsSaved)
 {
     const Home home;
     writeOldPair(home);
-    const ChildRun run = home.run(kSaveLoop, {"next", QString::fromStdString(home.folder()), QString::number(kEntries)},
-        {{"AUV_SHIM_FAIL", "fsync:1:5"}});
+    const ChildRun run
+        = home.run(kSaveLoop, {"next", QString::fromStdString(home.folder()), QString::number(kEntries)},
+            {{"AUV_SHIM_FAIL", "fsync:1:5"}});
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find(home.folder() + ": Input/output error"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("saved"), std::string::npos) << run.output;
@@ -243,8 +248,9 @@ TEST(SaveSteps, AFailedLinkThenAFailedChecksumRenameLeaveBothOldFiles)
     writeOldPair(home);
     const plist::Data oldCache = *home.cacheBytes();
     const auto oldChecksum = bundle::readFileBytes(home.checksumPath());
-    const ChildRun run = home.run(kSaveLoop, {"next", QString::fromStdString(home.folder()), QString::number(kEntries)},
-        {{"AUV_SHIM_FAIL", "link:1:1,rename:2:16"}});
+    const ChildRun run
+        = home.run(kSaveLoop, {"next", QString::fromStdString(home.folder()), QString::number(kEntries)},
+            {{"AUV_SHIM_FAIL", "link:1:1,rename:2:16"}});
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("Device or resource busy"), std::string::npos) << run.output;
     EXPECT_EQ(home.cacheBytes(), oldCache);
@@ -263,11 +269,15 @@ TEST(StartUp, AWriterRewritingThePairNeverMakesTheStartUpWipe)
     QProcess writer;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("HOME", QString::fromStdString(home.path()));
+    // Without syncs the writer spends its time in the renames, where a reader can be torn.
+    environment.insert("LD_PRELOAD", FILE_CALL_SHIM);
+    environment.insert("AUV_SHIM_NO_SYNC", "1");
+    environment.insert("ASAN_OPTIONS", "verify_asan_link_order=0");
     writer.setProcessEnvironment(environment);
     writer.start(QString::fromStdString(kSaveLoop), {"save", QString::fromStdString(home.folder()), "20"});
     ASSERT_TRUE(writer.waitForReadyRead(10000));
 
-    constexpr int kStarts = 300;
+    constexpr int kStarts = 1500;
     int mismatched = 0;
     int tornSingleReads = 0;
     for (int i = 0; i < kStarts; ++i) {

@@ -5,6 +5,8 @@
 //   AUV_SHIM_KILL_AT  the process kills itself (SIGKILL) just before step N
 //   AUV_SHIM_FAIL     "call:K:errno[,call:K:errno...]": the K-th such call in the folder fails
 //                     with that error instead of being made
+//   AUV_SHIM_NO_SYNC  fsync and fdatasync return at once, as on a disk without a cache: a
+//                     writer then rewrites its files many times faster
 // Steps are the calls that change what is on disk or make it durable: opening for writing,
 // link, rename, unlink, fsync and fdatasync.
 #define _GNU_SOURCE
@@ -181,6 +183,8 @@ int fsync(int fd)
     const int error = syncStep(kFsync, fd);
     if (error != 0)
         FAIL_WITH(error);
+    if (getenv("AUV_SHIM_NO_SYNC") != NULL)
+        return 0;
     return real_fsync(fd);
 }
 
@@ -190,5 +194,7 @@ int fdatasync(int fd)
     const int error = syncStep(kFdatasync, fd);
     if (error != 0)
         FAIL_WITH(error);
+    if (getenv("AUV_SHIM_NO_SYNC") != NULL)
+        return 0;
     return real_fdatasync(fd);
 }

@@ -89,7 +89,6 @@ bool forbidsReplacing(const std::string& path, int openFlags)
     return known && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
 }
 
-
 // Writes everything, then syncs the data; errno is kept from the step that failed.
 bool writeAllAndSync(int fd, const Bytes& bytes)
 {

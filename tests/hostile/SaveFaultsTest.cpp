@@ -177,7 +177,8 @@ TEST(SaveSteps, TheFolderIsSyncedOnlyAfterBothRenames)
         int stagedSyncs = 0;
         bool keptOld = false;
         for (int i = 0; i < cacheRename; ++i) {
-            stagedSyncs += steps[i].call == "fdatasync" && startsWith(steps[i].path, ".");
+            if (steps[i].call == "fdatasync" && startsWith(steps[i].path, "."))
+                ++stagedSyncs;
             keptOld
                 = keptOld || (steps[i].call == "link" && steps[i].path == "com.orvex.KaltoAudioUnits.plist");
         }
@@ -281,10 +282,12 @@ TEST(StartUp, AWriterRewritingThePairNeverMakesTheStartUpWipe)
     int mismatched = 0;
     int tornSingleReads = 0;
     for (int i = 0; i < kStarts; ++i) {
-        tornSingleReads += !cache::loadAndVerifyCache(home.cachePath(), home.checksumPath()).verified;
+        if (!cache::loadAndVerifyCache(home.cachePath(), home.checksumPath()).verified)
+            ++tornSingleReads;
         const cache::OpenedCache opened
             = cache::openCache(home.cachePath(), home.checksumPath(), cache::OpenMode::MendFromLeftovers);
-        mismatched += !opened.verified || !opened.dictionary;
+        if (!opened.verified || !opened.dictionary)
+            ++mismatched;
     }
     writer.kill();
     writer.waitForFinished();

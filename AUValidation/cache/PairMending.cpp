@@ -71,7 +71,7 @@ Mending mendUnlocked(const std::string& cachePath, const std::string& checksumPa
 Mending mendFromLeftovers(const std::string& cachePath, const std::string& checksumPath)
 {
     auto lock = SaveLock::take(cachePath);
-    if (std::holds_alternative<SaveFailure>(lock))
+    if (!lock)
         return Mending::None;  // another utility is saving; the pair it writes is whole
     const Mending mended = mendUnlocked(cachePath, checksumPath);
     if (mended != Mending::None) {

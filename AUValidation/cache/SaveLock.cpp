@@ -23,7 +23,7 @@ constexpr auto kPause = std::chrono::milliseconds(5);
 
 }  // namespace
 
-std::variant<SaveLock, SaveFailure> SaveLock::take(const std::string& cachePath)
+bundle::Expected<SaveLock, SaveFailure> SaveLock::take(const std::string& cachePath)
 {
     const std::string folder = bundle::deleteLastPathComponent(cachePath);
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

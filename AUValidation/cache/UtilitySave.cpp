@@ -22,8 +22,8 @@ UtilitySaveResult saveAsUtility(const plist::Dictionary* cacheDictionary, const 
 {
     UtilitySaveResult result;
     auto lock = SaveLock::take(cachePath);
-    if (auto* busy = std::get_if<SaveFailure>(&lock)) {
-        result.failure = std::move(*busy);
+    if (!lock) {
+        result.failure = lock.error();
         return result;
     }
     if (expected && !stillOnDisk(*expected, cachePath)) {

@@ -6,9 +6,9 @@
 
 #include <optional>
 #include <string>
-#include <variant>
 
 #include "CacheStore.h"
+#include "Expected.h"
 
 namespace cache {
 
@@ -17,7 +17,7 @@ public:
     // Waits a while for another utility's save to end. Where the folder cannot be locked at
     // all (it is missing, or its file system has no locks) the save goes ahead unlocked and
     // meets the real error, if any, itself.
-    static std::variant<SaveLock, SaveFailure> take(const std::string& cachePath);
+    static bundle::Expected<SaveLock, SaveFailure> take(const std::string& cachePath);
 
     SaveLock(SaveLock&& other) noexcept;
     SaveLock& operator=(SaveLock&& other) noexcept;

@@ -165,7 +165,8 @@ void MyTableController::awakeFromNib()
         // Nothing of the user's is at stake yet: a wipe that cannot be saved is only logged,
         // and the host finds the same mismatch when it starts.
         SaveOutcome outcome = SaveOutcome::Failed;
-        wipeTable(SaveReport::Log, choices::kReasonChecksumMismatch, [&outcome](SaveOutcome ended) { outcome = ended; });
+        wipeTable(SaveReport::Log, choices::kReasonChecksumMismatch,
+            [&outcome](SaveOutcome ended) { outcome = ended; });
         if (outcome != SaveOutcome::ChangedOnDisk)
             break;
     }

@@ -14,8 +14,8 @@
 
 #include "AlertSheet.h"
 #include "Application.h"
-#include "ChoicesFile.h"
 #include "CacheStore.h"
+#include "ChoicesFile.h"
 #include "ComponentDescription.h"
 #include "Controls.h"
 #include "EntryOrder.h"

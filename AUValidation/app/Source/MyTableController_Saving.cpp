@@ -6,8 +6,8 @@
 
 #include "CacheOpening.h"
 #include "CacheStore.h"
-#include "ChoicesFile.h"
 #include "CacheTable.h"
+#include "ChoicesFile.h"
 #include "Columns.h"
 #include "Globals.h"
 #include "MyTableController.h"

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "FileWriteError.h"
 #include "FileStamp.h"
+#include "FileWriteError.h"
 #include "PlistValue.h"
 
 namespace cache {

@@ -13,8 +13,8 @@
 
 #include "Expected.h"
 #include "FileBytes.h"
-#include "FileWriteError.h"
 #include "FileStamp.h"
+#include "FileWriteError.h"
 
 namespace bundle {
 

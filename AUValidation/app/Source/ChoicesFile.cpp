@@ -105,8 +105,7 @@ std::optional<bundle::FileWriteError> writeChoices(
     bundle::StagedFile& file = *staged;
     if (auto failure = file.commit())
         return failure;
-    file.syncFolder();
-    return std::nullopt;
+    return file.syncFolder();
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <openssl/evp.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -285,4 +287,56 @@ TEST_F(CacheSaveOnSmallDisk, OnAFullDiskLeavesBothOldFiles)
     ::unlink(filler.c_str());
     EXPECT_FALSE(cache::writeCacheAndChecksum(newCache.get(), home.cachePath(), home.checksumPath()));
     EXPECT_TRUE(cache::verifyCache(home.cachePath(), home.checksumPath()));
+}
+
+// A file mounted over the checksum file: its rename fails (EBUSY) after the cache's went
+// through, so the save must put the old cache back; both old files remain.
+TEST(CacheSave, AChecksumRenameThatFailsAfterTheCachesPutsTheOldCacheBack)
+{
+    TestHome home;
+    const OldPair old(home);
+    const std::string cover = home.path() + "/cover";
+    writeRaw(cover, std::string(old.checksum.begin(), old.checksum.end()));
+    if (::mount(cover.c_str(), home.checksumPath().c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "cannot bind-mount over the checksum file here (" << std::strerror(errno)
+                     << "); run as root to make its rename fail";
+    const auto failure
+        = cache::writeCacheAndChecksum(largerCache(3).get(), home.cachePath(), home.checksumPath());
+    ::umount2(home.checksumPath().c_str(), MNT_DETACH);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->path, home.checksumPath());
+    EXPECT_EQ(failure->reason, std::strerror(EBUSY));
+    EXPECT_EQ(bundle::readFileBytes(home.cachePath()), old.cache) << "the old cache was not kept for revert";
+    EXPECT_EQ(bundle::readFileBytes(home.checksumPath()), old.checksum);
+    EXPECT_TRUE(leftoversIn(home.path() + "/Library/Caches/Kalto").isEmpty());
+}
+
+// A folder whose files can be added but never renamed or removed: the save is refused before
+// it writes anything, so no temporary file is left in it.
+TEST(CacheSave, AnAppendOnlyFolderIsRefusedBeforeAnythingIsWritten)
+{
+    TestHome home;
+    const OldPair old(home);
+    const std::string folder = home.path() + "/Library/Caches/Kalto";
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0
+        || (flags |= FS_APPEND_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags)) != 0) {
+        const int error = errno;
+        ::close(fd);
+        GTEST_SKIP() << "cannot make the folder append-only here (" << std::strerror(error)
+                     << "); run as root on a file system with attributes";
+    }
+    const auto failure
+        = cache::writeCacheAndChecksum(largerCache(3).get(), home.cachePath(), home.checksumPath());
+    const QStringList left = leftoversIn(folder);
+    flags &= ~FS_APPEND_FL;
+    ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    ::close(fd);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->reason, std::strerror(EPERM));
+    EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+    EXPECT_EQ(bundle::readFileBytes(home.cachePath()), old.cache);
+    EXPECT_EQ(bundle::readFileBytes(home.checksumPath()), old.checksum);
 }

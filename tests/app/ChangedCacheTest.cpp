@@ -20,14 +20,21 @@ std::vector<std::string> namesOnDisk(const TestHome& home)
     return table != nullptr && table->asArray() ? namesOf(*table->asArray()) : std::vector<std::string>{};
 }
 
-const plist::Value* enableOnDisk(const TestHome& home, const std::string& name)
+// The Enable value of the named entry on disk; nothing when it has none.
+std::optional<plist::Value> enableOnDisk(const TestHome& home, const std::string& name)
 {
-    static plist::DictionaryRef kept;
-    kept = home.cacheOnDisk();
-    for (const plist::Value& element : kept->find("AudioUnitTable")->asArray()->items())
-        if (*element.asDictionary()->find("AUName")->asString() == name)
-            return element.asDictionary()->find("Enable");
-    return nullptr;
+    const plist::DictionaryRef onDisk = home.cacheOnDisk();
+    const plist::ArrayRef table = onDisk->find("AudioUnitTable")->asArray();
+    for (std::size_t i = 0; i < table->size(); ++i) {
+        const plist::DictionaryRef auEntry = table->at(i).asDictionary();
+        if (*auEntry->find("AUName")->asString() != name)
+            continue;
+        if (const plist::Value* enable = auEntry->find("Enable"))
+            return *enable;
+        return std::nullopt;
+    }
+    ADD_FAILURE() << "no entry " << name << " on disk";
+    return std::nullopt;
 }
 
 }  // namespace
@@ -36,7 +43,8 @@ class ChangedCacheTest : public ControllerFixture {
 protected:
     void SetUp() override
     {
-        home.writeCache(*makeCache({makeEntry({"Reverb", "Acme", kReverb}), makeEntry({"Delay", "Beta", kDelay})}));
+        home.writeCache(
+            *makeCache({makeEntry({"Reverb", "Acme", kReverb}), makeEntry({"Delay", "Beta", kDelay})}));
         home.writeMatchingChecksum();
         startController();
     }
@@ -54,7 +62,8 @@ protected:
     QMessageBox* changedSheet()
     {
         QMessageBox* sheet = openSheet();
-        if (sheet == nullptr || sheet->text().toStdString()
+        if (sheet == nullptr
+            || sheet->text().toStdString()
                 != toolkit::localizedString("Kalto changed the component list while this window was open."))
             return nullptr;
         return sheet;
@@ -73,9 +82,8 @@ TEST_F(ChangedCacheTest, ReloadKeepsKaltosListWithTheUntickAppliedAgain)
 
     EXPECT_EQ(namesOnDisk(home), (std::vector<std::string>{"Chorus", "Reverb", "Delay"}));
     EXPECT_EQ(*home.cacheOnDisk()->find("LastScan")->asString(), "later");
-    ASSERT_NE(enableOnDisk(home, "Reverb"), nullptr);
-    EXPECT_EQ(*enableOnDisk(home, "Reverb"), plist::Value::boolean(false));
-    EXPECT_EQ(enableOnDisk(home, "Chorus"), nullptr) << "Kalto's new entry is left as Kalto wrote it";
+    EXPECT_EQ(enableOnDisk(home, "Reverb"), plist::Value::boolean(false));
+    EXPECT_EQ(enableOnDisk(home, "Chorus"), std::nullopt) << "Kalto's new entry is left as Kalto wrote it";
     EXPECT_TRUE(cache::verifyCache(home.cachePath(), home.checksumPath()));
     EXPECT_FALSE(settingsChanged);
     EXPECT_TRUE(toolkit::terminateWasRequested()) << "OK goes on to the host once saved";
@@ -108,7 +116,7 @@ TEST_F(ChangedCacheTest, ReplaceSavesTheWindowsListAndCancelSavesNothing)
     edit("checkbox", itemNamed("Delay"), false);
     controller().save(nullptr);
     EXPECT_EQ(openSheet(), nullptr);
-    EXPECT_EQ(*enableOnDisk(home, "Delay"), plist::Value::boolean(false));
+    EXPECT_EQ(enableOnDisk(home, "Delay"), plist::Value::boolean(false));
 }
 
 // The same bytes written anew (Kalto saved without changing anything) are not a change.

@@ -1,4 +1,8 @@
 #include <openssl/evp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
 
 #include "CacheBuilder.h"
 #include "CacheStore.h"
@@ -143,4 +147,99 @@ TEST_F(ControllerFixture, ACacheWithAValueThatCannotBeReadExactlyIsLeftAsItIs)
     startController();
     EXPECT_EQ(xmlData, nullptr);
     EXPECT_EQ(bundle::readFileBytes(home.cachePath()), bytes);
+}
+
+namespace {
+
+// What a save killed between its two renames leaves: the new cache in place beside the old
+// checksum, and, as temporary files of the dead writer, the new checksum and the old cache.
+struct CutSave {
+    plist::Data oldCache;
+    plist::Data newCache;
+};
+
+CutSave cutBetweenTheRenames(const TestHome& home, bool newChecksumLeft, bool oldCacheLeft, pid_t writer)
+{
+    CutSave cut;
+    home.writeCache(*makeCache({makeEntry({"Old Reverb", "Acme", compDesc("aufx", "revb", "acme")})}));
+    home.writeMatchingChecksum();
+    cut.oldCache = *bundle::readFileBytes(home.cachePath());
+    const plist::Data oldChecksum = *home.checksumOnDisk();
+    home.writeCache(*makeCache({makeEntry({"New Reverb", "Acme", compDesc("aufx", "revb", "acme")}),
+        makeEntry({"New Delay", "Beta", compDesc("aufx", "dlay", "beta")})}));
+    cut.newCache = *bundle::readFileBytes(home.cachePath());
+    home.writeMatchingChecksum();
+    const plist::Data newChecksum = *home.checksumOnDisk();
+    home.writeChecksumBytes(oldChecksum);
+    // Written last and plainly: every save removes a dead writer's temporary files.
+    const std::string folder = home.path() + "/Library/Caches/Kalto/";
+    const std::string tag = "-" + std::to_string(writer) + "-";
+    const auto leave = [](const std::string& path, const plist::Data& bytes) {
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    };
+    if (oldCacheLeft)
+        leave(folder + ".com.orvex.KaltoAudioUnits.plist.old" + tag + "2", cut.oldCache);
+    if (newChecksumLeft)
+        leave(folder + "..com.orvex.KaltoAudioUnitsCS.saving" + tag + "1", newChecksum);
+    return cut;
+}
+
+pid_t deadProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+}  // namespace
+
+// The next start puts the pair right from what the dead writer left, says so, and wipes only
+// when nothing left behind matches (or what is left belongs to a writer still running).
+TEST_F(ControllerFixture, APairCutBetweenItsRenamesIsMendedFromTheLeftoversAtStartUp)
+{
+    const struct {
+        const char* what;
+        bool newChecksumLeft;
+        bool oldCacheLeft;
+        bool writerRuns;
+        std::vector<std::string> shown;
+        const char* notice;
+    } cases[] = {
+        {"both left: the save is completed", true, true, false, {"New Reverb", "New Delay"},
+            "A save that was cut short has been completed: the component list is the one it saved."},
+        {"the old cache left: the save is undone", false, true, false, {"Old Reverb"},
+            "A save that was cut short has been undone: the component list is the one from before it."},
+        {"nothing left: the table goes", false, false, false, {},
+            "The component list was cleared because its checksum did not match. Kalto will scan every "
+            "component again when it starts."},
+        {"a running writer's files are not taken", true, true, true, {},
+            "The component list was cleared because its checksum did not match. Kalto will scan every "
+            "component again when it starts."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CutSave cut = cutBetweenTheRenames(
+            home, c.newChecksumLeft, c.oldCacheLeft, c.writerRuns ? ::getpid() : deadProcess());
+        startController();
+        EXPECT_EQ(tableNames(), c.shown);
+        EXPECT_TRUE(cache::verifyCache(home.cachePath(), home.checksumPath()));
+        const auto& notice = outlet<toolkit::TextField>("startupNotice");
+        EXPECT_FALSE(notice.isHidden());
+        EXPECT_EQ(notice.stringValue(), toolkit::localizedString(c.notice));
+        if (!c.shown.empty()) {
+            EXPECT_EQ(
+                bundle::readFileBytes(home.cachePath()), c.shown.size() == 2 ? cut.newCache : cut.oldCache);
+        }
+        const QStringList left = QDir(QString::fromStdString(home.path() + "/Library/Caches/Kalto"))
+                                     .entryList({"*.saving-*", "*.old-*"}, QDir::Files | QDir::Hidden);
+        if (!c.writerRuns) {
+            EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+        }
+        for (const QString& name : left)
+            QFile::remove(QString::fromStdString(home.path() + "/Library/Caches/Kalto/") + name);
+    }
 }

@@ -11,10 +11,9 @@ bool stillOnDisk(const CacheVersion& version, const std::string& cachePath)
         return true;
     // Something that is not a file at all is no list of Kalto's: the save meets it and says so.
     const bundle::FileRead read = bundle::readFile(cachePath, kMaxCacheFileSize);
-    if (read.error == bundle::FileReadError::NotARegularFile)
+    if (!read && read.error() == bundle::FileReadError::NotARegularFile)
         return true;
-    return version.digest
-        && digestOf(read.error ? std::nullopt : std::optional(read.bytes)) == version.digest;
+    return version.digest && digestOf(read ? std::optional(*read) : std::nullopt) == version.digest;
 }
 
 UtilitySaveResult saveAsUtility(const plist::Dictionary* cacheDictionary, const std::string& cachePath,

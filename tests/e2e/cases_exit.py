@@ -2,6 +2,7 @@
 start-up that finds a checksum that does not match."""
 
 import os
+import subprocess
 import time
 
 from harness import case
@@ -121,3 +122,31 @@ def start_with_bad_checksum(c, how):
     # The wipe was saved, so nothing is unsaved: no prompt, no further write.
     c.leave(c.desktop.close_window, MAIN_TITLE)
     assert c.product.file_states() == after_start
+
+
+CHANGED_TITLE = "Kalto changed the component list while this window was open."
+
+
+@case(real_host=True)
+def kalto_rewrites_the_list_while_open(c):
+    """The stand-in host rebuilds the list while the window is open: OK asks first, and Reload
+    saves the host's list with the user's untick applied to it again."""
+    untick(c)
+    # The host's own scan, run beside the open window: it rebuilds a table it finds missing.
+    c.product.rewrite_cache(lambda cache: cache.pop("AudioUnitTable"))
+    host = subprocess.run([c.product.real_host()], env=dict(os.environ, HOME=c.product.home),
+                          capture_output=True, text=True, timeout=60)
+    assert host.returncode == 0, host.stderr
+    rebuilt = c.product.entries()
+    assert "Choir Ahh" not in rebuilt and rebuilt["Plate Reverb"].get("Enable", True) is True, rebuilt
+    c.ui.press("OK")
+    prompt = c.ui.wait_for_window(CHANGED_TITLE)
+    c.leave(c.screen.click, c.ui.button("Reload", prompt))
+    entries = c.product.entries()
+    # As at every start, the host maker's own entry is not part of the list the utility saves.
+    gone = {name for name, entry in rebuilt.items() if entry["CompDesc"][4:12] == b"vbrxtqvk"}
+    assert set(entries) == set(rebuilt) - gone, f"not the host's list: {sorted(entries)}"
+    assert entries["Plate Reverb"]["Enable"] is False, "the untick was not applied again"
+    assert entries["Example Gain"].get("Enable", True) is True
+    assert c.product.cache().get("KaltoVersion") == "7.1.2"
+    c.product.assert_checksum_matches()

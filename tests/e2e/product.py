@@ -87,6 +87,10 @@ class Product:
         except subprocess.TimeoutExpired:
             raise AssertionError(f"the utility did not quit within {timeout} s") from None
 
+    def real_host(self):
+        """The stand-in host itself (with real_host=True), to run beside the open window."""
+        return os.path.join(self.bundle, HOST) + ".real"
+
     def running(self):
         return self.process is not None and self.process.poll() is None
 

@@ -11,12 +11,15 @@
 //   save_loop check FOLDER ENTRIES   exit 0 when the pair in FOLDER is complete (the checksum
 //                                    matches the cache, which holds all ENTRIES entries),
 //                                    printing its generation; exit 1 otherwise
+//   save_loop start FOLDER ENTRIES   the same after opening the pair as the utility's start-up
+//                                    does (a pair cut between its renames mended first)
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "CacheEntry.h"
+#include "CacheOpening.h"
 #include "CacheStore.h"
 #include "ComponentDescription.h"
 #include "PlistFile.h"
@@ -77,7 +80,9 @@ int main(int argc, char** argv)
     const int entries = std::atoi(argv[3]);
     const std::string cachePath = folder + "/com.orvex.KaltoAudioUnits.plist";
     const std::string checksumPath = folder + "/.com.orvex.KaltoAudioUnitsCS";
-    if (mode == "check")
+    if (mode == "start")
+        static_cast<void>(cache::openCache(cachePath, checksumPath, cache::OpenMode::MendFromLeftovers));
+    if (mode == "check" || mode == "start")
         return check(cachePath, checksumPath, entries);
     long long generation = 0;
     if (mode == "save" || mode == "utility" || mode == "next") {

@@ -78,7 +78,7 @@ OpenedCache openCache(const std::string& cachePath, const std::string& checksumP
     }
     opened.verified = read.matches();
     if (read.cacheBytes)
-        opened.dictionary = plist::parseDictionary(*read.cacheBytes).dictionary;
+        opened.dictionary = plist::parseDictionary(*read.cacheBytes).value_or(nullptr);
     opened.version = read.version;
     return opened;
 }

@@ -122,6 +122,5 @@ std::optional<bundle::FileWriteError> MyTableController::exportListTo(const std:
         return staged.error();
     if (auto failure = staged->commit())
         return failure;
-    staged->syncFolder();
-    return std::nullopt;
+    return staged->syncFolder();
 }

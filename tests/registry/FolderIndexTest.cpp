@@ -90,9 +90,9 @@ TEST_F(FolderIndexTest, LookupsFromTheIndexGiveWhatAFullReadGives)
     registry::setIndexedBundlesWatched(true);
 }
 
-// Only the bundles that register the codes looked for are read: one edited in place since its
-// folder's index was written is seen once something reads every folder.
-TEST_F(FolderIndexTest, AnExactLookupReadsOnlyTheBundlesThatRegisterItsCodes)
+// A bundle edited in place since its folder's index was written leaves the folder's stamp as it
+// was, but not its own: the first lookup of a new process already sees the edit.
+TEST_F(FolderIndexTest, ABundleEditedInPlaceSinceTheIndexIsSeenAtTheFirstLookup)
 {
     readAfresh();
     // C's Info.plist rewritten in place: the folder's stamp stays as it was.
@@ -104,14 +104,21 @@ TEST_F(FolderIndexTest, AnExactLookupReadsOnlyTheBundlesThatRegisterItsCodes)
     std::filesystem::copy_file(scratch + "/C.component/Contents/Info.plist",
         userFolder + "/C.component/Contents/Info.plist", std::filesystem::copy_options::overwrite_existing);
 
-    EXPECT_EQ(bundleOf(describe("aufx", "aaaa", "Mfgr")), "A");
-    EXPECT_EQ(bundleOf(describe("aufx", "newc", "Mfgr")), "none");
-    EXPECT_GE(CountComponents(nullptr), 5);  // reads everything
     EXPECT_EQ(bundleOf(describe("aufx", "newc", "Mfgr")), "C");
+    EXPECT_EQ(bundleOf(describe("aufx", "aaaa", "Mfgr")), "A");
 }
 
 TEST_F(FolderIndexTest, AChangedFolderOrADamagedIndexIsReadInFull)
 {
+    // Looked up past the slack, so that the folder's stamp alone, not its being recent, must
+    // tell that a bundle came: no bundle the index lists has changed.
+    write(bundleWith("D", {audioComponent("aufx", "dddd", "Mfgr")}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    readAfresh();
+    EXPECT_EQ(bundleOf(describe("aufx", "dddd", "Mfgr")), "D") << "a bundle added";
+    EXPECT_EQ(bundleOf(describe("aufx", "aaaa", "Mfgr")), "A");
+    remove("D");
+
     remove("B");
     readAfresh();
     EXPECT_EQ(bundleOf(describe("aufx", "dupe", "Mfgr")), "C") << "a bundle removed";
@@ -127,5 +134,87 @@ TEST_F(FolderIndexTest, AChangedFolderOrADamagedIndexIsReadInFull)
         EXPECT_EQ(bundleOf(describe("aufx", "dddd", "Mfgr")), "D") << "index cut to " << keep << " bytes";
         EXPECT_EQ(bundleOf(describe("aufx", "aaaa", "Mfgr")), "A") << "index cut to " << keep << " bytes";
         remove("D");
+    }
+}
+
+namespace {
+
+// An index of the user folder as it is now, which every stamp check passes, saying what the
+// test wants: each bundle's name as given, with the stamps of that path.
+struct PlantedBundle {
+    std::string name;
+    std::vector<registry::FolderIndex::Codes> registrations;
+};
+
+registry::FolderIndex::Codes codes(const char (&subtype)[5])
+{
+    return {code("aufx"), code(subtype), code("Mfgr"), 0};
+}
+
+}  // namespace
+
+// What an index says is outside input: a name that leads out of the folder, a bundle listed
+// twice or out of order, codes listed twice, or more registrations than a bundle's files could
+// hold make it no index, and the folder is read as it is.
+TEST_F(FolderIndexTest, AnIndexWeCouldNotHaveWrittenIsNotTrusted)
+{
+    write(bundleWith("E", {audioComponent("aufx", "evil", "Mfgr")}), false);
+    const std::string outside = root + "/outside";
+    std::filesystem::create_directories(outside);
+    registry::writeComponentBundle(outside, bundleWith("Evil", {audioComponent("aufx", "evil", "Mfgr")}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    remove("E");  // its codes now come only from outside the folder
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+
+    // Each case, if trusted, answers one of the lookups below wrongly: a registration the index
+    // gives a bundle that does not have it is not found there when the bundle is read.
+    std::vector<registry::FolderIndex::Codes> many(100000, codes("aaaa"));
+    many.push_back(codes("dupe"));
+    std::vector<registry::FolderIndex::Codes> distinct;
+    for (int n = 0; n < 100000; ++n)
+        distinct.push_back({code("aufx"), static_cast<OSType>(0x61000000 + n), code("Mfgr"), 0});
+    distinct.push_back(codes("dupe"));
+    const struct {
+        const char* what;
+        std::vector<PlantedBundle> bundles;
+    } cases[] = {
+        {"a name out of the folder",
+            {{"../../outside/Evil.component", {codes("evil")}}, {"A.component", {codes("aaaa")}},
+                {"B.component", {codes("bbbb"), codes("dupe")}}, {"C.component", {codes("dupe")}}}},
+        {"a bundle listed twice",
+            {{"A.component", {codes("aaaa")}}, {"A.component", {codes("dupe")}},
+                {"B.component", {codes("bbbb"), codes("dupe")}}, {"C.component", {codes("dupe")}}}},
+        {"bundles out of order",
+            {{"A.component", {codes("aaaa")}}, {"C.component", {codes("dupe")}},
+                {"B.component", {codes("bbbb"), codes("dupe")}}}},
+        {"one set of codes listed twice",
+            {{"A.component", {codes("aaaa"), codes("aaaa"), codes("dupe")}},
+                {"B.component", {codes("bbbb"), codes("dupe")}}, {"C.component", {codes("dupe")}}}},
+        {"one set of codes listed a hundred thousand times",
+            {{"A.component", many}, {"B.component", {codes("bbbb"), codes("dupe")}},
+                {"C.component", {codes("dupe")}}}},
+        {"more registrations than the files hold",
+            {{"A.component", distinct}, {"B.component", {codes("bbbb"), codes("dupe")}},
+                {"C.component", {codes("dupe")}}}},
+    };
+    for (const auto& c : cases) {
+        registry::FolderIndex index;
+        index.folderPath = userFolder;
+        index.stamp = registry::stampOf(userFolder);
+        for (const PlantedBundle& planted : c.bundles) {
+            registry::FolderIndex::Bundle& bundle = index.bundles.emplace_back();
+            bundle.name = planted.name;
+            bundle.executable = std::filesystem::path(planted.name).stem().string();
+            const std::string path = userFolder + "/" + planted.name;
+            bundle.stamps
+                = registry::stampBundle(path, registry::resourceFilePathOf(path, bundle.executable));
+            bundle.registrations = planted.registrations;
+        }
+        ASSERT_TRUE(registry::writeFolderIndex(indexFolder, index));
+        readAfresh();
+        // dupe first: once a bundle has been read, it answers for itself.
+        EXPECT_EQ(bundleOf(describe("aufx", "dupe", "Mfgr")), "B") << c.what;
+        EXPECT_EQ(bundleOf(describe("aufx", "evil", "Mfgr")), "none") << c.what;
+        EXPECT_EQ(bundleOf(describe("aufx", "aaaa", "Mfgr")), "A") << c.what;
     }
 }

@@ -20,26 +20,35 @@ bool ToolRun::endedBySignal() const
     return WIFSIGNALED(waitStatus);
 }
 
-ToolRun runTool(
-    const std::string& program, const std::vector<std::string>& arguments, const std::string& home)
+std::vector<std::string> environmentWithHome(const std::string& home)
 {
-    // Everything the child needs is prepared before fork: only async-signal-safe calls after.
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         if (std::strncmp(*entry, "HOME=", 5) != 0)
             environment.emplace_back(*entry);
     }
     environment.push_back("HOME=" + home);
-    std::vector<char*> envp;
-    for (auto& entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
+    return environment;
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& texts)
+{
+    std::vector<char*> pointers;
+    for (auto& text : texts)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+ToolRun runTool(
+    const std::string& program, const std::vector<std::string>& arguments, const std::string& home)
+{
+    // Everything the child needs is prepared before fork: only async-signal-safe calls after.
+    std::vector<std::string> environment = environmentWithHome(home);
+    std::vector<char*> envp = pointersTo(environment);
     std::vector<std::string> argvStrings{program};
     argvStrings.insert(argvStrings.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& argument : argvStrings)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = pointersTo(argvStrings);
 
     ToolRun run;
     int pipeEnds[2];

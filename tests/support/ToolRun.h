@@ -13,5 +13,10 @@ struct ToolRun {
     bool endedBySignal() const;
 };
 
+// This process's environment with HOME set to home, and the NUL-ended pointers to such texts
+// that execve takes (they point into texts, which must outlive them).
+std::vector<std::string> environmentWithHome(const std::string& home);
+std::vector<char*> pointersTo(std::vector<std::string>& texts);
+
 ToolRun runTool(
     const std::string& program, const std::vector<std::string>& arguments, const std::string& home);

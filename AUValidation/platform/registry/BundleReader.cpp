@@ -5,6 +5,7 @@
 
 #include "BigEndian.h"
 #include "Bundle.h"
+#include "CodeTable.h"
 #include "FourCharCode.h"
 #include "PlistFile.h"
 #include "ResourceFiles.h"
@@ -19,7 +20,14 @@ namespace {
 // time.
 class RegistrationList {
 public:
-    explicit RegistrationList(std::vector<Registration>& into) : mInto(into) { }
+    // Starts from the registrations already in into.
+    explicit RegistrationList(std::vector<Registration>& into) : mInto(into)
+    {
+        for (const Registration& known : into) {
+            const ComponentDescription& d = known.description;
+            mKnown.insert({d.componentType, d.componentSubType, d.componentManufacturer});
+        }
+    }
     void addUnlessKnown(Registration registration)
     {
         const ComponentDescription& d = registration.description;
@@ -113,7 +121,7 @@ void addThngResources(const std::string& resourceFilePath, RegistrationList& int
 
 }  // namespace
 
-BundleContents readComponentBundle(const std::string& bundlePath)
+BundleContents readBundleInfoPlist(const std::string& bundlePath)
 {
     BundleContents contents;
     contents.bundlePath = bundlePath;
@@ -128,9 +136,24 @@ BundleContents readComponentBundle(const std::string& bundlePath)
     if (executable.empty() || executable.find('/') != std::string::npos) {
         return contents;
     }
+    contents.executable = executable;
     contents.executablePath = bundlePath + "/Contents/Pelto/" + executable;
     contents.resourceFilePath = bundlePath + "/Contents/Resources/" + executable + ".rsrc";
+    return contents;
+}
+
+void addBundleResourceFile(BundleContents& contents)
+{
+    if (contents.resourceFilePath.empty())
+        return;
+    RegistrationList registrations(contents.registrations);
     addThngResources(contents.resourceFilePath, registrations);
+}
+
+BundleContents readComponentBundle(const std::string& bundlePath)
+{
+    BundleContents contents = readBundleInfoPlist(bundlePath);
+    addBundleResourceFile(contents);
     return contents;
 }
 

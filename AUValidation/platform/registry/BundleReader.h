@@ -18,6 +18,7 @@ struct Registration {
 
 struct BundleContents {
     std::string bundlePath;
+    std::string executable;  // CFBundleExecutable when it is a plain name; else empty
     std::string executablePath;  // empty without CFBundleExecutable
     std::string resourceFilePath;  // empty without CFBundleExecutable
     // Info.plist entries first, then thng resources in index order; one per
@@ -25,16 +26,12 @@ struct BundleContents {
     std::vector<Registration> registrations;
 };
 
-// A well-mixed hash of a registration's type, subtype and manufacturer.
-inline std::size_t codesHash(OSType type, OSType subType, OSType manufacturer)
-{
-    std::uint64_t h = type * 0x9E3779B97F4A7C15ull;
-    h ^= (h >> 29) + subType * 0xBF58476D1CE4E5B9ull;
-    h ^= (h >> 31) + manufacturer * 0x94D049BB133111EBull;
-    return static_cast<std::size_t>(h ^ (h >> 32));
-}
-
 // A missing or malformed Info.plist or resource file contributes nothing; never fails.
 BundleContents readComponentBundle(const std::string& bundlePath);
+
+// The same in two steps, for a caller that stamps the resource file (whose name the Info.plist
+// gives) before it is read: the Info.plist's registrations and paths, then the resource file's.
+BundleContents readBundleInfoPlist(const std::string& bundlePath);
+void addBundleResourceFile(BundleContents& contents);
 
 }  // namespace registry

@@ -1,5 +1,7 @@
 #include "BundleWatcher.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -27,19 +29,19 @@ bool BundleWatcher::watch(const std::string& bundlePath, void* owner, std::vecto
     if (!mTried) {
         mTried = true;
         mFd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        mMountsFd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
     }
-    if (mFd < 0)
+    if (mFd < 0 || mMountsFd < 0)
         return false;
-    // A bundle without Contents is watched itself, so that a Contents made later is seen; a
+    // The bundle folder itself, so that a Contents made, moved or replaced later is seen; a
     // Resources folder made later shows in Contents and the bundle is then watched again.
+    if (!addWatch(bundlePath, owner, outWatches))
+        return false;
     const std::string contents = bundlePath + "/Contents";
     for (const std::string& folder : {contents, contents + "/Resources"}) {
         if (addWatch(folder, owner, outWatches))
             continue;
-        if (errno != ENOENT)
-            return false;
-        if (folder == contents)
-            return addWatch(bundlePath, owner, outWatches);
+        return errno == ENOENT;
     }
     return true;
 }
@@ -49,16 +51,24 @@ bool BundleWatcher::addWatch(const std::string& folder, void* owner, std::vector
     const int wd = ::inotify_add_watch(mFd, folder.c_str(), kEvents | IN_ONLYDIR);
     if (wd < 0)
         return false;
-    mOwners[wd] = owner;
+    std::vector<void*>& owners = mOwners[wd];
+    if (std::find(owners.begin(), owners.end(), owner) == owners.end())
+        owners.push_back(owner);
     outWatches.push_back(wd);
     return true;
 }
 
-void BundleWatcher::unwatch(std::vector<int>& watches)
+void BundleWatcher::unwatch(std::vector<int>& watches, void* owner)
 {
     for (const int wd : watches) {
-        if (mOwners.erase(wd) > 0)
+        const auto found = mOwners.find(wd);
+        if (found == mOwners.end())
+            continue;
+        std::erase(found->second, owner);
+        if (found->second.empty()) {
+            mOwners.erase(found);
             ::inotify_rm_watch(mFd, wd);
+        }
     }
     watches.clear();
 }
@@ -68,6 +78,9 @@ BundleWatcher::Changes BundleWatcher::takeChanges()
     Changes changes;
     if (mFd < 0)
         return changes;
+    pollfd mounts{mMountsFd, POLLPRI, 0};
+    if (mMountsFd >= 0 && ::poll(&mounts, 1, 0) > 0 && (mounts.revents & (POLLPRI | POLLERR)) != 0)
+        changes.lostTrack = true;
     alignas(inotify_event) char buffer[16384];
     for (;;) {
         const ssize_t got = ::read(mFd, buffer, sizeof buffer);
@@ -84,7 +97,7 @@ BundleWatcher::Changes BundleWatcher::takeChanges()
             const auto found = mOwners.find(event.wd);
             if (found == mOwners.end())
                 continue;
-            changes.owners.push_back(found->second);
+            changes.owners.insert(changes.owners.end(), found->second.begin(), found->second.end());
             if (event.mask & IN_IGNORED)
                 mOwners.erase(found);  // the folder went: its watch is gone with it
         }
@@ -96,7 +109,10 @@ void BundleWatcher::reset()
 {
     if (mFd >= 0)
         ::close(mFd);
+    if (mMountsFd >= 0)
+        ::close(mMountsFd);
     mFd = -1;
+    mMountsFd = -1;
     mTried = false;
     mOwners.clear();
 }

@@ -13,7 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "BundleStamps.h"
 #include "BundleWatcher.h"
+#include "CodeTable.h"
+#include "FileStamp.h"
 #include "FolderIndex.h"
 #include "Paths.h"
 #include "Registry.h"
@@ -24,67 +27,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// What a folder or file looked like; a bundle added, removed or renamed in a folder changes its
-// stamp, and so does rewriting a file in place or putting another one in its place.
-struct FileStamp {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    nlink_t links = 0;
-    off_t size = 0;
-    std::int64_t modifiedNs = 0;
-    std::int64_t changedNs = 0;
-    friend bool operator==(const FileStamp&, const FileStamp&) = default;
-};
-
-// File times advance in coarse steps: a change made within this long after a scan may leave
-// the stamp as it was, so a folder whose stamp is this recent is read again at the next look.
-constexpr std::int64_t kTimestampSlackNs = 50'000'000;
-
-std::int64_t nanoseconds(const timespec& time)
-{
-    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
-}
-
-std::int64_t wallClockNs()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return nanoseconds(now);
-}
-
-// The stamp of a folder (isFolder) or of a regular file; anything else counts as absent.
-FileStamp stampOf(const std::string& path, bool isFolder)
-{
-    struct stat info { };
-    if (::stat(path.c_str(), &info) != 0 || (isFolder ? !S_ISDIR(info.st_mode) : !S_ISREG(info.st_mode))) {
-        return {};
-    }
-    return {true, info.st_dev, info.st_ino, info.st_nlink, info.st_size, nanoseconds(info.st_mtim),
-        nanoseconds(info.st_ctim)};
-}
-
-bool isRecent(const FileStamp& stamp, std::int64_t scanStart)
-{
-    return stamp.exists
-        && (stamp.modifiedNs + kTimestampSlackNs >= scanStart
-            || stamp.changedNs + kTimestampSlackNs >= scanStart);
-}
-
-// A bundle's registrations come from two files: rewriting either one in place (a component
-// added to or dropped from Info.plist or the resource file) reads the bundle again. The watcher
-// reports such edits; a bundle it cannot watch has the two files stamped at every look.
+// A bundle's registrations come from its Info.plist and its resource file: rewriting either
+// in place, or anything that puts other files at their paths, reads the bundle again. The
+// watcher reports such changes; a bundle it cannot watch has its stamps compared at every look.
 struct BundleState {
     ino_t inode = 0;
     std::vector<ComponentRecord*> records;
     std::string path;
     std::vector<int> watches;
     bool watched = false;
-    std::string infoPath;
+    std::string executable;  // as the last read found it: it names the resource file
     std::string resourcePath;  // empty without CFBundleExecutable
-    FileStamp infoStamp;
-    FileStamp resourceStamp;
-    bool recent = false;  // read it again at the next look
+    BundleStamps stamps;  // taken before the last read
+    bool settled = false;  // the stamps were not too recent to trust when taken
     std::uint64_t loadedAtLook = 0;  // 0: never read
 };
 
@@ -92,8 +47,7 @@ bool filesChanged(const BundleState& bundle)
 {
     if (bundle.watched)
         return false;
-    return bundle.recent || !(stampOf(bundle.infoPath, false) == bundle.infoStamp)
-        || (!bundle.resourcePath.empty() && !(stampOf(bundle.resourcePath, false) == bundle.resourceStamp));
+    return !bundle.settled || !(stampBundle(bundle.path, bundle.resourcePath) == bundle.stamps);
 }
 
 struct FolderState {
@@ -101,18 +55,6 @@ struct FolderState {
     FileStamp stamp;
     bool recent = true;  // read it again at the next look
     std::map<std::string, BundleState> bundles;  // by file name, so the order is stable
-};
-
-// An open-addressing table over every registration, keyed by type, subtype and manufacturer.
-// Registrations with the same codes lie along one probe run in registry order, and each slot
-// carries what an exact lookup needs, so a lookup usually touches one cache line.
-struct IndexSlot {
-    OSType type = 0;
-    OSType subType = 0;
-    OSType manufacturer = 0;
-    std::uint32_t flags = 0;
-    std::uint32_t position = 0;
-    ComponentRecord* record = nullptr;  // null: an empty slot
 };
 
 struct RegistryState {
@@ -125,9 +67,9 @@ struct RegistryState {
     bool fromIndexes = false;
     bool firstLook = true;  // since the folders were set
     std::vector<ReadFolderIndex> diskIndexes;  // one per folder
-    // An open-addressing table over their registrations keyed by the codes, in the folders'
-    // order along each probe run: 0 is empty, else folder << 32 | registration, plus 1.
-    std::vector<std::uint64_t> diskSlots;
+    // Their registrations by codes, in the folders' order; each value is folder << 32 |
+    // registration, plus 1.
+    CodeTable diskTable;
     // Components answered from the indexes before their bundle was read: a record holding the
     // codes only, filled in from its bundle when a caller asks for more (recordOf). Keyed by
     // the index's slot, so a registration has one such record; all are let go with the indexes.
@@ -145,7 +87,7 @@ struct RegistryState {
     std::uint64_t looks = 0;
     std::vector<std::unique_ptr<ComponentRecord>> allRecords;
     std::vector<ComponentRecord*> order;
-    std::vector<IndexSlot> index;  // size a power of two, at least twice the registrations
+    CodeTable index;  // over order; each value is the position
     BundleWatcher watcher;
     bool watchBundles = true;
     bool watchIndexedBundles = true;
@@ -188,7 +130,7 @@ void resetFolders(RegistryState& s)
     s.unwatchedBundles = 0;
     s.fromIndexes = false;
     s.diskIndexes.clear();
-    s.diskSlots.clear();
+    s.diskTable.clear();
     s.firstLook = true;
     for (const std::string& path : s.folderPaths) {
         s.folders.push_back({path, {}, true, {}});
@@ -221,7 +163,7 @@ void forgetWatches(RegistryState& s, BundleState& bundle)
     if (bundle.loadedAtLook != 0 && !bundle.watched) {
         --s.unwatchedBundles;
     }
-    s.watcher.unwatch(bundle.watches);
+    s.watcher.unwatch(bundle.watches, &bundle);
     bundle.watched = false;
 }
 
@@ -236,17 +178,17 @@ void loadBundle(RegistryState& s, const std::string& bundlePath, BundleState& bu
     if (!bundle.watched) {
         ++s.unwatchedBundles;
     }
-    const std::int64_t scanStart = wallClockNs();
-    bundle.infoPath = bundlePath + "/Contents/Info.plist";
-    if (!bundle.watched)
-        bundle.infoStamp = stampOf(bundle.infoPath, false);
-    BundleContents contents = readComponentBundle(bundlePath);
+    // Stamped before each file is read, so that a change made while it is read shows later.
+    const std::int64_t takenAt = wallClockNs();
+    BundleStamps stamps = stampBundle(bundlePath, std::string());
+    BundleContents contents = readBundleInfoPlist(bundlePath);
+    if (!contents.resourceFilePath.empty())
+        stamps.resourceFile = stampOf(contents.resourceFilePath);
+    addBundleResourceFile(contents);
+    bundle.executable = contents.executable;
     bundle.resourcePath = contents.resourceFilePath;
-    if (!bundle.watched) {
-        bundle.resourceStamp
-            = bundle.resourcePath.empty() ? FileStamp{} : stampOf(bundle.resourcePath, false);
-        bundle.recent = isRecent(bundle.infoStamp, scanStart) || isRecent(bundle.resourceStamp, scanStart);
-    }
+    bundle.stamps = stamps;
+    bundle.settled = !isRecent(stamps, takenAt);
     bundle.loadedAtLook = s.looks;
     auto paths = std::make_shared<const BundlePaths>(
         BundlePaths{contents.bundlePath, contents.executablePath, contents.resourceFilePath});
@@ -266,7 +208,9 @@ bool isComponentBundleName(const std::string& name)
         && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// Bundles directly inside the folder, by name, with their inodes.
+// Bundles directly inside the folder, by name, with their inodes: every folder, and every
+// symbolic link whatever it leads to now (what it leads to may become a bundle without the
+// folder changing; the bundle's stamps show that).
 std::map<std::string, ino_t> listBundles(const std::string& folder)
 {
     std::map<std::string, ino_t> found;
@@ -282,10 +226,13 @@ std::map<std::string, ino_t> listBundles(const std::string& folder)
         if (entry->d_type == DT_DIR) {
             found.emplace(name, entry->d_ino);
         } else if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+            const std::string path = folder + "/" + name;
             struct stat info { };
-            if (::stat((folder + "/" + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-                found.emplace(name, info.st_ino);
-            }
+            if (::lstat(path.c_str(), &info) != 0 || !(S_ISDIR(info.st_mode) || S_ISLNK(info.st_mode)))
+                continue;
+            if (::stat(path.c_str(), &info) != 0)
+                info.st_ino = 0;
+            found.emplace(name, info.st_ino);
         }
     }
     ::closedir(dir);
@@ -298,7 +245,7 @@ void rescanFolder(RegistryState& s, FolderState& folder, const FileStamp& stamp)
 {
     const std::int64_t scanStart = wallClockNs();
     const std::map<std::string, ino_t> present
-        = stamp.exists ? listBundles(folder.path) : std::map<std::string, ino_t>{};
+        = stamp.isFolder() ? listBundles(folder.path) : std::map<std::string, ino_t>{};
     for (auto it = folder.bundles.begin(); it != folder.bundles.end();) {
         if (present.count(it->first) == 0) {
             unregister(it->second);
@@ -359,73 +306,78 @@ void rebuildIndex(RegistryState& s)
             }
         }
     }
-    std::size_t size = 16;
-    while (size < 2 * s.order.size()) {
-        size *= 2;
-    }
-    s.index.assign(size, IndexSlot{});
-    for (ComponentRecord* record : s.order) {
+    s.index.clear();
+    s.index.reserve(s.order.size());
+    for (const ComponentRecord* record : s.order) {
         const ComponentDescription& d = record->registration.description;
-        std::size_t at = codesHash(d.componentType, d.componentSubType, d.componentManufacturer) & (size - 1);
-        while (s.index[at].record != nullptr) {
-            at = (at + 1) & (size - 1);
-        }
-        s.index[at] = {d.componentType, d.componentSubType, d.componentManufacturer, d.componentFlags,
-            static_cast<std::uint32_t>(record->position), record};
+        s.index.add(
+            d.componentType, d.componentSubType, d.componentManufacturer, d.componentFlags, record->position);
     }
+    s.index.build();
 }
 
-FolderIndex::Stamp indexStampOf(const FileStamp& stamp)
+// The stamp of a components folder; nothing when it is not a folder.
+FileStamp folderStampOf(const std::string& path)
 {
-    return {static_cast<std::int64_t>(stamp.device), static_cast<std::int64_t>(stamp.inode),
-        static_cast<std::int64_t>(stamp.links), static_cast<std::int64_t>(stamp.size), stamp.modifiedNs,
-        stamp.changedNs};
+    const FileStamp stamp = stampOf(path);
+    return stamp.isFolder() ? stamp : FileStamp{};
 }
 
-// After a full read: each folder that has settled (its stamp is not recent) gets its index.
+// After a full read: each folder that has settled gets its index, when every bundle in it has
+// settled too (a stamp too recent to trust would let a later change pass unseen).
 void writeIndexes(const RegistryState& s)
 {
     if (s.indexFolder.empty())
         return;
     for (const FolderState& folder : s.folders) {
-        if (!folder.stamp.exists || folder.recent)
+        if (!folder.stamp.exists() || folder.recent)
             continue;
         FolderIndex index;
         index.folderPath = folder.path;
-        index.stamp = indexStampOf(folder.stamp);
+        index.stamp = folder.stamp;
+        bool settled = true;
         for (const auto& [name, bundle] : folder.bundles) {
+            settled = settled && bundle.loadedAtLook != 0 && bundle.settled;
             FolderIndex::Bundle& entry = index.bundles.emplace_back();
             entry.name = name;
+            entry.executable = bundle.executable;
+            entry.stamps = bundle.stamps;
             for (const ComponentRecord* record : bundle.records) {
                 const ComponentDescription& d = record->registration.description;
                 entry.registrations.push_back(
                     {d.componentType, d.componentSubType, d.componentManufacturer, d.componentFlags});
             }
         }
-        writeFolderIndex(s.indexFolder, index);
+        if (settled)
+            writeFolderIndex(s.indexFolder, index);
     }
 }
 
-// Every bundle the indexes list is watched without being read, so that one edited in place is
-// read at the next look. False when one cannot be: none is then watched, and the folders are read
-// in full instead, where a bundle that cannot be watched is stamped.
+void forgetListedBundles(RegistryState& s)
+{
+    for (FolderState& folder : s.folders) {
+        for (auto& [name, listed] : folder.bundles)
+            forgetWatches(s, listed);
+        folder.bundles.clear();
+    }
+}
+
+// Every bundle the indexes list is watched without being read, so that one changed later is
+// read at the next look. False when one cannot be: none is then watched, and the folders are
+// read in full instead, where a bundle that cannot be watched is stamped.
 bool watchListedBundles(RegistryState& s, const std::vector<ReadFolderIndex>& indexes)
 {
     for (std::size_t f = 0; f < indexes.size(); ++f) {
         FolderState& folder = s.folders[f];
-        for (const ReadFolderIndex::NamePlace& place : indexes[f].bundleNames) {
-            auto [it, added] = folder.bundles.try_emplace(indexes[f].nameAt(place.offset, place.size));
+        for (std::uint32_t b = 0; b < indexes[f].bundles.size(); ++b) {
+            auto [it, added] = folder.bundles.try_emplace(indexes[f].nameOf(b));
             if (!added)
                 continue;
             BundleState& bundle = it->second;
             bundle.path = folder.path + "/" + it->first;
             bundle.watched = s.watcher.watch(bundle.path, &bundle, bundle.watches);
             if (!bundle.watched) {
-                for (FolderState& each : s.folders) {
-                    for (auto& [name, listed] : each.bundles)
-                        forgetWatches(s, listed);
-                    each.bundles.clear();
-                }
+                forgetListedBundles(s);
                 return false;
             }
         }
@@ -433,9 +385,33 @@ bool watchListedBundles(RegistryState& s, const std::vector<ReadFolderIndex>& in
     return true;
 }
 
+// Whether every bundle an index lists has the stamps it recorded: the folder's own stamp says
+// that no bundle came, went or was renamed, these that none changed.
+bool listedBundlesUnchanged(const std::string& folderPath, const ReadFolderIndex& index)
+{
+    std::string path;
+    for (const ReadFolderIndex::Listed& listed : index.bundles) {
+        path.assign(folderPath).append("/").append(index.text(listed.name));
+        const std::string resourcePath = resourceFilePathOf(path, std::string(index.text(listed.executable)));
+        if (!(stampBundle(path, resourcePath) == listed.stamps))
+            return false;
+    }
+    return true;
+}
+
+bool indexesStillHold(const RegistryState& s)
+{
+    for (std::size_t f = 0; f < s.diskIndexes.size(); ++f) {
+        if (!listedBundlesUnchanged(s.folders[f].path, s.diskIndexes[f]))
+            return false;
+    }
+    return true;
+}
+
 // At the first look: when every folder has an index whose stamp is the folder's stamp now (and
-// the folder had settled when it was written), and every bundle they list can be watched,
-// lookups are answered from the indexes.
+// the folder had settled when it was written), every bundle they list has the stamps recorded,
+// and (where asked) every listed bundle can be watched, lookups are answered from the indexes.
+// A listed bundle is watched before it is stamped, so that a change after its stamp is seen.
 bool answerFromIndexes(RegistryState& s)
 {
     if (s.indexFolder.empty() || !s.watchBundles)
@@ -444,14 +420,13 @@ bool answerFromIndexes(RegistryState& s)
     std::vector<ReadFolderIndex> indexes;
     const std::int64_t now = wallClockNs();
     for (const FolderState& folder : s.folders) {
-        const FileStamp stamp = stampOf(folder.path, true);
+        const FileStamp stamp = folderStampOf(folder.path);
         std::optional<ReadFolderIndex> index
             = readFolderIndex(folderIndexPath(s.indexFolder, folder.path), folder.path);
-        if (!index && !stamp.exists) {
+        if (!index && !stamp.exists()) {
             index = ReadFolderIndex{};  // an absent folder needs no index
         }
-        if (!index || isRecent(stamp, now)
-            || index->stamp != (stamp.exists ? indexStampOf(stamp) : FolderIndex::Stamp{})) {
+        if (!index || isRecent(stamp, now) || !(index->stamp == stamp)) {
             return false;
         }
         stamps.push_back(stamp);
@@ -461,25 +436,26 @@ bool answerFromIndexes(RegistryState& s)
         return false;
     std::size_t total = 0;
     for (std::size_t f = 0; f < s.folders.size(); ++f) {
-        s.folders[f].stamp = stamps[f];
-        s.folders[f].recent = false;
+        if (!listedBundlesUnchanged(s.folders[f].path, indexes[f])) {
+            forgetListedBundles(s);
+            return false;
+        }
         total += indexes[f].registrations.size();
     }
-    std::size_t size = 16;
-    while (size < 2 * total) {
-        size *= 2;
+    for (std::size_t f = 0; f < s.folders.size(); ++f) {
+        s.folders[f].stamp = stamps[f];
+        s.folders[f].recent = false;
     }
-    s.diskSlots.assign(size, 0);
+    s.diskTable.clear();
+    s.diskTable.reserve(total);
     for (std::size_t f = 0; f < indexes.size(); ++f) {
         for (std::size_t r = 0; r < indexes[f].registrations.size(); ++r) {
             const FolderIndex::Codes& codes = indexes[f].registrations[r].codes;
-            std::size_t at = codesHash(codes.type, codes.subType, codes.manufacturer) & (size - 1);
-            while (s.diskSlots[at] != 0) {
-                at = (at + 1) & (size - 1);
-            }
-            s.diskSlots[at] = ((static_cast<std::uint64_t>(f) << 32) | r) + 1;
+            s.diskTable.add(codes.type, codes.subType, codes.manufacturer, codes.flags,
+                ((static_cast<std::uint64_t>(f) << 32) | r) + 1);
         }
     }
+    s.diskTable.build();
     s.diskIndexes = std::move(indexes);
     s.fromIndexes = true;
     return true;
@@ -491,7 +467,7 @@ void stopAnsweringFromIndexes(RegistryState& s)
     forgetIndexRecords(s);
     s.fromIndexes = false;
     s.diskIndexes.clear();
-    s.diskSlots.clear();
+    s.diskTable.clear();
     for (FolderState& folder : s.folders) {
         folder.recent = true;
     }
@@ -514,17 +490,18 @@ void bringUpToDate(RegistryState& s)
     if (s.fromIndexes) {
         bool same = true;
         for (const FolderState& folder : s.folders) {
-            same = same && stampOf(folder.path, true) == folder.stamp;
+            same = same && folderStampOf(folder.path) == folder.stamp;
         }
-        // A bundle read so far that changed in place may have changed what the index says.
-        if (same && !reloadChangedBundles(s)) {
+        // A listed bundle that changed may have changed what the index says: the watcher tells
+        // of one that is watched; an unwatched one is stamped again.
+        if (same && (s.watchIndexedBundles || indexesStillHold(s)) && !reloadChangedBundles(s)) {
             return;
         }
         stopAnsweringFromIndexes(s);
     }
     bool changed = false;
     for (FolderState& folder : s.folders) {
-        const FileStamp stamp = stampOf(folder.path, true);
+        const FileStamp stamp = folderStampOf(folder.path);
         if (folder.recent || !(stamp == folder.stamp)) {
             rescanFolder(s, folder, stamp);
             changed = true;
@@ -546,20 +523,6 @@ void readEverything(RegistryState& s)
         stopAnsweringFromIndexes(s);
         bringUpToDate(s);
     }
-}
-
-bool matches(const ComponentDescription& registered, const ComponentDescription& looking)
-{
-    return (looking.componentType == 0 || looking.componentType == registered.componentType)
-        && (looking.componentSubType == 0 || looking.componentSubType == registered.componentSubType)
-        && (looking.componentManufacturer == 0
-            || looking.componentManufacturer == registered.componentManufacturer)
-        && ((registered.componentFlags ^ looking.componentFlags) & looking.componentFlagsMask) == 0;
-}
-
-bool isExact(const ComponentDescription& looking)
-{
-    return looking.componentType != 0 && looking.componentSubType != 0 && looking.componentManufacturer != 0;
 }
 
 // The bundle of a folder, read now if it has not been (it may be watched already); null when it
@@ -589,42 +552,33 @@ BundleState* readBundle(RegistryState& s, std::size_t folderIndex, const std::st
 // when a bundle read no longer says what its index said (the caller then reads everything).
 std::optional<Component> findFromIndexes(RegistryState& s, const ComponentDescription& looking)
 {
-    const std::size_t mask = s.diskSlots.size() - 1;
-    for (std::size_t at
-         = codesHash(looking.componentType, looking.componentSubType, looking.componentManufacturer) & mask;
-         s.diskSlots[at] != 0; at = (at + 1) & mask) {
-        const std::uint64_t slot = s.diskSlots[at];
-        const std::size_t f = static_cast<std::size_t>((slot - 1) >> 32);
-        const ReadFolderIndex::Registration& candidate
-            = s.diskIndexes[f].registrations[static_cast<std::uint32_t>(slot - 1)];
-        if (candidate.codes.type != looking.componentType
-            || candidate.codes.subType != looking.componentSubType
-            || candidate.codes.manufacturer != looking.componentManufacturer
-            || ((candidate.codes.flags ^ looking.componentFlags) & looking.componentFlagsMask) != 0) {
-            continue;
+    const CodeTable::Entry* found = s.diskTable.find(looking);
+    if (found == nullptr)
+        return Component{nullptr};
+    const std::uint64_t slot = found->value;
+    const std::size_t f = static_cast<std::size_t>((slot - 1) >> 32);
+    const ReadFolderIndex::Registration& candidate
+        = s.diskIndexes[f].registrations[static_cast<std::uint32_t>(slot - 1)];
+    const std::string name = s.diskIndexes[f].nameOf(candidate.bundle);
+    const auto read = s.folders[f].bundles.find(name);
+    if (read == s.folders[f].bundles.end() || read->second.loadedAtLook == 0) {
+        ComponentRecord*& record = s.fromIndexBySlot[slot];
+        if (record == nullptr) {
+            auto made = std::make_unique<ComponentRecord>();
+            made->registration.description = {candidate.codes.type, candidate.codes.subType,
+                candidate.codes.manufacturer, candidate.codes.flags, 0};
+            record = made.get();
+            s.allRecords.push_back(std::move(made));
+            s.unread[record] = {f, name};
         }
-        const std::string name = s.diskIndexes[f].bundleName(candidate);
-        const auto read = s.folders[f].bundles.find(name);
-        if (read == s.folders[f].bundles.end() || read->second.loadedAtLook == 0) {
-            ComponentRecord*& record = s.fromIndexBySlot[slot];
-            if (record == nullptr) {
-                auto made = std::make_unique<ComponentRecord>();
-                made->registration.description = {candidate.codes.type, candidate.codes.subType,
-                    candidate.codes.manufacturer, candidate.codes.flags, 0};
-                record = made.get();
-                s.allRecords.push_back(std::move(made));
-                s.unread[record] = {f, name};
-            }
+        return record;
+    }
+    for (ComponentRecord* record : read->second.records) {
+        if (descriptionMatches(record->registration.description, looking)) {
             return record;
         }
-        for (ComponentRecord* record : read->second.records) {
-            if (matches(record->registration.description, looking)) {
-                return record;
-            }
-        }
-        return std::nullopt;
     }
-    return Component{nullptr};
+    return std::nullopt;
 }
 
 // Fills in a record answered from an index from its bundle; false when the bundle no longer
@@ -660,26 +614,12 @@ std::size_t nextMatch(const RegistryState& s, std::size_t from, const ComponentD
     if (looking == nullptr) {
         return std::min(from, s.order.size());
     }
-    if (isExact(*looking)) {
-        if (s.index.empty()) {
-            return s.order.size();
-        }
-        const std::size_t mask = s.index.size() - 1;
-        for (std::size_t at
-             = codesHash(looking->componentType, looking->componentSubType, looking->componentManufacturer)
-                 & mask;
-             s.index[at].record != nullptr; at = (at + 1) & mask) {
-            const IndexSlot& slot = s.index[at];
-            if (slot.type == looking->componentType && slot.subType == looking->componentSubType
-                && slot.manufacturer == looking->componentManufacturer && slot.position >= from
-                && ((slot.flags ^ looking->componentFlags) & looking->componentFlagsMask) == 0) {
-                return slot.position;
-            }
-        }
-        return s.order.size();
+    if (isExactDescription(*looking)) {
+        const CodeTable::Entry* found = s.index.find(*looking, static_cast<std::uint32_t>(from));
+        return found != nullptr ? found->position : s.order.size();
     }
     for (std::size_t at = from; at < s.order.size(); ++at) {
-        if (matches(s.order[at]->registration.description, *looking)) {
+        if (descriptionMatches(s.order[at]->registration.description, *looking)) {
             return at;
         }
     }
@@ -693,7 +633,7 @@ Component findNext(Component start, const ComponentDescription* looking)
     RegistryState& s = state();
     std::lock_guard lock(s.mutex);
     bringUpToDate(s);
-    if (s.fromIndexes && start == nullptr && looking != nullptr && isExact(*looking)) {
+    if (s.fromIndexes && start == nullptr && looking != nullptr && isExactDescription(*looking)) {
         if (const std::optional<Component> found = findFromIndexes(s, *looking)) {
             return *found;
         }

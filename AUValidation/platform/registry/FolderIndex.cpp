@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -11,7 +13,7 @@ namespace registry {
 
 namespace {
 
-constexpr char kMagic[8] = {'A', 'U', 'V', 'R', 'E', 'G', 'I', '1'};
+constexpr char kMagic[8] = {'A', 'U', 'V', 'R', 'E', 'G', 'I', '2'};
 // An index larger than this is not one of ours.
 constexpr std::uint64_t kMaxIndexSize = 64ull * 1024 * 1024;
 
@@ -28,6 +30,11 @@ public:
     {
         u32(static_cast<std::uint32_t>(value.size()));
         bytes(value.data(), value.size());
+    }
+    void stamp(const FileStamp& value)
+    {
+        for (const std::int64_t field : value.fields())
+            i64(field);
     }
     bundle::Bytes take() { return std::move(mOut); }
 
@@ -73,16 +80,23 @@ public:
         return value;
     }
     // Skips a text; where it lies.
-    std::pair<std::uint32_t, std::uint32_t> textPlace()
+    ReadFolderIndex::Text textPlace()
     {
         const std::uint32_t size = u32();
         if (!mOk || mIn.size() - mAt < size) {
             mOk = false;
-            return {0, 0};
+            return {};
         }
-        const auto place = std::make_pair(static_cast<std::uint32_t>(mAt), size);
+        const ReadFolderIndex::Text place{static_cast<std::uint32_t>(mAt), size};
         mAt += size;
         return place;
+    }
+    FileStamp stamp()
+    {
+        FileStamp::Fields fields{};
+        for (std::int64_t& field : fields)
+            field = i64();
+        return FileStamp::fromFields(fields);
     }
     // A count of items each at least itemSize bytes long, which the bytes left can hold.
     std::uint32_t count(std::size_t itemSize)
@@ -119,6 +133,40 @@ std::string folderIndexPath(const std::string& indexFolder, const std::string& f
     return indexFolder + "/" + name;
 }
 
+bool isPlainBundleName(std::string_view name)
+{
+    constexpr std::string_view suffix = ".component";
+    return name.size() > suffix.size() && name.substr(name.size() - suffix.size()) == suffix
+        && name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+namespace {
+
+// CFBundleExecutable as the bundle reader takes it: a plain name, or nothing.
+bool isPlainExecutableName(std::string_view name)
+{
+    return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos
+        && name != "." && name != "..";
+}
+
+// A bundle can register one set of codes once, and no more than its files could hold.
+bool registrationsPlausible(
+    const ReadFolderIndex::Registration* first, std::size_t count, const BundleStamps& stamps)
+{
+    const std::int64_t bytes = std::max<std::int64_t>(stamps.infoPlist.size, 0)
+        + std::max<std::int64_t>(stamps.resourceFile.size, 0);
+    if (static_cast<std::int64_t>(count) > bytes / kMinBytesPerRegistration)
+        return false;
+    std::vector<std::array<OSType, 3>> codes;
+    codes.reserve(count);
+    for (std::size_t r = 0; r < count; ++r)
+        codes.push_back({first[r].codes.type, first[r].codes.subType, first[r].codes.manufacturer});
+    std::sort(codes.begin(), codes.end());
+    return std::adjacent_find(codes.begin(), codes.end()) == codes.end();
+}
+
+}  // namespace
+
 std::optional<ReadFolderIndex> readFolderIndex(const std::string& path, const std::string& folderPath)
 {
     std::optional<bundle::Bytes> bytes = bundle::readFileBytes(path, kMaxIndexSize);
@@ -131,12 +179,22 @@ std::optional<ReadFolderIndex> readFolderIndex(const std::string& path, const st
     in.bytes(magic, sizeof magic);
     if (!in.ok() || std::memcmp(magic, kMagic, sizeof kMagic) != 0 || in.text() != folderPath)
         return std::nullopt;
-    for (std::int64_t& field : index.stamp)
-        field = in.i64();
-    const std::uint32_t bundles = in.count(8);
+    index.stamp = in.stamp();
+    // Each bundle takes at least its two text sizes, four stamps and a count.
+    const std::uint32_t bundles = in.count(8 + 4 * sizeof(FileStamp::Fields) + 4);
+    index.bundles.reserve(bundles);
     for (std::uint32_t b = 0; b < bundles && in.ok(); ++b) {
-        const auto [nameOffset, nameSize] = in.textPlace();
-        index.bundleNames.push_back({nameOffset, nameSize});
+        ReadFolderIndex::Listed& listed = index.bundles.emplace_back();
+        listed.name = in.textPlace();
+        listed.executable = in.textPlace();
+        listed.stamps = {in.stamp(), in.stamp(), in.stamp(), in.stamp()};
+        const std::string_view name = index.text(listed.name);
+        // Strictly in the folder's order: no bundle twice, and the order a full read gives.
+        if (!in.ok() || !isPlainBundleName(name) || !isPlainExecutableName(index.text(listed.executable))
+            || (b > 0 && !(index.text(index.bundles[b - 1].name) < name))) {
+            return std::nullopt;
+        }
+        const std::size_t first = index.registrations.size();
         const std::uint32_t registrations = in.count(16);
         for (std::uint32_t r = 0; r < registrations; ++r) {
             ReadFolderIndex::Registration& registration = index.registrations.emplace_back();
@@ -144,9 +202,10 @@ std::optional<ReadFolderIndex> readFolderIndex(const std::string& path, const st
             registration.codes.subType = in.u32();
             registration.codes.manufacturer = in.u32();
             registration.codes.flags = in.u32();
-            registration.nameOffset = nameOffset;
-            registration.nameSize = nameSize;
+            registration.bundle = b;
         }
+        if (!registrationsPlausible(index.registrations.data() + first, registrations, listed.stamps))
+            return std::nullopt;
     }
     if (!in.ok() || !in.atEnd())
         return std::nullopt;
@@ -159,11 +218,14 @@ bool writeFolderIndex(const std::string& indexFolder, const FolderIndex& index)
     Writer out;
     out.bytes(kMagic, sizeof kMagic);
     out.text(index.folderPath);
-    for (const std::int64_t field : index.stamp)
-        out.i64(field);
+    out.stamp(index.stamp);
     out.u32(static_cast<std::uint32_t>(index.bundles.size()));
     for (const FolderIndex::Bundle& bundle : index.bundles) {
         out.text(bundle.name);
+        out.text(bundle.executable);
+        for (const FileStamp* stamp : {&bundle.stamps.folder, &bundle.stamps.contents,
+                 &bundle.stamps.infoPlist, &bundle.stamps.resourceFile})
+            out.stamp(*stamp);
         out.u32(static_cast<std::uint32_t>(bundle.registrations.size()));
         for (const FolderIndex::Codes& codes : bundle.registrations) {
             out.u32(codes.type);

@@ -17,20 +17,22 @@ std::vector<std::string> componentFolders();
 
 // Each folder read in full leaves an index of what it registered in this folder (for the
 // folders never set: "~/Library/Caches/ComponentRegistry"; setting the folders drops it unless
-// it is set again after them). A process whose folders all have an index that matches the
-// folder's stamp answers exact lookups from it without reading bundles (a component's bundle is
-// read when more than its description is asked for), until a folder changes or a lookup needs
-// more (a wildcard, a search from a component, a count), which reads every folder. Such a
-// process watches every bundle the indexes list from its first look, as it watches a bundle it
-// reads, so a bundle's file edited in place after that look reads that bundle and every folder
-// at the next look; an edit made before it, with the folder itself unchanged, is seen once the
-// bundle is read. When a listed bundle cannot be watched, or watching is off, the folders are
-// read in full at the first look instead.
+// it is set again after them), written only once the folder and its bundles have settled. A
+// process whose folders all have an index that matches the folder's stamp, and whose every
+// listed bundle still has the stamps recorded (its folder, Contents, Info.plist and resource
+// file), answers exact lookups from it without reading bundles (a component's bundle is read
+// when more than its description is asked for), until a folder or a listed bundle changes or a
+// lookup needs more (a wildcard, a search from a component, a count), which reads every folder.
+// Such a process watches every bundle the indexes list from its first look (before it checks
+// their stamps), as it watches a bundle it reads, so a bundle changed after that is read at the
+// next look, with every folder. When a listed bundle cannot be watched, or watching is off, the
+// folders are read in full at the first look instead. An index that is damaged or says what a
+// full read could not have written is no index.
 void setIndexFolder(std::string folder);
 
-// A process that ends after a lookup or two (the validation tool) has no later look at which an
-// edit could show, so it may answer from the indexes without watching what they list: its first
-// look then reads no bundle and costs the same in any studio. Default on.
+// A process that ends after a lookup or two (the validation tool) may answer from the indexes
+// without watching what they list: every look then stamps each listed bundle again instead,
+// and its first look reads no bundle. Default on.
 void setIndexedBundlesWatched(bool watch);
 
 // Lookups are answered from an index. The folders are looked at again (one stat each) when a
@@ -39,8 +41,9 @@ void setIndexedBundlesWatched(bool watch);
 inline constexpr std::chrono::microseconds kDefaultRecheckInterval{1000};
 void setRecheckInterval(std::chrono::nanoseconds interval);  // 0: look at every lookup
 
-// A bundle's Info.plist and resource file edited in place are seen through the system's file
-// watching; a bundle that cannot be watched has both files stamped at every look instead.
+// A bundle changed in place (its Info.plist or resource file rewritten, its Contents replaced)
+// is seen through the system's file watching, and a mount or unmount anywhere reads every
+// bundle again; a bundle that cannot be watched has its stamps compared at every look instead.
 // Off: every bundle is stamped (for tests of that way). Drops every registration, like
 // setComponentFolders.
 void setBundleWatching(bool watch);

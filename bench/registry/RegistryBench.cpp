@@ -200,6 +200,16 @@ void BM_FirstLookFromIndex(benchmark::State& state)
 }
 BENCHMARK(BM_FirstLookFromIndex)->Unit(benchmark::kMillisecond);
 
+// The same in the validation tool's configuration, which stamps what the index lists without
+// watching it.
+void BM_FirstLookFromIndexUnwatched(benchmark::State& state)
+{
+    registry::setIndexedBundlesWatched(false);
+    BM_FirstLookFromIndex(state);
+    registry::setIndexedBundlesWatched(true);
+}
+BENCHMARK(BM_FirstLookFromIndexUnwatched)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

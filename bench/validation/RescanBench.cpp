@@ -1,18 +1,24 @@
 // One Rescan with the real validation tool in studios of 28, 5,000 and 25,000 installed
-// bundles, beside sh -c true in the same run. The component validated is the one whose bundle
+// bundles, beside sh -c true in the same run; and one Rescan with 25,000 bundles paired, run by
+// run, with its floor: a program that only stats what the registry stamps before it trusts its
+// index (stat_floor). The component validated is the one whose bundle
 // comes last in the folder's order, with a real effect library, so that a scan which stops
 // early gains nothing from where it sits.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <functional>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "BenchHome.h"
 #include "BenchReport.h"
@@ -107,6 +113,59 @@ void BM_ShellTrue(benchmark::State& state)
     posix_spawn_file_actions_destroy(&actions);
 }
 
+double secondsOf(const std::function<void()>& run)
+{
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Rescan and floor in turns, so that the machine's noise falls on both; the ratio of each pair.
+void pairWithStatFloor(int bundles, int pairs)
+{
+    const Studio& s = studio(bundles);
+    ::setenv("HOME", s.home.c_str(), 1);
+    const CAUValidation runner(nullptr, false, std::string(AUV_RESOURCES));
+    const std::string folder = s.home + "/Library/Audio/Plug-Ins/Components";
+    const std::string count = std::to_string(bundles);
+    const char* argv[] = {AUV_STAT_FLOOR, folder.c_str(), count.c_str(), nullptr};
+    const auto floor = [&] {
+        pid_t child = 0;
+        int status = 0;
+        if (posix_spawn(&child, AUV_STAT_FLOOR, nullptr, nullptr, const_cast<char**>(argv), environ) == 0)
+            ::waitpid(child, &status, 0);
+    };
+    const auto rescan = [&] {
+        if (runner.ValidateAU(s.target) != CAUValidation::eTesmoSuccessFull)
+            std::fputs("the component did not pass\n", stderr);
+    };
+    for (int warm = 0; warm < 2; ++warm) {  // the first Rescans read in full and leave the index
+        rescan();
+        floor();
+    }
+    if (!fs::exists(s.home + "/Library/Caches/ComponentRegistry"))
+        std::fputs("no index was written: the Rescans below read every bundle\n", stderr);
+    std::vector<double> ours;
+    std::vector<double> floors;
+    std::vector<double> ratios;
+    for (int n = 0; n < pairs; ++n) {
+        ours.push_back(secondsOf(rescan));
+        floors.push_back(secondsOf(floor));
+        ratios.push_back(ours.back() / floors.back());
+        std::printf("pair %d: Rescan %.1f ms, floor %.1f ms, ratio %.2f\n", n + 1, ours.back() * 1e3,
+            floors.back() * 1e3, ratios.back());
+    }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    std::printf("one Rescan, %d bundles, against its stat floor: median ratio %.2f (%.2f to %.2f)\n", bundles,
+        median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+        *std::max_element(ratios.begin(), ratios.end()));
+    bench::printRatio("one Rescan, " + count + " bundles, against only stamping them", median(ours),
+        median(floors), "<= 2");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -138,6 +197,7 @@ int main(int argc, char** argv)
             reporter.seconds(std::string("BM_Rescan/") + bundles + "/"), shell, "");
     bench::printRatio(
         "one Rescan, 25000 bundles against 28", reporter.seconds("BM_Rescan/25000/"), few, "<= 2");
+    pairWithStatFloor(25000, 15);
     for (const int bundles : {28, 5000, 25000})
         fs::remove_all(studio(bundles).home);
     benchmark::Shutdown();

@@ -60,7 +60,17 @@ struct Population {
             }
             registry::writeComponentBundle(folder, bundle);
         }
-        registry::setComponentFolders({folder, root + "/absent"});
+        read(registry::kDefaultRecheckInterval);
+    }
+    // The registry set to these folders with that interval, and everything read.
+    void read(
+        std::chrono::nanoseconds interval, const std::string& indexFolder = "", bool watchListed = true) const
+    {
+        registry::Options options({folder, root + "/absent"}, indexFolder);
+        options.recheckInterval = interval;
+        options.watchIndexedBundles = watchListed;
+        registry::configure(options);
+        registry::registeredComponentCount();
     }
     ~Population() { std::filesystem::remove_all(root); }
 };
@@ -101,7 +111,7 @@ void BM_InitialScan(benchmark::State& state)
 {
     population();
     for (auto _ : state) {
-        registry::setComponentFolders({population().folder, population().root + "/absent"});
+        registry::configure(registry::Options({population().folder, population().root + "/absent"}));
         benchmark::DoNotOptimize(registry::registeredComponentCount());
     }
     state.counters["components"] = static_cast<double>(registry::registeredComponentCount());
@@ -111,8 +121,7 @@ BENCHMARK(BM_InitialScan)->Unit(benchmark::kMillisecond)->Iterations(3);
 // The table's case: the default recheck interval, exact descriptions that are registered.
 void BM_FindExact(benchmark::State& state)
 {
-    population();
-    registry::setRecheckInterval(registry::kDefaultRecheckInterval);
+    population().read(registry::kDefaultRecheckInterval);
     lookUpSpread(state);
 }
 BENCHMARK(BM_FindExact);
@@ -130,10 +139,9 @@ BENCHMARK(BM_FindExactMissing);
 // With the folders looked at on every lookup: the cost of one stat per folder.
 void BM_FindExactCheckingEveryLookup(benchmark::State& state)
 {
-    population();
-    registry::setRecheckInterval(std::chrono::nanoseconds(0));
+    population().read(std::chrono::nanoseconds(0));
     lookUpSpread(state);
-    registry::setRecheckInterval(registry::kDefaultRecheckInterval);
+    population().read(registry::kDefaultRecheckInterval);
 }
 BENCHMARK(BM_FindExactCheckingEveryLookup);
 
@@ -177,26 +185,27 @@ void BM_NoticeAddedAndRemovedBundle(benchmark::State& state)
 BENCHMARK(BM_NoticeAddedAndRemovedBundle)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // A new process's first exact lookup when the folder's index matches it: no bundle is read.
-void BM_FirstLookFromIndex(benchmark::State& state)
+void firstLookFromIndex(benchmark::State& state, bool watchListed)
 {
-    population();
     const std::string indexFolder = population().root + "/index";
-    const auto startAfresh = [&] {
-        registry::setComponentFolders({population().folder, population().root + "/absent"});
-        registry::setIndexFolder(indexFolder);
-    };
     // The folder must have settled before its index is written by a full read.
     std::this_thread::sleep_for(std::chrono::milliseconds(120));
-    startAfresh();
-    registry::registeredComponentCount();
+    population().read(registry::kDefaultRecheckInterval, indexFolder);
     ComponentDescription looking = nth(kBundles * kPerBundle / 2);
     for (auto _ : state) {
-        startAfresh();
+        registry::Options options({population().folder, population().root + "/absent"}, indexFolder);
+        options.watchIndexedBundles = watchListed;
+        registry::configure(options);
         if (FindNextComponent(nullptr, &looking) == nullptr) {
             state.SkipWithError("component not found");
         }
     }
-    registry::setComponentFolders({population().folder, population().root + "/absent"});
+    population().read(registry::kDefaultRecheckInterval);
+}
+
+void BM_FirstLookFromIndex(benchmark::State& state)
+{
+    firstLookFromIndex(state, true);
 }
 BENCHMARK(BM_FirstLookFromIndex)->Unit(benchmark::kMillisecond);
 
@@ -204,9 +213,7 @@ BENCHMARK(BM_FirstLookFromIndex)->Unit(benchmark::kMillisecond);
 // watching it.
 void BM_FirstLookFromIndexUnwatched(benchmark::State& state)
 {
-    registry::setIndexedBundlesWatched(false);
-    BM_FirstLookFromIndex(state);
-    registry::setIndexedBundlesWatched(true);
+    firstLookFromIndex(state, false);
 }
 BENCHMARK(BM_FirstLookFromIndexUnwatched)->Unit(benchmark::kMillisecond);
 

@@ -48,7 +48,7 @@ std::string makeFolder(const std::string& root, int bundles, bool sameCodes)
 double fullRead(const std::string& folder)
 {
     const auto start = std::chrono::steady_clock::now();
-    registry::setComponentFolders({folder});
+    registry::configure(registry::Options({folder}));
     if (registry::registeredComponentCount() == 0)
         std::abort();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -76,7 +76,7 @@ int main(int argc, char** argv)
     bench::printRatio(
         "full read, " + std::to_string(bundles) + " bundles declaring the same codes against distinct",
         sameTimes[2], distinctTimes[2], "<= 1.2");
-    registry::setComponentFolders({});
+    registry::configure(registry::Options());
     fs::remove_all(root);
     return 0;
 }

@@ -66,7 +66,7 @@ struct Studio {
         if (!bench::makeStudioHome(home, shape))
             std::abort();
         ::setenv("HOME", home.c_str(), 1);
-        registry::setComponentFolders({home + "/Library/Audio/Plug-Ins/Components"});
+        registry::configure(registry::Options({home + "/Library/Audio/Plug-Ins/Components"}));
         registry::noticeChangesAtNextLookup();
         xmlData = cache::loadAndVerifyCache(bench::cachePathIn(home), bench::checksumPathIn(home)).dictionary;
         if (!xmlData || !audioUnitTable())

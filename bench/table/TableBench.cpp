@@ -72,7 +72,7 @@ struct Studio {
         if (home.empty() || !bench::makeStudioHome(home, shape))
             std::abort();
         ::setenv("HOME", home.c_str(), 1);
-        registry::setComponentFolders({home + "/Library/Audio/Plug-Ins/Components"});
+        registry::configure(registry::Options({home + "/Library/Audio/Plug-Ins/Components"}));
         controller = std::make_unique<MyTableController>();
         std::vector<std::string> layouts;
         for (const char* name : {"MainMenu.ui", "ValidationLog.ui", "WaitWindow.ui"})

@@ -130,7 +130,9 @@ TEST(EntryOrder, ARegistryThatChangesDuringTheSortLeavesEveryEntryOnce)
         }
     }
 
-    registry::setRecheckInterval(std::chrono::nanoseconds(0));
+    registry::Options options = registry::currentOptions();
+    options.recheckInterval = std::chrono::nanoseconds(0);
+    registry::configure(options);
     std::atomic<bool> sorting = true;
     std::thread flipper([&] {
         namespace fs = std::filesystem;
@@ -153,7 +155,8 @@ TEST(EntryOrder, ARegistryThatChangesDuringTheSortLeavesEveryEntryOnce)
     }
     sorting = false;
     flipper.join();
-    registry::setRecheckInterval(registry::kDefaultRecheckInterval);
+    options.recheckInterval = registry::kDefaultRecheckInterval;
+    registry::configure(options);
 }
 
 // A header click sorts the table in place and keeps the folded texts for the next click; every

@@ -70,7 +70,7 @@ struct Home {
         fs::create_directories(bundle + "/Contents/Resources");
         // An empty executable: tesmo gets as far as loading it, after every declaration check.
         bundle::writeFileBytesAtomically(bundle + "/Contents/Pelto/Hostile", {});
-        registry::setComponentFolders({components});
+        registry::configure(registry::Options({components}));
     }
     ~Home()
     {

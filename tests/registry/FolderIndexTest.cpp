@@ -37,8 +37,10 @@ protected:
     // As a new process would start: nothing read yet.
     void readAfresh()
     {
-        registry::setComponentFolders({userFolder, systemFolder});
-        registry::setIndexFolder(indexFolder);
+        registry::Options options = lookingEveryTime({userFolder, systemFolder});
+        options.indexFolder = indexFolder;
+        options.watchIndexedBundles = watchListed;
+        registry::configure(options);
     }
     std::string bundleOf(ComponentDescription looking)
     {
@@ -51,6 +53,7 @@ protected:
     }
 
     std::string indexFolder;
+    bool watchListed = true;  // as a process that keeps running answers
 };
 
 }  // namespace
@@ -80,14 +83,13 @@ TEST_F(FolderIndexTest, LookupsFromTheIndexGiveWhatAFullReadGives)
     } ways[] = {{"from the index", true, true}, {"from the index, unwatched", true, false},
         {"after a full read", false, true}};
     for (const auto& way : ways) {
-        registry::setIndexedBundlesWatched(way.watchListed);
+        watchListed = way.watchListed;
         readAfresh();
         if (!way.fromIndex)
             registry::registeredComponentCount();
         for (const auto& c : cases)
             EXPECT_EQ(bundleOf(c.looking), c.bundle) << way.way;
     }
-    registry::setIndexedBundlesWatched(true);
 }
 
 // A bundle edited in place since its folder's index was written leaves the folder's stamp as it

@@ -50,9 +50,9 @@ int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "tool") {
-        registry::setIndexedBundlesWatched(false);
+        registry::configure(registry::Options::forValidationTool());
     } else if (mode == "bare") {
-        registry::setComponentFolders(registry::componentFolders());
+        registry::configure(registry::Options(registry::Options::standard().componentFolders));
     } else if (mode != "utility" && mode != "serve") {
         std::fputs("usage: registry_probe utility|tool|bare [--full] | serve\n", stderr);
         return 2;

@@ -98,7 +98,7 @@ TEST_F(RegistryFixture, UserFolderComesFirstAndMissingFoldersAreEmpty)
     ComponentDescription any{};
     EXPECT_EQ(CountComponents(&any), 2);
 
-    registry::setComponentFolders({root + "/absent", systemFolder});
+    registry::configure(lookingEveryTime({root + "/absent", systemFolder}));
     EXPECT_EQ(registry::originOf(find(describe("aufx", "same", "Acme")))->audioComponent->version, 2);
 }
 
@@ -135,7 +135,9 @@ TEST_F(RegistryFixture, BundlesAddedReplacedAndRemovedAreSeenAtTheNextLookup)
 
 TEST_F(RegistryFixture, WithinTheRecheckIntervalTheFoldersAreNotLookedAt)
 {
-    registry::setRecheckInterval(std::chrono::hours(1));
+    registry::Options options({userFolder, systemFolder});
+    options.recheckInterval = std::chrono::hours(1);
+    registry::configure(options);
     const ComponentDescription delay = describe("aufx", "dely", "Acme");
     EXPECT_EQ(find(delay), nullptr);
     write({"Delay", "", {audioComponent("aufx", "dely", "Acme")}, {}, {}, {}, {}});
@@ -227,10 +229,10 @@ TEST_F(RegistryFixture, FilesOfABundleRewrittenInPlaceAreSeenAtTheNextLookup)
         for (const bool watched : {true, false}) {
             SCOPED_TRACE(std::string(watched ? "watched" : "stamped") + (indexed ? ", indexed" : ""));
             const auto configure = [&] {
-                registry::setComponentFolders({userFolder, systemFolder});
-                if (indexed)
-                    registry::setIndexFolder(indexFolder);
-                registry::setBundleWatching(watched);
+                registry::Options options = lookingEveryTime({userFolder, systemFolder});
+                options.indexFolder = indexed ? indexFolder : "";
+                options.watchBundles = watched;
+                registry::configure(options);
             };
             configure();
             std::filesystem::remove_all(userFolder + "/Multi.component");
@@ -248,7 +250,6 @@ TEST_F(RegistryFixture, FilesOfABundleRewrittenInPlaceAreSeenAtTheNextLookup)
                 root, userFolder, [this](ComponentDescription d) { return find(d); }, start);
         }
     }
-    registry::setBundleWatching(true);
 }
 
 }  // namespace

@@ -34,6 +34,13 @@ registry::ThngSpec thng(
     return described;
 }
 
+registry::Options lookingEveryTime(std::vector<std::string> folders)
+{
+    registry::Options options(std::move(folders));
+    options.recheckInterval = std::chrono::nanoseconds(0);
+    return options;
+}
+
 void RegistryFixture::SetUp()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "registry-XXXXXX").string();
@@ -43,14 +50,12 @@ void RegistryFixture::SetUp()
     systemFolder = root + "/system/Components";
     std::filesystem::create_directories(userFolder);
     std::filesystem::create_directories(systemFolder);
-    registry::setComponentFolders({userFolder, systemFolder});
-    registry::setRecheckInterval(std::chrono::nanoseconds(0));
+    registry::configure(lookingEveryTime({userFolder, systemFolder}));
 }
 
 void RegistryFixture::TearDown()
 {
-    registry::setComponentFolders({});
-    registry::setRecheckInterval(registry::kDefaultRecheckInterval);
+    registry::configure(registry::Options());
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
 }

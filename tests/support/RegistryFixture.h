@@ -8,6 +8,7 @@
 
 #include "ComponentBundleWriter.h"
 #include "Components.h"
+#include "Registry.h"
 
 OSType code(const char (&text)[5]);
 ComponentDescription describe(const char (&type)[5], const char (&subtype)[5], const char (&manufacturer)[5],
@@ -16,6 +17,9 @@ registry::AudioComponentSpec audioComponent(const char (&type)[5], const char (&
     const char (&manufacturer)[5], std::int64_t version = 0x10000);
 registry::ThngSpec thng(const char (&type)[5], const char (&subtype)[5], const char (&manufacturer)[5],
     std::int32_t version = 0x10000);
+
+// Options for these folders that look at them at every lookup, so a change is seen at once.
+registry::Options lookingEveryTime(std::vector<std::string> folders);
 
 class RegistryFixture : public ::testing::Test {
 protected:

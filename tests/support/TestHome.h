@@ -27,7 +27,7 @@ public:
         ::setenv("HOME", path().c_str(), 1);
         QDir(mDir.path()).mkpath("Library/Caches/Kalto");
         QDir(mDir.path()).mkpath("Library/Audio/Plug-Ins/Components");
-        registry::setComponentFolders({componentsFolder()});
+        registry::configure(registry::Options({componentsFolder()}));
         registry::noticeChangesAtNextLookup();
     }
     ~TestHome() { ::setenv("HOME", mOldHome.c_str(), 1); }

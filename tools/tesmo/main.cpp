@@ -42,7 +42,7 @@ int main(int argc, char** argv)
         return result::kToolExitPassed;
     }
     // One lookup and the process ends: watching every listed bundle would only cost time.
-    registry::setIndexedBundlesWatched(false);
+    registry::configure(registry::Options::forValidationTool());
     const auto& validate = std::get<tesmo::ValidateRequest>(*request);
     tesmo::Report report(stdout, validate.detail);
     const bool passed = tesmo::validateComponent(validate.description, report);

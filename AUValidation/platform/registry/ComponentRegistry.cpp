@@ -60,8 +60,7 @@ struct FolderState {
 struct RegistryState {
     std::mutex mutex;
     bool configured = false;
-    // Where each folder's index is kept; empty: no index (folders that a caller set).
-    std::string indexFolder;
+    Options options;
     // Answering exact lookups from the folders' indexes, reading only the bundles asked for;
     // order, index and positions are then not kept. Anything else reads every folder in full.
     bool fromIndexes = false;
@@ -79,9 +78,7 @@ struct RegistryState {
     };
     std::unordered_map<const ComponentRecord*, Unread> unread;
     std::unordered_map<std::uint64_t, ComponentRecord*> fromIndexBySlot;
-    std::vector<std::string> folderPaths;
     std::vector<FolderState> folders;
-    Clock::duration recheckInterval = kDefaultRecheckInterval;
     bool lookNow = true;
     Clock::time_point lastLook;
     std::uint64_t looks = 0;
@@ -89,8 +86,6 @@ struct RegistryState {
     std::vector<ComponentRecord*> order;
     CodeTable index;  // over order; each value is the position
     BundleWatcher watcher;
-    bool watchBundles = true;
-    bool watchIndexedBundles = true;
     std::size_t unwatchedBundles = 0;
 };
 
@@ -132,7 +127,7 @@ void resetFolders(RegistryState& s)
     s.diskIndexes.clear();
     s.diskTable.clear();
     s.firstLook = true;
-    for (const std::string& path : s.folderPaths) {
+    for (const std::string& path : s.options.componentFolders) {
         s.folders.push_back({path, {}, true, {}});
     }
     s.lookNow = true;
@@ -144,9 +139,7 @@ void configureIfNeeded(RegistryState& s)
         return;
     }
     s.configured = true;
-    s.folderPaths
-        = {bundle::expandTilde("~/Library/Audio/Plug-Ins/Components"), "/Library/Audio/Plug-Ins/Components"};
-    s.indexFolder = bundle::expandTilde("~/Library/Caches/ComponentRegistry");
+    s.options = Options::standard();
     resetFolders(s);
 }
 
@@ -174,7 +167,7 @@ void loadBundle(RegistryState& s, const std::string& bundlePath, BundleState& bu
     // seen at the next look.
     bundle.path = bundlePath;
     forgetWatches(s, bundle);
-    bundle.watched = s.watchBundles && s.watcher.watch(bundlePath, &bundle, bundle.watches);
+    bundle.watched = s.options.watchBundles && s.watcher.watch(bundlePath, &bundle, bundle.watches);
     if (!bundle.watched) {
         ++s.unwatchedBundles;
     }
@@ -327,7 +320,7 @@ FileStamp folderStampOf(const std::string& path)
 // settled too (a stamp too recent to trust would let a later change pass unseen).
 void writeIndexes(const RegistryState& s)
 {
-    if (s.indexFolder.empty())
+    if (s.options.indexFolder.empty())
         return;
     for (const FolderState& folder : s.folders) {
         if (!folder.stamp.exists() || folder.recent)
@@ -349,7 +342,7 @@ void writeIndexes(const RegistryState& s)
             }
         }
         if (settled)
-            writeFolderIndex(s.indexFolder, index);
+            writeFolderIndex(s.options.indexFolder, index);
     }
 }
 
@@ -414,7 +407,7 @@ bool indexesStillHold(const RegistryState& s)
 // A listed bundle is watched before it is stamped, so that a change after its stamp is seen.
 bool answerFromIndexes(RegistryState& s)
 {
-    if (s.indexFolder.empty() || !s.watchBundles)
+    if (s.options.indexFolder.empty() || !s.options.watchBundles)
         return false;
     std::vector<FileStamp> stamps;
     std::vector<ReadFolderIndex> indexes;
@@ -422,7 +415,7 @@ bool answerFromIndexes(RegistryState& s)
     for (const FolderState& folder : s.folders) {
         const FileStamp stamp = folderStampOf(folder.path);
         std::optional<ReadFolderIndex> index
-            = readFolderIndex(folderIndexPath(s.indexFolder, folder.path), folder.path);
+            = readFolderIndex(folderIndexPath(s.options.indexFolder, folder.path), folder.path);
         if (!index && !stamp.exists()) {
             index = ReadFolderIndex{};  // an absent folder needs no index
         }
@@ -432,7 +425,7 @@ bool answerFromIndexes(RegistryState& s)
         stamps.push_back(stamp);
         indexes.push_back(std::move(*index));
     }
-    if (s.watchIndexedBundles && !watchListedBundles(s, indexes))
+    if (s.options.watchIndexedBundles && !watchListedBundles(s, indexes))
         return false;
     std::size_t total = 0;
     for (std::size_t f = 0; f < s.folders.size(); ++f) {
@@ -478,7 +471,7 @@ void bringUpToDate(RegistryState& s)
 {
     configureIfNeeded(s);
     const Clock::time_point now = Clock::now();
-    if (!s.lookNow && now - s.lastLook < s.recheckInterval) {
+    if (!s.lookNow && now - s.lastLook < s.options.recheckInterval) {
         return;
     }
     s.lookNow = false;
@@ -494,7 +487,7 @@ void bringUpToDate(RegistryState& s)
         }
         // A listed bundle that changed may have changed what the index says: the watcher tells
         // of one that is watched; an unwatched one is stamped again.
-        if (same && (s.watchIndexedBundles || indexesStillHold(s)) && !reloadChangedBundles(s)) {
+        if (same && (s.options.watchIndexedBundles || indexesStillHold(s)) && !reloadChangedBundles(s)) {
             return;
         }
         stopAnsweringFromIndexes(s);
@@ -673,56 +666,35 @@ std::optional<RecordCopy> recordOf(Component component)
     return RecordCopy{component->registration, component->paths};
 }
 
-void setComponentFolders(std::vector<std::string> folders)
+Options Options::standard()
+{
+    return Options(
+        {bundle::expandTilde("~/Library/Audio/Plug-Ins/Components"), "/Library/Audio/Plug-Ins/Components"},
+        bundle::expandTilde("~/Library/Caches/ComponentRegistry"));
+}
+
+Options Options::forValidationTool()
+{
+    Options options = standard();
+    options.watchIndexedBundles = false;
+    return options;
+}
+
+void configure(Options options)
 {
     RegistryState& s = state();
     std::lock_guard lock(s.mutex);
     s.configured = true;
-    s.folderPaths = std::move(folders);
-    s.indexFolder.clear();
+    s.options = std::move(options);
     resetFolders(s);
 }
 
-void setBundleWatching(bool watch)
+Options currentOptions()
 {
     RegistryState& s = state();
     std::lock_guard lock(s.mutex);
     configureIfNeeded(s);
-    s.watchBundles = watch;
-    resetFolders(s);
-}
-
-void setIndexedBundlesWatched(bool watch)
-{
-    RegistryState& s = state();
-    std::lock_guard lock(s.mutex);
-    configureIfNeeded(s);
-    s.watchIndexedBundles = watch;
-    resetFolders(s);
-}
-
-void setIndexFolder(std::string folder)
-{
-    RegistryState& s = state();
-    std::lock_guard lock(s.mutex);
-    configureIfNeeded(s);
-    s.indexFolder = std::move(folder);
-    resetFolders(s);
-}
-
-std::vector<std::string> componentFolders()
-{
-    RegistryState& s = state();
-    std::lock_guard lock(s.mutex);
-    configureIfNeeded(s);
-    return s.folderPaths;
-}
-
-void setRecheckInterval(std::chrono::nanoseconds interval)
-{
-    RegistryState& s = state();
-    std::lock_guard lock(s.mutex);
-    s.recheckInterval = std::chrono::duration_cast<Clock::duration>(interval);
+    return s.options;
 }
 
 void noticeChangesAtNextLookup()

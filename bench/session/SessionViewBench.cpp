@@ -28,6 +28,8 @@ public:
     void setDataSource(toolkit::OutlineViewDataSource*) override { }
     void setDelegate(toolkit::OutlineViewDelegate*) override { }
     void reloadData() override { }
+    void expandAll() override { }
+    void fitColumnToTexts(int, const std::vector<std::string>&) override { }
     void setNeedsDisplay() override { }
     toolkit::TableColumn* tableColumnWithIdentifier(std::string_view) override { return nullptr; }
     int columnWithIdentifier(std::string_view) override { return -1; }

@@ -89,6 +89,13 @@ TEST_F(DataSourceTest, EnableStateVersionTextAndLabels)
     for (const auto& l : labels)
         EXPECT_EQ(controller().numberToValidationResult(l.code), toolkit::localizedString(l.key)) << l.code;
     EXPECT_EQ(controller().numberToValidationResult(3), "");
+
+    // The cell shows a code that no label names by its number, not as an empty text.
+    for (const std::int64_t code : {3, -4}) {
+        comp.set("Compatible", plist::Value::integer(code));
+        EXPECT_EQ(
+            cell("comp", row(0)), toolkit::ObjectValue("Unknown result (" + std::to_string(code) + ")"));
+    }
 }
 
 TEST_F(DataSourceTest, TreeShapeAndOutOfRangeChildren)

@@ -85,13 +85,30 @@ TEST_F(SessionViewTest, CountsCoverEveryEntryAndFollowEachChange)
     EXPECT_EQ(
         statusLine(), "7 components \u00b7 4 on \u00b7 1 failed \u00b7 2 crashed \u00b7 1 not installed");
     filter("acme", true);
-    EXPECT_EQ(
-        statusLine(), "7 components \u00b7 4 on \u00b7 1 failed \u00b7 2 crashed \u00b7 1 not installed")
+    EXPECT_EQ(statusLine(),
+        "7 components \u00b7 4 on \u00b7 1 failed \u00b7 2 crashed \u00b7 1 not installed \u00b7 2 shown")
         << "hidden rows still count";
     controller().deselectFailedAUs(nullptr);
-    EXPECT_EQ(
-        statusLine(), "7 components \u00b7 3 on \u00b7 1 failed \u00b7 2 crashed \u00b7 1 not installed")
+    EXPECT_EQ(statusLine(),
+        "7 components \u00b7 3 on \u00b7 1 failed \u00b7 2 crashed \u00b7 1 not installed \u00b7 2 shown")
         << "Host Crash unticked; the nested failure is not a top-level entry";
+    filter("no such thing", false);
+    EXPECT_EQ(statusLine(),
+        "7 components \u00b7 3 on \u00b7 1 failed \u00b7 2 crashed \u00b7 1 not installed \u00b7 No "
+        "component "
+        "matches the filter");
+    filter("", false);
+    EXPECT_EQ(
+        statusLine(), "7 components \u00b7 3 on \u00b7 1 failed \u00b7 2 crashed \u00b7 1 not installed");
+}
+
+TEST_F(SessionViewTest, AParentShownForAMatchingChildIsOpened)
+{
+    filter("reverb", false);
+    ASSERT_EQ(shownNames(), std::vector<std::string>{"Bundle"});
+    const QModelIndex bundle = tree()->model()->index(0, 0);
+    EXPECT_TRUE(tree()->isExpanded(bundle));
+    EXPECT_NE(statusLine().find("\u00b7 2 shown"), std::string::npos) << statusLine();  // parent and child
 }
 
 TEST_F(SessionViewTest, TheFilterShowsMatchingRowsAndKeepsParentsOfMatchingChildren)
@@ -243,4 +260,33 @@ TEST_F(ControllerFixture, TheCacheOnDiskIsTheSameWithOrWithoutTheViews)
             EXPECT_EQ(*plain[1], *plain[0]);
         }
     }
+}
+
+// Rescan Selected or the Rescan key with nothing to validate says so where the counts are,
+// and validates nothing; a gone component's result says what can be done instead.
+TEST_F(SessionViewTest, NothingToRescanIsSaidInTheStatusLine)
+{
+    const int gone = 2;  // Chorus, Flanger, Gone
+    ASSERT_EQ(shownNames()[gone], "Gone");
+    EXPECT_NE(toolTip("Gone").find("not installed"), std::string::npos) << toolTip("Gone");
+    EXPECT_EQ(toolTip("Gone").find("Rescan"), std::string::npos) << "advice it cannot follow";
+
+    const struct {
+        std::vector<int> selected;
+        const char* said;
+    } cases[] = {
+        {{}, "Select the components to rescan first."},
+        {{gone}, "None of the selected components is installed: there is nothing to validate."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        selectRows(c.selected);
+        controller().rescanSelected(nullptr);
+        EXPECT_EQ(statusLine(), c.said);
+        EXPECT_FALSE(widget("textWindow")->isVisible()) << "a log was shown";
+    }
+    tree()->setCurrentIndex(tree()->model()->index(gone, 0));
+    QTest::keySequence(tree(), QKeySequence(Qt::CTRL | Qt::Key_R));
+    EXPECT_EQ(statusLine(), "Gone is not installed: there is nothing to validate.");
+    EXPECT_FALSE(widget("textWindow")->isVisible());
 }

@@ -104,18 +104,21 @@ def rescan_not_installed(c):
 
 @case
 def cell_states(c):
-    """Which cells take input, as the screen reader hears it: a failed component keeps its box
-    and Rescan but not its texts; a gone one keeps only its box; the rest keep everything."""
+    """Which cells take input, as the screen reader hears it: a failed component keeps its box,
+    its Rescan and its texts (dimmed on screen, but the row can be selected and rescanned); a
+    gone one keeps only its box; the rest keep everything. Boxes are check boxes, ticked or not."""
     table = c.table()
-    failed_labels = {"Failed validation", "Crashed during validation", "Crashed during the host's scan"}
     texts = ("name", "manu", "vers", "comp")
     for row in range(table.row_count()):
         label = table.text(row, "comp")
         installed = label != NOT_INSTALLED
         expected = {"checkbox": True, "rescan": installed}
-        expected.update({column: installed and label not in failed_labels for column in texts})
+        expected.update({column: installed for column in texts})
         shown = {column: table.enabled(row, column) for column in expected}
         assert shown == expected, f"{table.text(row, 'name')} ({label}): {shown}, expected {expected}"
+        box = table.cell(row, "checkbox")
+        assert box.getRoleName() == "check box", f"{table.text(row, 'name')}: a {box.getRoleName()!r}"
+        assert box.name == table.text(row, "name"), f"the box is named {box.name!r}"
     c.leave(c.ui.press, "Cancel")
 
 

@@ -8,6 +8,12 @@ WAIT_TITLE = "Validating"
 PROMPT_TITLE = "Do you want to save your changes?"
 
 
+def titled(name, title):
+    """Whether a window's name is this title, or this title with what it shows after a dash
+    ("Validation Log \u2013 Plate Reverb")."""
+    return name == title or (name or "").startswith(title + " \u2013 ")
+
+
 def wait_until(condition, what, timeout=10.0, interval=0.05):
     deadline = time.monotonic() + timeout
     while True:

@@ -12,6 +12,8 @@ import subprocess
 import time
 import zlib
 
+from common import titled
+
 MARKER = "AUV_E2E_CASE"
 SCREEN = (1024, 768)
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
@@ -224,11 +226,20 @@ class Desktop:
         finally:
             dpy.close()
 
+    @staticmethod
+    def _window_name(dpy, window):
+        """The window's title as the toolkit set it: _NET_WM_NAME in UTF-8, else WM_NAME."""
+        prop = window.get_full_property(dpy.intern_atom("_NET_WM_NAME"), dpy.intern_atom("UTF8_STRING"))
+        if prop is not None:
+            value = prop.value
+            return value.decode("utf-8", "replace") if isinstance(value, bytes) else value
+        return window.get_wm_name()
+
     def _find_window(self, dpy, window, title):
         for child in window.query_tree().children:
-            name = child.get_wm_name()
+            name = self._window_name(dpy, child)
             attributes = child.get_attributes()
-            if name == title and attributes.map_state == 2:  # viewable
+            if titled(name, title) and attributes.map_state == 2:  # viewable
                 return child
             found = self._find_window(dpy, child, title)
             if found is not None:

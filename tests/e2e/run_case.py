@@ -15,6 +15,7 @@ import cases_exit  # noqa: F401
 import cases_features  # noqa: F401
 import cases_handoff  # noqa: F401
 import cases_table  # noqa: F401
+import cases_window  # noqa: F401
 
 
 def main():

@@ -12,7 +12,7 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 import pyatspi  # noqa: E402
 
-from common import LOG_TITLE, MAIN_TITLE, WAIT_TITLE, wait_until  # noqa: E402
+from common import LOG_TITLE, MAIN_TITLE, WAIT_TITLE, titled, wait_until  # noqa: E402
 
 def _states(accessible):
     return accessible.getState()
@@ -83,9 +83,9 @@ class Utility:
         return None
 
     def window(self, title):
-        """The shown top-level window or sheet with this title, or None."""
+        """The shown top-level window or sheet with this title (see titled), or None."""
         for window in children(self.app):
-            if window is not None and window.name == title and showing(window):
+            if window is not None and titled(window.name, title) and showing(window):
                 return window
         return None
 

@@ -23,12 +23,12 @@ tesmo="$utility/Contents/Resources/Tesmo.app/Contents/Pelto/tesmo"
 grep -qx 'tesmo version [0-9]*\.[0-9]*\.[0-9]*' <<< "$("$tesmo" -vers)" \
   || fail "the installed tool does not answer its version query"
 
-# The toolkit, given the installed bundle, loads its layouts (twenty-four outlets) and the texts of the
+# The toolkit, given the installed bundle, loads its layouts (twenty-eight outlets) and the texts of the
 # user's language; a language without translation gets English.
 while read -r lang text; do
   output="$(env -u LANGUAGE -u LC_ALL -u LC_MESSAGES QT_QPA_PLATFORM=offscreen LANG="$lang" \
             "$probe" "$utility" 2>&1)" || fail "the toolkit fails on the installed bundle: $output"
-  [ "$(grep -c '^outlet ' <<< "$output")" -eq 24 ] || fail "not every outlet was connected: $output"
+  [ "$(grep -c '^outlet ' <<< "$output")" -eq 28 ] || fail "not every outlet was connected: $output"
   grep -qx "text $text" <<< "$output" || fail "with LANG=$lang the toolkit does not show \"$text\": $output"
 done <<'CASES'
 en_US.UTF-8 Not installed

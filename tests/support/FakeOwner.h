@@ -36,12 +36,16 @@ public:
         {"beta", true, true, false, {}},
         {"gamma", false, false, true, {{"g1", true, false, true, {}}, {"g2", true, false, true, {}}}},
     };
+    // The top level's order as a sort leaves it, items keeping their identity; empty: as listed.
+    std::vector<std::size_t> rootOrder;
     std::map<std::string, toolkit::Object*> outlets;
     std::vector<std::string> outletsAtAwake;
     std::vector<std::pair<std::string, toolkit::Object*>> actions;
     std::vector<SetValueCall> setValues;
     std::vector<std::string> clickedColumns;
     std::vector<int> selectedAtClick;
+    std::map<std::string, std::string> toolTips;  // by row name, for the text cells
+    std::vector<SetValueCall> refusedEdits;  // the value is left empty
     int awakeCount = 0;
     int terminateNotices = 0;
 
@@ -74,7 +78,8 @@ public:
         const std::vector<FakeEntry>& list = childrenOf(item);
         if (index < 0 || static_cast<std::size_t>(index) >= list.size())
             return nullptr;
-        return &list[static_cast<std::size_t>(index)];
+        const auto at = static_cast<std::size_t>(index);
+        return &list[item == nullptr && !rootOrder.empty() ? rootOrder[at] : at];
     }
     bool outlineViewIsItemExpandable(toolkit::OutlineView&, toolkit::Item item) override
     {
@@ -114,6 +119,19 @@ public:
     {
         clickedColumns.push_back(column.identifier());
         selectedAtClick.push_back(view.selectedColumn());
+    }
+
+    std::string outlineViewToolTipForTableColumnByItem(
+        toolkit::OutlineView&, toolkit::TableColumn&, toolkit::Item item) override
+    {
+        const auto found = toolTips.find(static_cast<const FakeEntry*>(item)->name);
+        return found != toolTips.end() ? found->second : std::string();
+    }
+
+    void outlineViewDidRefuseEditOfTableColumnByItem(
+        toolkit::OutlineView&, toolkit::TableColumn& column, toolkit::Item item) override
+    {
+        refusedEdits.push_back({column.identifier(), static_cast<const FakeEntry*>(item)->name, {}});
     }
 
     void applicationWillTerminate(toolkit::Object*) override { ++terminateNotices; }

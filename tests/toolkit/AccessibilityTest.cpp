@@ -54,6 +54,27 @@ TEST_F(ToolkitAccessibilityTest, ButtonCellsAreNamedAfterTheirRowAndReportTheirS
     }
 }
 
+TEST_F(ToolkitAccessibilityTest, CheckBoxCellsAreCheckBoxesTickedOrNot)
+{
+    for (const int row : {0, 1}) {  // ticked, unticked
+        SCOPED_TRACE(row);
+        QAccessibleInterface* box = cellOf(row, "checkbox");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->role(), QAccessible::CheckBox);
+        EXPECT_TRUE(box->state().checkable);
+    }
+    EXPECT_EQ(cellOf(0, "name")->role(), QAccessible::TreeItem);
+}
+
+// The help text of a cell (for a result: its failing lines) is its description.
+TEST_F(ToolkitAccessibilityTest, ACellsHelpTextIsItsDescription)
+{
+    owner.toolTips["beta"] = "Failures in the last validation:\nFAIL  instance";
+    EXPECT_EQ(cellOf(1, "name")->text(QAccessible::Description).toStdString(), owner.toolTips["beta"]);
+    EXPECT_TRUE(cellOf(0, "name")->text(QAccessible::Description).isEmpty());
+    EXPECT_TRUE(cellOf(1, "rescan")->text(QAccessible::Description).isEmpty());
+}
+
 TEST_F(ToolkitAccessibilityTest, EveryColumnHasATitle)
 {
     QAccessibleTableInterface* cells = table->tableInterface();
@@ -75,7 +96,8 @@ TEST_F(ToolkitAccessibilityTest, CellsReportTheDataSourcesEnabledState)
         bool disabled;
     } cases[] = {
         {0, "name", false},  // installed
-        {1, "name", true},  // failed: its text is disabled
+        {1, "name", false},  // failed: drawn dimmed, but the row can be selected and rescanned
+        {2, "name", true},  // not installed: nothing in the row acts but its box
         {1, "checkbox", false},  // a box always takes a click
         {1, "rescan", false}, {2, "rescan", true},  // not installed: nothing to rescan
     };

@@ -1,14 +1,22 @@
 // The keyboard paths of the main window and how the secondary windows relate to it.
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QWindow>
 
+#include <algorithm>
 #include <set>
 
 #include "LayoutFixture.h"
+#include "ReadableColor.h"
 
 using namespace toolkit;
 
@@ -61,6 +69,91 @@ TEST_F(ToolkitKeyboardTest, RowKeysActOnTheCurrentRowsBoxAndButtonAsAClickWould)
         }
     }
     EXPECT_NE(model->data(cell(0, "rescan"), Qt::ToolTipRole).toString().indexOf(u"Ctrl+R"), -1);
+    // Only the press on gamma's disabled button went nowhere, and the owner heard of it.
+    ASSERT_EQ(owner.refusedEdits.size(), 1u);
+    EXPECT_EQ(owner.refusedEdits[0].column, "rescan");
+    EXPECT_EQ(owner.refusedEdits[0].name, "gamma");
+}
+
+TEST_F(ToolkitKeyboardTest, EscapeInTheFilterClearsItAndGivesTheTableTheKeyboard)
+{
+    auto* field = qobject_cast<QLineEdit*>(widgetOf(owner.outlets["filterField"]));
+    ASSERT_NE(field, nullptr);
+    QTest::keySequence(main, QKeySequence(Qt::CTRL | Qt::Key_F));
+    EXPECT_EQ(QApplication::focusWidget(), field) << "Ctrl+F reaches the filter";
+    QTest::keyClicks(field, "beta");
+    owner.actions.clear();
+    QTest::keySequence(field, QKeySequence(Qt::Key_Escape));
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), tree);
+    ASSERT_EQ(owner.actions.size(), 1u) << "the window was asked to close";
+    EXPECT_EQ(owner.actions[0].first, "filterTextChanged:");
+    // In an empty field, Escape is the window's again.
+    field->setFocus();
+    owner.actions.clear();
+    QTest::keySequence(field, QKeySequence(Qt::Key_Escape));
+    ASSERT_EQ(owner.actions.size(), 1u);
+    EXPECT_EQ(owner.actions[0].first, "quit:");
+}
+
+TEST_F(ToolkitKeyboardTest, ReturnShowsTheRowsReportAndTheMenuKeysOpenItsMenuAtTheRow)
+{
+    tree->setCurrentIndex(cell(1, "name"));
+    owner.actions.clear();
+    QTest::keySequence(tree, QKeySequence(Qt::Key_Return));
+    ASSERT_EQ(owner.actions.size(), 1u);
+    EXPECT_EQ(owner.actions[0].first, "showLastReport:");
+    EXPECT_EQ(view->clickedItem(), nullptr) << "a key names no clicked row";
+
+    for (const QKeySequence& keys : {QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)}) {
+        SCOPED_TRACE(keys.toString().toStdString());
+        QTest::keySequence(tree, keys);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(menu->geometry().contains(
+            tree->viewport()->mapToGlobal(tree->visualRect(cell(1, "name")).bottomLeft() + QPoint(5, 1))))
+            << "the menu opens at the current row";
+        menu->close();
+        QApplication::processEvents();
+    }
+}
+
+// The row's own Rescan and On/Off come first, each with its key and in the row's state; the
+// layout's entries follow with theirs.
+TEST_F(ToolkitKeyboardTest, TheContextMenuOffersTheRowsControlsWithTheirKeys)
+{
+    struct Case {
+        int row;
+        bool rescanEnabled;
+        bool ticked;
+    };
+    for (const Case c : {Case{0, true, true}, Case{2, false, false}}) {  // alpha; gamma is not installed
+        SCOPED_TRACE(c.row);
+        owner.setValues.clear();
+        tree->setCurrentIndex(cell(c.row, "name"));
+        QTest::keySequence(tree, QKeySequence(Qt::SHIFT | Qt::Key_F10));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        const QList<QAction*> entries = menu->actions();
+        ASSERT_GE(entries.size(), 5);
+        EXPECT_EQ(entries[0]->text(), "Rescan");
+        EXPECT_EQ(entries[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+        EXPECT_EQ(entries[0]->isEnabled(), c.rescanEnabled);
+        EXPECT_EQ(entries[1]->text(), "On");
+        EXPECT_EQ(entries[1]->shortcut(), QKeySequence(Qt::Key_Space));
+        EXPECT_EQ(entries[1]->isChecked(), c.ticked);
+        EXPECT_TRUE(entries[2]->isSeparator());
+        const auto report = std::find_if(
+            entries.begin(), entries.end(), [](const QAction* a) { return a->text() == "Show Last Report"; });
+        ASSERT_NE(report, entries.end());
+        EXPECT_EQ((*report)->shortcut(), QKeySequence(Qt::Key_Return));
+        entries[1]->trigger();
+        ASSERT_EQ(owner.setValues.size(), 1u);
+        EXPECT_EQ(owner.setValues[0].column, "checkbox");
+        EXPECT_EQ(owner.setValues[0].value, ObjectValue(!c.ticked));
+        menu->close();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(ToolkitKeyboardTest, EscapeAndCtrlQCloseTheMainWindowAsItsCloseButtonDoes)
@@ -113,4 +206,64 @@ TEST_F(ToolkitKeyboardTest, WaitAndLogWindowsBelongToTheMainWindowAndOpenOverIt)
 TEST_F(ToolkitLayoutTest, TheKeyboardStartsInTheTable)
 {
     EXPECT_EQ(widgetOf(owner.outlets["window"])->focusWidget(), tree);
+}
+
+// A layout larger than the screen (a small one, or a scaled one) opens within it, so that no
+// button is cut off.
+TEST_F(ToolkitLayoutTest, TheFirstWindowFitsTheScreensAvailableArea)
+{
+    QWidget* main = widgetOf(owner.outlets["window"]);
+    ASSERT_TRUE(main->isVisible());
+    const QRect available = main->screen()->availableGeometry();
+    ASSERT_LT(available.width(), 820) << "the test screen is wider than the layout";
+    EXPECT_TRUE(available.contains(main->geometry()))
+        << main->geometry().x() << "," << main->geometry().y() << " " << main->geometry().width() << "x"
+        << main->geometry().height();
+}
+
+TEST_F(ToolkitKeyboardTest, TheLogWindowClosesWithEscapeAndCtrlW)
+{
+    auto* log = owner.outlet<Window>("textWindow");
+    ASSERT_NE(log, nullptr);
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        SCOPED_TRACE(keys.toString().toStdString());
+        log->makeKeyAndOrderFront(nullptr);
+        QApplication::setActiveWindow(widgetOf(log));
+        owner.actions.clear();
+        QTest::keySequence(widgetOf(owner.outlets["textField"]), keys);
+        EXPECT_FALSE(log->isVisible());
+        EXPECT_TRUE(owner.actions.empty()) << "the main window was asked to close";
+    }
+}
+
+// Lines that report a failure are bold and in a colour that keeps 4.5:1 against the log's
+// background, light or dark; the other lines stay as they were.
+TEST_F(ToolkitLayoutTest, FailingLinesStandOutReadablyInLightAndDarkPalettes)
+{
+    auto* view = owner.outlet<TextView>("textField");
+    auto* editor = qobject_cast<QPlainTextEdit*>(widgetOf(view));
+    ASSERT_NE(editor, nullptr);
+    for (const auto& [base, text] : {std::pair{QColor(Qt::white), QColor(Qt::black)},
+             std::pair{QColor(0x20, 0x20, 0x20), QColor(0xe0, 0xe0, 0xe0)}}) {
+        SCOPED_TRACE(base.name().toStdString());
+        QPalette palette = editor->palette();
+        palette.setColor(QPalette::Base, base);
+        palette.setColor(QPalette::Text, text);
+        editor->setPalette(palette);
+        view->setMarkedLines({"FAIL", "ERROR"});
+        view->setString("checked aufx gain acme\nFAIL  instance: no instance\nVAL_ERROR: cannot run\n");
+        view->setFont(userFixedPitchFontOfSize(9));  // as the log is shown: after the text
+        const QTextDocument* doc = editor->document();
+        for (int line = 0; line < 3; ++line) {
+            SCOPED_TRACE(line);
+            QTextCursor inside(doc->findBlockByNumber(line));
+            inside.movePosition(QTextCursor::Right);
+            const QTextCharFormat drawn = inside.charFormat();
+            const bool marked = line > 0;
+            EXPECT_EQ(drawn.fontWeight() == QFont::Bold, marked);
+            if (marked) {
+                EXPECT_GE(contrastRatio(drawn.foreground().color(), base), 4.5);
+            }
+        }
+    }
 }

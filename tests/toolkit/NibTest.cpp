@@ -44,6 +44,10 @@ TEST_F(ToolkitLayoutTest, EveryOutletIsBoundByNameWithItsKindBeforeAwake)
         {"choicesNotice", [](Object* o) { return dynamic_cast<TextField*>(o) != nullptr; }},
         {"switchOffAgainButton", [](Object* o) { return dynamic_cast<Button*>(o) != nullptr; }},
         {"dismissChoicesButton", [](Object* o) { return dynamic_cast<Button*>(o) != nullptr; }},
+        {"logSummary", [](Object* o) { return dynamic_cast<TextField*>(o) != nullptr; }},
+        {"copyLogButton", [](Object* o) { return dynamic_cast<Button*>(o) != nullptr; }},
+        {"saveLogButton", [](Object* o) { return dynamic_cast<Button*>(o) != nullptr; }},
+        {"closeLogButton", [](Object* o) { return dynamic_cast<Button*>(o) != nullptr; }},
     };
     EXPECT_EQ(owner.outlets.size(), expected.size());
     for (const auto& [name, isKind] : expected) {

@@ -209,3 +209,26 @@ TEST_F(ToolkitOutlineViewTest, ATextLongerThanAnyCellIsCutWhereItIsShown)
     }
     widgetOf(owner.outlets["window"])->repaint();  // drawn in a moment, not minutes
 }
+
+// A sort reloads the rows in a new order: the rows the user chose, the current one and the
+// opened ones are still so afterwards, found by their items.
+TEST_F(ToolkitOutlineViewTest, AReloadKeepsTheSelectionTheCurrentRowAndOpenedRows)
+{
+    tree->setExpanded(model->index(2, 0), true);  // gamma
+    const QModelIndex g2 = model->index(1, 0, model->index(2, 0));
+    tree->selectionModel()->select(
+        model->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    tree->selectionModel()->select(g2, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    tree->selectionModel()->setCurrentIndex(g2.siblingAtColumn(1), QItemSelectionModel::NoUpdate);
+
+    owner.rootOrder = {2, 1, 0};  // gamma, beta, alpha
+    view->reloadData();
+
+    const QModelIndex gamma = model->index(0, 0);
+    EXPECT_TRUE(tree->isExpanded(gamma));
+    std::vector<std::string> selected;
+    for (const Item item : view->selectedItems())
+        selected.push_back(static_cast<const FakeEntry*>(item)->name);
+    EXPECT_EQ(selected, (std::vector<std::string>{"g2", "alpha"}));
+    EXPECT_EQ(tree->currentIndex(), model->index(1, 1, gamma));
+}

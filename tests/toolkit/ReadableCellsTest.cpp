@@ -4,8 +4,12 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QImage>
+#include <QPainter>
 #include <QTest>
 #include <QToolTip>
+
+#include <algorithm>
 
 #include "ButtonCellDelegate.h"
 #include "LayoutFixture.h"
@@ -64,7 +68,7 @@ TEST_F(ToolkitReadableCellsTest, DisabledTextIsDimmedButReadableOnEveryBackgroun
                 : drawn.backgroundBrush.color();
             for (const QColor& on : {background, drawn.palette.color(QPalette::Base),
                      drawn.palette.color(QPalette::AlternateBase)})
-                EXPECT_GE(contrastRatio(text, on), kReadableContrast) << on.name().toStdString();
+                EXPECT_GE(contrastRatio(text, on), 4.5) << on.name().toStdString();
         }
     }
 }
@@ -109,4 +113,28 @@ TEST_F(ToolkitReadableCellsTest, TheSortedColumnIsMarkedAndWidthsSuitTheColumns)
     const int rescan = header->logicalIndex(view->columnWithIdentifier("rescan"));
     EXPECT_GE(header->sectionSize(rescan), buttonWidth);
     EXPECT_LE(header->sectionSize(rescan), buttonWidth + 16);
+}
+
+// A Rescan button that cannot be pressed looks so: its title is drawn in the disabled colours,
+// not in those of a button that works.
+TEST_F(ToolkitReadableCellsTest, ADisabledButtonIsDrawnDisabled)
+{
+    ASSERT_NE(delegate(), nullptr);
+    const auto darkest = [&](const QModelIndex& index) {
+        QStyleOptionViewItem option = optionFor(index);
+        option.rect.moveTo(0, 0);
+        QImage image(option.rect.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        delegate()->paint(&painter, option, index);
+        painter.end();
+        int lightness = 255;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                lightness = std::min(lightness, QColor(image.pixel(x, y)).lightness());
+        return lightness;
+    };
+    const int working = darkest(cell(0, "rescan"));  // alpha
+    const int gone = darkest(cell(2, "rescan"));  // gamma is not installed
+    EXPECT_GT(gone, working + 40) << "the disabled title is as dark as a working one";
 }

@@ -255,6 +255,66 @@
         <source>Failures</source>
         <translation>Fehler</translation>
     </message>
+    <message>
+        <source>Unknown result (%1)</source>
+        <translation>Unbekanntes Ergebnis (%1)</translation>
+    </message>
+    <message>
+        <source>This component is not installed, so it cannot be validated. Install it again, or untick it.</source>
+        <translation>Diese Komponente ist nicht installiert und kann daher nicht validiert werden. Installieren Sie sie erneut oder wählen Sie sie ab.</translation>
+    </message>
+    <message>
+        <source>%1 shown</source>
+        <translation>%1 angezeigt</translation>
+    </message>
+    <message>
+        <source>No component matches the filter</source>
+        <translation>Keine Komponente passt zum Filter</translation>
+    </message>
+    <message>
+        <source>Select the components to rescan first.</source>
+        <translation>Wählen Sie zuerst die Komponenten aus, die neu geprüft werden sollen.</translation>
+    </message>
+    <message>
+        <source>None of the selected components is installed: there is nothing to validate.</source>
+        <translation>Keine der ausgewählten Komponenten ist installiert: Es gibt nichts zu validieren.</translation>
+    </message>
+    <message>
+        <source>%1 is not installed: there is nothing to validate.</source>
+        <translation>%1 ist nicht installiert: Es gibt nichts zu validieren.</translation>
+    </message>
+    <message>
+        <source>%1 selected components</source>
+        <translation>%1 ausgewählte Komponenten</translation>
+    </message>
+    <message>
+        <source>%1 of %2 validated: %3 passed, %4 failed or crashed</source>
+        <translation>%1 von %2 validiert: %3 bestanden, %4 fehlgeschlagen oder abgestürzt</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Validation Log</source>
+        <translation>Validierungsprotokoll</translation>
+    </message>
+    <message>
+        <source>Validation Log – %1</source>
+        <translation>Validierungsprotokoll – %1</translation>
+    </message>
+    <message>
+        <source>Save the Validation Log</source>
+        <translation>Validierungsprotokoll sichern</translation>
+    </message>
+    <message>
+        <source>The report could not be saved.</source>
+        <translation>Der Bericht konnte nicht gesichert werden.</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -268,28 +328,8 @@
         <translation>Name,Hersteller,An,Version,Neu prüfen,Validierung</translation>
     </message>
     <message>
-        <source>Deselect Failed</source>
-        <translation>Fehlerhafte abwählen</translation>
-    </message>
-    <message>
-        <source>Rescan All</source>
-        <translation>Alle neu prüfen</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
         <source>Filter by name, manufacturer, version or result</source>
         <translation>Nach Name, Hersteller, Version oder Ergebnis filtern</translation>
-    </message>
-    <message>
-        <source>Problems only</source>
-        <translation>Nur Probleme</translation>
     </message>
     <message>
         <source>Show only failed, crashed and not installed components</source>
@@ -351,12 +391,68 @@
         <source>Export List…</source>
         <translation>Liste exportieren…</translation>
     </message>
+    <message>
+        <source>&amp;Deselect Failed</source>
+        <translation>&amp;Fehlerhafte abwählen</translation>
+    </message>
+    <message>
+        <source>Rescan &amp;All</source>
+        <translation>&amp;Alle neu prüfen</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>Abb&amp;rechen</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Problems only</source>
+        <translation>Nur &amp;Probleme</translation>
+    </message>
+    <message>
+        <source>Rescan &amp;Selected</source>
+        <translation>A&amp;uswahl neu prüfen</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>Components</source>
+        <translation>Komponenten</translation>
+    </message>
 </context>
 <context>
     <name>ValidationLog</name>
     <message>
         <source>Validation Log</source>
         <translation>Validierungsprotokoll</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>Bericht</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>Copy the whole report</source>
+        <translation>Den ganzen Bericht kopieren</translation>
+    </message>
+    <message>
+        <source>&amp;Save…</source>
+        <translation>&amp;Sichern …</translation>
+    </message>
+    <message>
+        <source>Save the report as a text file</source>
+        <translation>Den Bericht als Textdatei sichern</translation>
+    </message>
+    <message>
+        <source>C&amp;lose</source>
+        <translation>Sch&amp;ließen</translation>
     </message>
 </context>
 <context>

@@ -255,6 +255,66 @@
         <source>Failures</source>
         <translation>Failures</translation>
     </message>
+    <message>
+        <source>Unknown result (%1)</source>
+        <translation>Unknown result (%1)</translation>
+    </message>
+    <message>
+        <source>This component is not installed, so it cannot be validated. Install it again, or untick it.</source>
+        <translation>This component is not installed, so it cannot be validated. Install it again, or untick it.</translation>
+    </message>
+    <message>
+        <source>%1 shown</source>
+        <translation>%1 shown</translation>
+    </message>
+    <message>
+        <source>No component matches the filter</source>
+        <translation>No component matches the filter</translation>
+    </message>
+    <message>
+        <source>Select the components to rescan first.</source>
+        <translation>Select the components to rescan first.</translation>
+    </message>
+    <message>
+        <source>None of the selected components is installed: there is nothing to validate.</source>
+        <translation>None of the selected components is installed: there is nothing to validate.</translation>
+    </message>
+    <message>
+        <source>%1 is not installed: there is nothing to validate.</source>
+        <translation>%1 is not installed: there is nothing to validate.</translation>
+    </message>
+    <message>
+        <source>%1 selected components</source>
+        <translation>%1 selected components</translation>
+    </message>
+    <message>
+        <source>%1 of %2 validated: %3 passed, %4 failed or crashed</source>
+        <translation>%1 of %2 validated: %3 passed, %4 failed or crashed</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Validation Log</source>
+        <translation>Validation Log</translation>
+    </message>
+    <message>
+        <source>Validation Log – %1</source>
+        <translation>Validation Log – %1</translation>
+    </message>
+    <message>
+        <source>Save the Validation Log</source>
+        <translation>Save the Validation Log</translation>
+    </message>
+    <message>
+        <source>The report could not be saved.</source>
+        <translation>The report could not be saved.</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -268,28 +328,8 @@
         <translation>Name,Manufacturer,On,Version,Rescan,Validation</translation>
     </message>
     <message>
-        <source>Deselect Failed</source>
-        <translation>Deselect Failed</translation>
-    </message>
-    <message>
-        <source>Rescan All</source>
-        <translation>Rescan All</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
         <source>Filter by name, manufacturer, version or result</source>
         <translation>Filter by name, manufacturer, version or result</translation>
-    </message>
-    <message>
-        <source>Problems only</source>
-        <translation>Problems only</translation>
     </message>
     <message>
         <source>Show only failed, crashed and not installed components</source>
@@ -351,12 +391,68 @@
         <source>Export List…</source>
         <translation>Export List…</translation>
     </message>
+    <message>
+        <source>&amp;Deselect Failed</source>
+        <translation>&amp;Deselect Failed</translation>
+    </message>
+    <message>
+        <source>Rescan &amp;All</source>
+        <translation>Rescan &amp;All</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Problems only</source>
+        <translation>&amp;Problems only</translation>
+    </message>
+    <message>
+        <source>Rescan &amp;Selected</source>
+        <translation>Rescan &amp;Selected</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>Components</source>
+        <translation>Components</translation>
+    </message>
 </context>
 <context>
     <name>ValidationLog</name>
     <message>
         <source>Validation Log</source>
         <translation>Validation Log</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Copy</translation>
+    </message>
+    <message>
+        <source>Copy the whole report</source>
+        <translation>Copy the whole report</translation>
+    </message>
+    <message>
+        <source>&amp;Save…</source>
+        <translation>&amp;Save…</translation>
+    </message>
+    <message>
+        <source>Save the report as a text file</source>
+        <translation>Save the report as a text file</translation>
+    </message>
+    <message>
+        <source>C&amp;lose</source>
+        <translation>C&amp;lose</translation>
     </message>
 </context>
 <context>

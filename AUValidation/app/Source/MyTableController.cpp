@@ -12,6 +12,7 @@
 #include "Globals.h"
 #include "HostMakerEntry.h"
 #include "Paths.h"
+#include "ResultCode.h"
 
 namespace {
 
@@ -42,6 +43,9 @@ constexpr NamedAction kActions[] = {
     {"showInFolder:", &MyTableController::showInFolder},
     {"copyPath:", &MyTableController::copyPath},
     {"exportList:", &MyTableController::exportList},
+    {"closeLog:", &MyTableController::closeLog},
+    {"copyLog:", &MyTableController::copyLog},
+    {"saveLog:", &MyTableController::saveLog},
     {"filterTextChanged:", &MyTableController::filterTextChanged},
     {"problemsOnlyChanged:", &MyTableController::problemsOnlyChanged},
     {"changedOnlyChanged:", &MyTableController::changedOnlyChanged},
@@ -88,6 +92,14 @@ bool MyTableController::connectOutlet(std::string_view name, toolkit::Object* ob
         return bindOutlet(stopButton, object);
     if (name == "filterField")
         return bindOutlet(filterField, object);
+    if (name == "logSummary")
+        return bindOutlet(logSummary, object);
+    if (name == "copyLogButton")
+        return bindOutlet(copyLogButton, object);
+    if (name == "saveLogButton")
+        return bindOutlet(saveLogButton, object);
+    if (name == "closeLogButton")
+        return bindOutlet(closeLogButton, object);
     if (name == "waitLabel")
         return bindOutlet(waitLabel, object);
     if (name == "waitProgress")
@@ -132,6 +144,19 @@ bool MyTableController::performAction(std::string_view action, toolkit::Object* 
 bool MyTableController::respondsToAction(std::string_view action) const
 {
     return actionNamed(action) != nullptr;
+}
+
+// The version and the result are never cut, in any language: a crash and a failure must not
+// look alike. The name column gives way.
+void MyTableController::fitTextColumns()
+{
+    std::vector<std::string> results{toolkit::localizedString("NotInstalled"),
+        toolkit::localizedString("Stopped"), toolkit::localizedString("Timed out")};
+    for (const result::ResultCode& row : result::kResultCodes)
+        results.push_back(numberToValidationResult(row.code));
+    outlineView->fitColumnToTexts(outlineView->columnWithIdentifier(column::kValidation), results);
+    outlineView->fitColumnToTexts(outlineView->columnWithIdentifier(column::kVersion),
+        {toolkit::localizedString("Not Available"), "255.255.255"});
 }
 
 void MyTableController::prepareLoadedTable()
@@ -208,6 +233,7 @@ void MyTableController::awakeFromNib()
         if (const int at = outlineView->columnWithIdentifier(column::kRescan); at >= 0)
             outlineView->moveColumn(at, column::kRescanPosition);
         outlineView->reloadData();
+        fitTextColumns();
         if (const int at = outlineView->columnWithIdentifier(column::kManufacturer); at >= 0) {
             outlineView->selectColumn(at, false);
             outlineView->setSortIndicatorColumn(at);  // the rows were just sorted by maker

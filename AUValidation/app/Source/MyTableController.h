@@ -56,6 +56,9 @@ public:
         const toolkit::ObjectValue& value, toolkit::TableColumn& column, toolkit::Item item) override;
     std::string outlineViewToolTipForTableColumnByItem(
         toolkit::OutlineView& view, toolkit::TableColumn& column, toolkit::Item item) override;
+    // A Rescan key on a component that is gone says why nothing happens.
+    void outlineViewDidRefuseEditOfTableColumnByItem(
+        toolkit::OutlineView& view, toolkit::TableColumn& column, toolkit::Item item) override;
     // The result column's image: the same states as its text, at a glance.
     toolkit::StatusImage outlineViewImageForTableColumnByItem(
         toolkit::OutlineView& view, toolkit::TableColumn& column, toolkit::Item item) override;
@@ -87,6 +90,10 @@ public:
     void exportList(Sender sender);
     // Writes every entry to path: JSON for a ".json" name, CSV otherwise. Nothing when written.
     std::optional<bundle::FileWriteError> exportListTo(const std::string& path);
+    // The log window's buttons.
+    void closeLog(Sender sender);
+    void copyLog(Sender sender);
+    void saveLog(Sender sender);
     // Filtering the table: a view only; every action still acts on every entry.
     void filterTextChanged(Sender sender);
     void problemsOnlyChanged(Sender sender);
@@ -113,12 +120,22 @@ private:
     // "Stopped" or "Timed out" for an entry whose last validation of this session was ended so;
     // null for any other.
     const char* interruptionKey(const plist::Dictionary& auEntry) const;
-    void showLog(const std::string& text);
+    // The log window with this text; subject names what was validated in its title, summary
+    // is the line above the text (none when empty).
+    void showLog(const std::string& text, const std::string& subject = {}, const std::string& summary = {});
+    // "Name: result" of an entry, as the summary of its report.
+    std::string summaryOf(const plist::Dictionary& auEntry);
     static std::string versionText(const plist::Dictionary& auEntry);
     static std::string nameOf(const plist::Dictionary& auEntry);
+    // The result column's text of an installed entry: its label, or the unknown code's number.
+    std::string resultText(std::int32_t code);
     // Refreshes the shown rows for the current filter, before the view asks for them.
     void applyRowFilter();
+    void showFilteredRows();
+    void fitTextColumns();
     void refreshStatusLine();
+    // Says in the status line why an action did nothing, until the counts change.
+    void showStatusNote(const std::string& note);
     void recountEntries();
     // What changed since the host's scan: the versions the bundles declare now, and the
     // installed components the table does not list. Worked out with the counts.
@@ -206,6 +223,10 @@ private:
     toolkit::Button* rescanSelectedButton = nullptr;
     toolkit::Button* stopButton = nullptr;
     toolkit::TextField* filterField = nullptr;
+    toolkit::TextField* logSummary = nullptr;
+    toolkit::Button* copyLogButton = nullptr;
+    toolkit::Button* saveLogButton = nullptr;
+    toolkit::Button* closeLogButton = nullptr;
     bool mWayOutBegun = false;
     bool mValidating = false;
     // Marks a validation as running for as long as it lives.

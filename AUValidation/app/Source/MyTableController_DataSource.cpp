@@ -7,6 +7,7 @@
 #include "Columns.h"
 #include "InstalledComponent.h"
 #include "IsInstalled.h"
+#include "LocalizedFormat.h"
 #include "MyTableController.h"
 #include "ResultCode.h"
 
@@ -66,6 +67,15 @@ const char* MyTableController::interruptionKey(const plist::Dictionary& auEntry)
                                                    : toolkit::localizableKey("Stopped");
 }
 
+// A code that no label names is shown with its number rather than as an empty cell, so that a
+// host newer than this utility still says that it wrote something.
+std::string MyTableController::resultText(std::int32_t code)
+{
+    if (result::find(code) != nullptr)
+        return numberToValidationResult(code);
+    return localizedFormat(toolkit::localizableKey("Unknown result (%1)"), {std::to_string(code)});
+}
+
 std::string MyTableController::versionText(const plist::Dictionary& auEntry)
 {
     const auto packed = entry::version(auEntry);
@@ -108,7 +118,7 @@ toolkit::ObjectValue MyTableController::outlineViewObjectValueForTableColumnByIt
         // Until the utility quits, an ended run reads as what it was, not as a crash.
         if (const char* interrupted = interruptionKey(auEntry))
             return toolkit::localizedString(interrupted);
-        return numberToValidationResult(code);
+        return resultText(code);
     }
     return installed && entry::enableState(auEntry);
 }

@@ -9,6 +9,7 @@
 
 #include "CacheEntry.h"
 #include "CacheTable.h"
+#include "Columns.h"
 #include "IsInstalled.h"
 #include "LocalizedFormat.h"
 #include "MyTableController.h"
@@ -19,16 +20,27 @@ void MyTableController::filterTextChanged(Sender sender)
 {
     const auto* field = dynamic_cast<const toolkit::TextField*>(sender);
     mRowFilter.setText(field != nullptr ? field->stringValue() : std::string());
-    if (outlineView != nullptr)
-        outlineView->reloadData();
+    showFilteredRows();
 }
 
 void MyTableController::problemsOnlyChanged(Sender sender)
 {
     const auto* toggle = dynamic_cast<const toolkit::Button*>(sender);
     mRowFilter.setProblemsOnly(toggle != nullptr && toggle->state());
-    if (outlineView != nullptr)
+    showFilteredRows();
+}
+
+// A parent shown for a child that matches is opened, so that the match is in sight.
+void MyTableController::showFilteredRows()
+{
+    // Worked out now for the status line; the view's reload asks again for the rows it shows.
+    applyRowFilter();
+    if (outlineView != nullptr) {
         outlineView->reloadData();
+        if (mRowFilter.isActive())
+            outlineView->expandAll();
+    }
+    refreshStatusLine();
 }
 
 namespace {
@@ -169,5 +181,32 @@ void MyTableController::refreshStatusLine()
     if (updated > 0)
         line
             += " \u00b7 " + localizedFormat(toolkit::localizableKey("%1 updated"), {std::to_string(updated)});
+    // The counts are of every component; while filtering, the line also says how many are shown.
+    if (mRowFilter.isActive()) {
+        const std::size_t shown = mRowFilter.shownCount();
+        line += " \u00b7 ";
+        line += shown == 0 ? toolkit::localizedString("No component matches the filter")
+                           : localizedFormat(toolkit::localizableKey("%1 shown"), {std::to_string(shown)});
+    }
     statusLine->setStringValue(line);
+}
+
+void MyTableController::showStatusNote(const std::string& note)
+{
+    if (statusLine != nullptr)
+        statusLine->setStringValue(note);
+}
+
+void MyTableController::outlineViewDidRefuseEditOfTableColumnByItem(
+    toolkit::OutlineView&, toolkit::TableColumn& column, toolkit::Item item)
+{
+    if (column.identifier() != column::kRescan || item == nullptr)
+        return;
+    const plist::Dictionary& auEntry = entryOfItem(item);
+    if (entry::isPlaceholder(auEntry) || isInstalled(auEntry))
+        return;
+    const std::string* name = entry::text(auEntry, entry::kAUName);
+    showStatusNote(
+        localizedFormat(toolkit::localizableKey("%1 is not installed: there is nothing to validate."),
+            {name != nullptr ? *name : std::string()}));
 }

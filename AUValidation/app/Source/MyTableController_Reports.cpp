@@ -5,6 +5,7 @@
 #include "CacheTable.h"
 #include "Columns.h"
 #include "InstalledComponent.h"
+#include "IsInstalled.h"
 #include "MyTableController.h"
 #include "ValidationReport.h"
 
@@ -24,6 +25,10 @@ std::string MyTableController::outlineViewToolTipForTableColumnByItem(
         return updatedToolTip(auEntry);
     if (column.identifier() != column::kValidation)
         return {};
+    // Rescanning a component that is gone cannot tell why; what can be done is another thing.
+    if (!isInstalled(auEntry))
+        return toolkit::localizedString(
+            "This component is not installed, so it cannot be validated. Install it again, or untick it.");
     // A changed version comes first: it may be why the result no longer holds.
     const std::string updated = updatedToolTip(auEntry);
     const std::string prefix = updated.empty() ? std::string() : updated + "\n";
@@ -62,11 +67,13 @@ void MyTableController::showLastReport(Sender)
     if (entry::isPlaceholder(auEntry))
         return;
     const auto found = mReports.find(&auEntry);
+    const std::string* name = entry::text(auEntry, entry::kAUName);
+    const std::string subject = name != nullptr ? *name : std::string();
     if (found != mReports.end()) {
-        showLog(found->second);
+        showLog(found->second, subject, summaryOf(auEntry));
         return;
     }
-    const std::string* name = entry::text(auEntry, entry::kAUName);
     showLog((name != nullptr ? *name + "\n\n" : std::string())
-        + toolkit::localizedString("No report in this session: this result comes from Kalto's scan."));
+            + toolkit::localizedString("No report in this session: this result comes from Kalto's scan."),
+        subject, summaryOf(auEntry));
 }

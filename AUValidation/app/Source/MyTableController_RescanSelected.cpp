@@ -1,6 +1,7 @@
 // Validating every selected component under one wait window, several at once, and showing all
 // their reports one after the other in the order of the selection.
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -8,7 +9,9 @@
 #include "CacheTable.h"
 #include "Globals.h"
 #include "IsInstalled.h"
+#include "LocalizedFormat.h"
 #include "MyTableController.h"
+#include "ResultCode.h"
 #include "StatusCounts.h"
 
 void MyTableController::rescanSelected(Sender)
@@ -21,8 +24,17 @@ void MyTableController::rescanSelected(Sender)
         if (!entry::isPlaceholder(auEntry))
             entries.push_back(&auEntry);
     }
-    if (entries.empty())
+    // Nothing to validate is said where the counts are, rather than by a silent no.
+    if (entries.empty()) {
+        showStatusNote(toolkit::localizedString("Select the components to rescan first."));
         return;
+    }
+    if (std::none_of(
+            entries.begin(), entries.end(), [](const plist::Dictionary* e) { return isInstalled(*e); })) {
+        showStatusNote(toolkit::localizedString(
+            "None of the selected components is installed: there is nothing to validate."));
+        return;
+    }
 
     const ValidationInProgress validating(mValidating);
     // A component that a Rescan button could not validate is left as it is; the others are
@@ -47,6 +59,9 @@ void MyTableController::rescanSelected(Sender)
 
     // Results are stored, and reports joined, in the order of the selection.
     std::string reports;
+    int validated = 0;
+    int passed = 0;
+    int problems = 0;
     for (std::size_t at = 0; at < entries.size(); ++at) {
         plist::Dictionary& auEntry = *entries[at];
         if (at > 0)
@@ -69,8 +84,15 @@ void MyTableController::rescanSelected(Sender)
         storeOutcome(auEntry, *entry::componentDescription(auEntry), outcome);
         mCounts.replace(before, standingOf(auEntry));
         reports += logBuffer;
+        const std::int32_t code = entry::resultCode(auEntry);
+        ++validated;
+        passed += static_cast<int>(code == result::kPassed || code == result::kWarned);
+        problems += static_cast<int>(result::isProblem(code));
     }
-    showLog(reports);
+    const std::string total = std::to_string(entries.size());
+    showLog(reports, localizedFormat(toolkit::localizableKey("%1 selected components"), {total}),
+        localizedFormat(toolkit::localizableKey("%1 of %2 validated: %3 passed, %4 failed or crashed"),
+            {std::to_string(validated), total, std::to_string(passed), std::to_string(problems)}));
     outlineView->setNeedsDisplay();
     refreshStatusLine();
 }

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr double kLogFontSize = 9;
-
 std::optional<plist::Value> storedValue(const toolkit::ObjectValue& value)
 {
     if (const bool* flag = std::get_if<bool>(&value))
@@ -82,7 +80,7 @@ void MyTableController::revalidate(plist::Dictionary& auEntry)
     }
     myLogFunc(outcome.log.c_str());
     storeOutcome(auEntry, *description, outcome);
-    showLog(logBuffer);
+    showLog(logBuffer, nameOf(auEntry), summaryOf(auEntry));
 }
 
 void MyTableController::storeOutcome(plist::Dictionary& auEntry, const ComponentDescription& description,
@@ -134,14 +132,4 @@ std::string MyTableController::nameOf(const plist::Dictionary& auEntry)
 {
     const std::string* name = entry::text(auEntry, entry::kAUName);
     return name != nullptr ? *name : std::string();
-}
-
-void MyTableController::showLog(const std::string& text)
-{
-    if (textWindow != nullptr)
-        textWindow->makeKeyAndOrderFront(nullptr);
-    if (textField != nullptr) {
-        textField->setString(text);
-        textField->setFont(toolkit::userFixedPitchFontOfSize(kLogFontSize));
-    }
 }

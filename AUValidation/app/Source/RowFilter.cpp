@@ -33,3 +33,11 @@ const std::vector<toolkit::Item>& RowFilter::shownChildren(toolkit::Item item) c
     const auto found = mShown.find(item);
     return found == mShown.end() ? none : found->second;
 }
+
+std::size_t RowFilter::shownCount() const
+{
+    std::size_t count = 0;
+    for (const auto& [parent, shown] : mShown)
+        count += shown.size();
+    return count;
+}

@@ -28,6 +28,8 @@ public:
     void apply(const plist::Array* table, const Predicate& matches);
     // The shown children of a shown item (null: the top level), in the cache's order.
     const std::vector<toolkit::Item>& shownChildren(toolkit::Item item) const;
+    // How many rows are shown at every level together.
+    std::size_t shownCount() const;
 
 private:
     bool collect(const plist::Array& elements, toolkit::Item parent, const Predicate& matches);

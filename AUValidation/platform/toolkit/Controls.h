@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Object.h"
 
@@ -23,6 +24,8 @@ public:
     virtual void makeKeyAndOrderFront(Object* sender) = 0;
     virtual void close() = 0;  // hides it; it can be shown again
     virtual bool isVisible() const = 0;
+    virtual void setTitle(const std::string& title) = 0;
+    virtual std::string title() const = 0;
 };
 
 class Button : public Object {
@@ -60,6 +63,9 @@ public:
     virtual void setString(const std::string& text) = 0;
     virtual std::string string() const = 0;
     virtual void setFont(const Font& font) = 0;  // all of its text
+    // Lines that contain one of these words stand out (bold, in an alert colour that stays
+    // readable on the view's background), in the text set now and later.
+    virtual void setMarkedLines(std::vector<std::string> words) = 0;
 };
 
 }  // namespace toolkit

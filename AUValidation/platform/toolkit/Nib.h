@@ -3,12 +3,16 @@
 // does: every named widget of a known kind is handed to the owner as an outlet, and every
 // control with a dynamic property "action" sends that action to the owner when triggered.
 // "columnWidths" sizes its columns (pixels, same order).
-// A top-level window's property "closeAction" names the action sent when the user closes it.
+// A top-level window's property "closeAction" names the action sent when the user closes it;
+// its "closeShortcuts" (comma-separated keys) close it as its close button does, and without a
+// close action they just put the window away.
 // An outline view (QTreeView) takes its columns from the properties "columnIdentifiers" and
 // "columnTitles" (comma-separated), and the owner as data source and delegate when it is one;
 // its "doubleAction" is sent, with the view as sender, when a row's text is double-clicked,
 // and the actions added to it in the layout make its context menu.
-// A line edit with an "action" sends it whenever its text changes. Labels and line edits are
+// A line edit with an "action" sends it whenever its text changes; it is a search field:
+// Escape clears its text and moves the keyboard to the window's "initialFocus" control, and its
+// "focusShortcut" reaches it from anywhere in the window. Labels and line edits are
 // text field outlets.
 // A top-level window whose boolean property "visibleAtLaunch" is true is shown after
 // awakeFromNib. An owner that is an ApplicationDelegate is told of termination while the

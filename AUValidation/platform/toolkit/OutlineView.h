@@ -44,6 +44,9 @@ public:
     {
         return {};
     }
+    // A key, a menu entry or an assistive tool pressed or toggled a cell that is disabled in
+    // that row; the value was not passed on. (A mouse click on a disabled cell is no edit.)
+    virtual void outlineViewDidRefuseEditOfTableColumnByItem(OutlineView&, TableColumn&, Item) { }
 };
 
 class OutlineView : public Object {
@@ -51,8 +54,11 @@ public:
     virtual void setDataSource(OutlineViewDataSource* dataSource) = 0;
     virtual void setDelegate(OutlineViewDelegate* delegate) = 0;
 
-    // Forgets every item and asks the data source again.
+    // Forgets every item and asks the data source again. The selected rows, the current row
+    // and the expanded rows that are still there stay so, and the current row stays in view.
     virtual void reloadData() = 0;
+    // Shows the children of every row that has any.
+    virtual void expandAll() = 0;
     // Draws every shown cell again, keeping the items, the selection and the scroll position.
     virtual void setNeedsDisplay() = 0;
 
@@ -71,9 +77,12 @@ public:
 
     // Row selection: the selected rows' items, top to bottom (several with Shift or Ctrl).
     virtual std::vector<Item> selectedItems() const = 0;
-    // The row of the last context-menu click or double-click, while it is still shown; null
-    // otherwise.
+    // The row of the context-menu click or double-click whose action is running (until that
+    // menu is gone); null otherwise, as for an action sent from a key.
     virtual Item clickedItem() const = 0;
+    // Widens the column, where needed, so that none of these texts is cut in it; the column
+    // that takes the spare width gives way.
+    virtual void fitColumnToTexts(int index, const std::vector<std::string>& texts) = 0;
     // Marks the column whose order the rows stand in (ascending); -1 marks none.
     virtual void setSortIndicatorColumn(int index) = 0;
 };

@@ -28,6 +28,10 @@ static QStyleOptionButton buttonOption(
     button.fontMetrics = option.fontMetrics;
     button.palette = option.palette;
     const bool enabled = index.data(OutlineModel::CellEnabledRole).toBool();
+    // The style takes the button's colours from the palette's current group, which the view
+    // leaves at Active: a disabled button would look pressable.
+    if (!enabled)
+        button.palette.setCurrentColorGroup(QPalette::Disabled);
     button.state = QStyle::State_Raised;
     if (enabled)
         button.state |= QStyle::State_Enabled;
@@ -83,12 +87,8 @@ bool ButtonCellDelegate::helpEvent(
 {
     if (event == nullptr || view == nullptr || event->type() != QEvent::ToolTip || isPushButton(index))
         return QStyledItemDelegate::helpEvent(event, view, option, index);
-    const QStyleOptionViewItem cell = cellOption(option, index);
-    QStyle* style = view->style();
-    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, view);
     const QString text = index.data(Qt::DisplayRole).toString();
-    const bool cut = !text.isEmpty() && cell.fontMetrics.horizontalAdvance(text) > textRect.width() - 4;
-    if (!cut)
+    if (!cutsText(option, index, text, view))
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     QString tip = text;
     const QString own = index.data(Qt::ToolTipRole).toString();
@@ -96,6 +96,26 @@ bool ButtonCellDelegate::helpEvent(
         tip += u'\n' + own;
     QToolTip::showText(event->globalPos(), tip, view->viewport(), option.rect);
     return true;
+}
+
+// The style draws a text inside its text rectangle less a margin on each side.
+static constexpr int kTextMargins = 4;
+
+int ButtonCellDelegate::textOverhead(
+    const QStyleOptionViewItem& option, const QModelIndex& index, const QWidget* view) const
+{
+    const QStyleOptionViewItem cell = cellOption(option, index);
+    const QStyle* style = view != nullptr ? view->style() : QApplication::style();
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, view);
+    return cell.rect.width() - textRect.width() + kTextMargins;
+}
+
+bool ButtonCellDelegate::cutsText(const QStyleOptionViewItem& option, const QModelIndex& index,
+    const QString& text, const QWidget* view) const
+{
+    return !text.isEmpty()
+        && option.fontMetrics.horizontalAdvance(text) + textOverhead(option, index, view)
+        > option.rect.width();
 }
 
 QSize ButtonCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

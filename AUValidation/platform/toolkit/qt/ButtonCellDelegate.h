@@ -22,6 +22,11 @@ public:
 
     // How a text or check-box cell is drawn: its cell's enabled state shown readably.
     QStyleOptionViewItem cellOption(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    // How much of the cell's width its text does not get (margins, an image before it).
+    int textOverhead(const QStyleOptionViewItem& option, const QModelIndex& index, const QWidget* view) const;
+    // Whether the text, drawn in the cell the option describes, would be cut.
+    bool cutsText(const QStyleOptionViewItem& option, const QModelIndex& index, const QString& text,
+        const QWidget* view) const;
 
 private:
     static bool isPushButton(const QModelIndex& index);

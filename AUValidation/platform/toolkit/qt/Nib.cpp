@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -23,6 +24,7 @@
 
 #include "Application.h"
 #include "ApplicationState.h"
+#include "DialogAccessible.h"
 #include "OwnerGate.h"
 #include "QtObjects.h"
 #include "QtOutlineView.h"
@@ -66,6 +68,47 @@ private:
     NibOwner& mOwner;
     std::string mAction;
     Object* mWindow;
+};
+
+// A field the user types a filter into: Escape with text in it clears the text and hands the
+// keyboard to the window's "initialFocus" control, as search fields do; only Escape in an empty
+// field goes on to the window (its close shortcuts). "focusShortcut" reaches the field.
+class SearchFieldFilter : public QObject {
+public:
+    explicit SearchFieldFilter(QLineEdit* field) : QObject(field), mField(field)
+    {
+        field->installEventFilter(this);
+        const QString keys = field->property("focusShortcut").toString();
+        if (keys.isEmpty())
+            return;
+        auto* shortcut
+            = new QShortcut(QKeySequence(keys), field->window(), nullptr, nullptr, Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, field, [field] {
+            field->setFocus(Qt::ShortcutFocusReason);
+            field->selectAll();
+        });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool escape = (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+            && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+            && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
+        if (watched != mField || !escape || mField->text().isEmpty())
+            return QObject::eventFilter(watched, event);
+        // Taking the override keeps the window's Escape shortcut from seeing the key.
+        event->accept();
+        if (event->type() == QEvent::KeyPress) {
+            mField->clear();
+            const QString focusName = mField->window()->property("initialFocus").toString();
+            if (auto* next = focusName.isEmpty() ? nullptr : mField->window()->findChild<QWidget*>(focusName))
+                next->setFocus(Qt::OtherFocusReason);
+        }
+        return true;
+    }
+
+private:
+    QLineEdit* mField;
 };
 
 std::vector<std::unique_ptr<TableColumn>> columnsOf(const QTreeView& view)
@@ -214,6 +257,7 @@ void bindAction(QObject* control, Object* sender, NibOwner& owner)
     } else if (auto* field = qobject_cast<QLineEdit*>(control)) {
         QObject::connect(field, &QLineEdit::textChanged, field,
             [field, send] { callOwner(field, HeldDuringWait::UntilDone, send); });
+        new SearchFieldFilter(field);
     } else if (auto* number = qobject_cast<QSpinBox*>(control)) {
         QObject::connect(number, &QSpinBox::valueChanged, number,
             [number, send] { callOwner(number, HeldDuringWait::UntilDone, send); });
@@ -245,6 +289,15 @@ void bindWindow(LoadedNib& nib, QWidget* top, const std::string& file, NibOwner&
         outlets.push_back({top->objectName(), window, &file});
     const std::string closeAction = top->property("closeAction").toString().toStdString();
     checkAction(nib, owner, closeAction, file);
+    // Without a close action, "closeShortcuts" simply put the window away.
+    if (closeAction.empty()) {
+        const QStringList keys = top->property("closeShortcuts").toString().split(u',', Qt::SkipEmptyParts);
+        for (const QString& key : keys) {
+            auto* shortcut
+                = new QShortcut(QKeySequence(key.trimmed()), top, nullptr, nullptr, Qt::WindowShortcut);
+            QObject::connect(shortcut, &QShortcut::activated, top, [window] { window->close(); });
+        }
+    }
     if (!closeAction.empty()) {
         auto filter = std::make_unique<CloseActionFilter>(owner, closeAction, window);
         top->installEventFilter(filter.get());
@@ -297,6 +350,7 @@ void makeTransient(LoadedNib& nib, QWidget& top)
     if (top.property("maximizable").isValid() && !top.property("maximizable").toBool())
         top.setWindowFlags(
             Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    exposeAsDialog(top);
     top.winId();
     parent->winId();
     if (top.windowHandle() != nullptr && parent->windowHandle() != nullptr)
@@ -347,7 +401,9 @@ std::unique_ptr<Nib> loadNib(const std::vector<std::string>& uiFilePaths, NibOwn
             const QString focusName = top->property("initialFocus").toString();
             if (auto* focus = focusName.isEmpty() ? nullptr : top->findChild<QWidget*>(focusName))
                 focus->setFocus(Qt::OtherFocusReason);
+            fitIntoScreen(*top);
             top->show();
+            fitIntoScreen(*top);
             top->raise();
             top->activateWindow();
         }

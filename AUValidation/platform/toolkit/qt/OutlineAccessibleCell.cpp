@@ -66,10 +66,40 @@ QRect OutlineAccessibleCell::rect() const
     return r;
 }
 
+// A check-box cell is announced as a check box, so that an unticked one is read as one and not
+// as just the row's name.
 QAccessible::Role OutlineAccessibleCell::role() const
 {
-    return QAccessible::TreeItem;
+    return isValid() && kindOf(mIndex) == OutlineModel::CellKind::CheckBox ? QAccessible::CheckBox
+                                                                           : QAccessible::TreeItem;
 }
+
+namespace {
+
+bool cellEnabled(const QModelIndex& index)
+{
+    const QVariant enabled = index.data(OutlineModel::CellEnabledRole);
+    return index.flags().testFlag(Qt::ItemIsEnabled) && (!enabled.isValid() || enabled.toBool());
+}
+
+// A text cell is unavailable only when its row is: while the row's button still acts (a failed
+// component can be selected and rescanned), its dimmed texts are read as available.
+bool reportedEnabled(const QModelIndex& index)
+{
+    if (cellEnabled(index))
+        return true;
+    if (kindOf(index) != OutlineModel::CellKind::Text)
+        return false;
+    const QAbstractItemModel* model = index.model();
+    for (int column = 0; column < model->columnCount(index.parent()); ++column) {
+        const QModelIndex sibling = index.siblingAtColumn(column);
+        if (kindOf(sibling) == OutlineModel::CellKind::PushButton && cellEnabled(sibling))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 QAccessible::State OutlineAccessibleCell::state() const
 {
@@ -96,8 +126,7 @@ QAccessible::State OutlineAccessibleCell::state() const
         st.extSelectable = mView->selectionMode() == QAbstractItemView::ExtendedSelection;
     }
     // The data source's own state; a model without one has every cell enabled.
-    const QVariant enabled = mIndex.data(OutlineModel::CellEnabledRole);
-    st.disabled = !flags.testFlag(Qt::ItemIsEnabled) || (enabled.isValid() && !enabled.toBool());
+    st.disabled = !reportedEnabled(mIndex);
     if (mIndex.column() == 0) {
         st.expandable = mView->model()->hasChildren(mIndex);
         st.expanded = mView->isExpanded(mIndex);

@@ -248,6 +248,13 @@ QVariant OutlineModel::data(const QModelIndex& index, int role) const
             QString::fromStdString(static_cast<const ButtonCell&>(col->dataCell()).title()),
             pressButtonShortcut().toString(QKeySequence::NativeText));
     }
+    case Qt::AccessibleDescriptionRole: {
+        // What the pointer's help shows (a result's failing lines) is read out after the name.
+        if (kind == CellKind::PushButton || mDelegate == nullptr)
+            return {};
+        const std::string tip = mDelegate->outlineViewToolTipForTableColumnByItem(mView, *col, itemAt(index));
+        return tip.empty() ? QVariant() : QVariant(QString::fromStdString(tip));
+    }
     case Qt::AccessibleTextRole: {
         if (kind == CellKind::Text || mRowTitleColumn < 0 || mRowTitleColumn == index.column())
             return {};
@@ -306,11 +313,16 @@ void OutlineModel::report(const QModelIndex& index, const ObjectValue& value)
 // An edit during a wait is dropped: the cell shows the data source's value, which stays.
 bool OutlineModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!index.isValid() || !reachesOwner(QObject::parent()) || !data(index, CellEnabledRole).toBool())
+    if (!index.isValid() || !reachesOwner(QObject::parent()))
         return false;
     TableColumn* col = column(index.column());
     if (col == nullptr)
         return false;
+    if (!data(index, CellEnabledRole).toBool()) {
+        if (mDelegate != nullptr && (role == Qt::CheckStateRole || role == PressButtonRole))
+            mDelegate->outlineViewDidRefuseEditOfTableColumnByItem(mView, *col, itemAt(index));
+        return false;
+    }
     const CellKind kind = kindOf(col->dataCell());
     if (role == Qt::CheckStateRole && kind == CellKind::CheckBox) {
         report(index, ObjectValue(value.toInt() == Qt::Checked));

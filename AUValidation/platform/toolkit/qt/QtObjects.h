@@ -25,6 +25,11 @@ public:
 QWidget* widgetOf(const Object* object);
 QTreeView* treeViewOf(const OutlineView* view);
 
+// Shrinks a window to the available area of its screen (without the panels), its frame
+// included once it is shown, and moves it into that area: a layout's size may be larger than a
+// small or scaled screen, which would cut off its buttons.
+void fitIntoScreen(QWidget& window);
+
 // A top-level widget seen as a window.
 class QtWindow : public Window, public QtBacked {
 public:
@@ -32,6 +37,8 @@ public:
     void makeKeyAndOrderFront(Object* sender) override;
     void close() override;
     bool isVisible() const override;
+    void setTitle(const std::string& title) override;
+    std::string title() const override;
     QWidget* widget() const override { return mWidget; }
     // The window this one is shown over, centred, each time it is brought to the front.
     void setTransientParent(QWidget* parent) { mTransientParent = parent; }

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <functional>
 
 #include "ButtonCellDelegate.h"
 #include "OutlineAccessible.h"
@@ -44,7 +45,7 @@ QtOutlineView::QtOutlineView(QTreeView* treeView, std::vector<std::unique_ptr<Ta
     // Assistive tools read the cells' own enabled state through this view's interface.
     OutlineAccessible::adopt(mTreeView);
     mTreeView->setItemDelegate(new ButtonCellDelegate(mTreeView));
-    new RowKeyFilter(mTreeView);
+    new RowKeyFilter(mTreeView, [this](const QPoint& position) { showContextMenu(position); });
     // The delegate sorts; Qt's own sorting would reorder rows behind the data source's back.
     mTreeView->setSortingEnabled(false);
     mTreeView->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -113,6 +114,32 @@ void QtOutlineView::doubleClicked(const QModelIndex& index)
         return;
     mClicked = index;
     mDoubleAction();
+    mClicked = QPersistentModelIndex();
+}
+
+// The row's own controls come first, with the keys that do the same, then the layout's actions.
+void QtOutlineView::addRowEntries(QMenu& menu, const QModelIndex& row)
+{
+    const QPersistentModelIndex at(row);
+    const QModelIndex button = rowCellOfKind(row, static_cast<int>(OutlineModel::CellKind::PushButton));
+    if (button.isValid()) {
+        QAction* press = menu.addAction(button.data(Qt::DisplayRole).toString());
+        press->setShortcut(pressButtonShortcut());
+        press->setEnabled(button.data(OutlineModel::CellEnabledRole).toBool());
+        QObject::connect(press, &QAction::triggered, &menu, [at] { pressRowButton(at); });
+    }
+    const QModelIndex box = rowCellOfKind(row, static_cast<int>(OutlineModel::CellKind::CheckBox));
+    if (box.isValid() && mModel != nullptr) {
+        const TableColumn* column = mModel->column(box.column());
+        QAction* toggle = menu.addAction(QString::fromStdString(column != nullptr ? column->title() : ""));
+        toggle->setCheckable(true);
+        toggle->setChecked(box.data(Qt::CheckStateRole).toInt() == Qt::Checked);
+        toggle->setShortcut(toggleCheckBoxShortcut());
+        toggle->setEnabled(box.data(OutlineModel::CellEnabledRole).toBool());
+        QObject::connect(toggle, &QAction::triggered, &menu, [at] { toggleRowCheckBox(at); });
+    }
+    if (!menu.isEmpty())
+        menu.addSeparator();
 }
 
 void QtOutlineView::showContextMenu(const QPoint& position)
@@ -122,13 +149,21 @@ void QtOutlineView::showContextMenu(const QPoint& position)
     mClicked = mTreeView->indexAt(position);
     auto* menu = new QMenu(mTreeView);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (mClicked.isValid())
+        addRowEntries(*menu, mClicked);
     menu->addActions(mTreeView->actions());
+    // The row stays the clicked one until the chosen entry has acted (it acts before the menu
+    // is deleted); after that, a key or another menu names its own row.
+    QObject::connect(menu, &QObject::destroyed, mTreeView, [this] { mClicked = QPersistentModelIndex(); });
+    mMenu = menu;
     menu->popup(mTreeView->viewport()->mapToGlobal(position));
 }
 
 QtOutlineView::~QtOutlineView()
 {
     QObject::disconnect(mHeaderConnection);
+    if (mMenu != nullptr)
+        QObject::disconnect(mMenu, nullptr, mTreeView, nullptr);
 }
 
 void QtOutlineView::setDataSource(OutlineViewDataSource* dataSource)
@@ -137,11 +172,77 @@ void QtOutlineView::setDataSource(OutlineViewDataSource* dataSource)
         mModel->setDataSource(dataSource);
 }
 
+// Items keep their identity through a reload (a sort moves them, a filter hides some), so the
+// rows the user chose, the current one and the expanded ones are found again by item.
+QtOutlineView::RowState QtOutlineView::rowState() const
+{
+    RowState state;
+    if (mModel == nullptr || mTreeView == nullptr)
+        return state;
+    for (const Item item : selectedItems())
+        state.selected.insert(item);
+    const QModelIndex current = mTreeView->currentIndex();
+    state.current = mModel->itemAt(current);
+    state.currentColumn = current.isValid() ? current.column() : 0;
+    const std::function<void(const QModelIndex&)> expandedBelow = [&](const QModelIndex& parent) {
+        for (int row = 0; row < mModel->rowCount(parent); ++row) {
+            const QModelIndex index = mModel->index(row, 0, parent);
+            if (mTreeView->isExpanded(index)) {
+                state.expanded.insert(mModel->itemAt(index));
+                expandedBelow(index);
+            }
+        }
+    };
+    expandedBelow({});
+    return state;
+}
+
+void QtOutlineView::restoreRowState(const RowState& state)
+{
+    if (mModel == nullptr || mTreeView == nullptr || mTreeView->selectionModel() == nullptr)
+        return;
+    QItemSelection selection;
+    QModelIndex current;
+    const int lastColumn = mModel->columnCountTotal() - 1;
+    const std::function<void(const QModelIndex&)> restoreBelow = [&](const QModelIndex& parent) {
+        for (int row = 0; row < mModel->rowCount(parent); ++row) {
+            const QModelIndex index = mModel->index(row, 0, parent);
+            const Item item = mModel->itemAt(index);
+            if (state.selected.count(item) != 0)
+                selection.select(index, index.siblingAtColumn(lastColumn));
+            if (item == state.current && state.current != nullptr)
+                current = index.siblingAtColumn(state.currentColumn);
+            if (state.expanded.count(item) != 0) {
+                mTreeView->setExpanded(index, true);
+                restoreBelow(index);
+            }
+        }
+    };
+    if (!state.selected.empty() || !state.expanded.empty() || state.current != nullptr)
+        restoreBelow({});
+    QItemSelectionModel* model = mTreeView->selectionModel();
+    if (current.isValid()) {
+        model->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+        mTreeView->scrollTo(current);
+    }
+    if (!selection.isEmpty())
+        model->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
 void QtOutlineView::reloadData()
 {
-    if (mModel != nullptr)
+    if (mModel != nullptr) {
+        const RowState kept = rowState();
         mModel->reset();
+        restoreRowState(kept);
+    }
     fitButtonColumns();
+}
+
+void QtOutlineView::expandAll()
+{
+    if (mTreeView != nullptr)
+        mTreeView->expandAll();
 }
 
 int QtOutlineView::logicalAt(int position) const
@@ -228,6 +329,26 @@ void QtOutlineView::showSortIndicator()
     header->setSortIndicatorShown(mSortedBy >= 0);
     // Rows are only ever sorted ascending.
     header->setSortIndicator(mSortedBy, Qt::AscendingOrder);
+}
+
+// Measured in the column's first row, as its cells are drawn (with their images).
+void QtOutlineView::fitColumnToTexts(int index, const std::vector<std::string>& texts)
+{
+    const int logical = logicalAt(index);
+    auto* delegate
+        = mTreeView != nullptr ? qobject_cast<ButtonCellDelegate*>(mTreeView->itemDelegate()) : nullptr;
+    if (logical < 0 || delegate == nullptr || mModel == nullptr || mModel->rowCount() == 0)
+        return;
+    const QModelIndex first = mModel->index(0, logical);
+    QStyleOptionViewItem option;
+    option.initFrom(mTreeView->viewport());
+    option.rect = QRect(0, 0, mTreeView->header()->sectionSize(logical), 20);
+    int needed = 0;
+    for (const std::string& text : texts)
+        needed = std::max(needed, option.fontMetrics.horizontalAdvance(QString::fromStdString(text)));
+    needed += delegate->textOverhead(option, first, mTreeView);
+    if (needed > mTreeView->header()->sectionSize(logical))
+        mTreeView->header()->resizeSection(logical, needed);
 }
 
 // A push-button column is as wide as its button, whatever the layout said.

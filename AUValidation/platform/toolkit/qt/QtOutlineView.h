@@ -6,8 +6,11 @@
 #include <QPointer>
 #include <QTreeView>
 
+class QMenu;
+
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "OutlineModel.h"
@@ -23,6 +26,7 @@ public:
     void setDataSource(OutlineViewDataSource* dataSource) override;
     void setDelegate(OutlineViewDelegate* delegate) override;
     void reloadData() override;
+    void expandAll() override;
     void setNeedsDisplay() override { repaintCells(); }
     TableColumn* tableColumnWithIdentifier(std::string_view identifier) override;
     int columnWithIdentifier(std::string_view identifier) override;
@@ -40,11 +44,21 @@ public:
     void doubleClicked(const QModelIndex& index);
     void showContextMenu(const QPoint& position);
     void setSortIndicatorColumn(int index) override;
+    void fitColumnToTexts(int index, const std::vector<std::string>& texts) override;
 
     QWidget* widget() const override { return mTreeView; }
     OutlineModel* model() const { return mModel; }
 
 private:
+    struct RowState {
+        std::unordered_set<Item> selected;
+        std::unordered_set<Item> expanded;
+        Item current = nullptr;
+        int currentColumn = 0;
+    };
+    RowState rowState() const;
+    void restoreRowState(const RowState& state);
+    void addRowEntries(QMenu& menu, const QModelIndex& row);
     void headerClicked(int logicalIndex);
     int logicalAt(int position) const;
     void repaintCells();
@@ -58,6 +72,7 @@ private:
     int mSortedBy = -1;  // the logical column the rows are sorted by, as the delegate says
     QMetaObject::Connection mHeaderConnection;
     QPersistentModelIndex mClicked;
+    QPointer<QMenu> mMenu;  // the context menu shown last, until it is gone
     std::function<void()> mDoubleAction;
 };
 

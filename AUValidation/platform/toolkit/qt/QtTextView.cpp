@@ -1,9 +1,13 @@
 #include "QtTextView.h"
 
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include <algorithm>
+
+#include "ReadableColor.h"
 #include "TextFromBytes.h"
 
 namespace toolkit {
@@ -24,6 +28,7 @@ void QtTextView::setString(const std::string& text)
 {
     if (QTextDocument* doc = document())
         doc->setPlainText(textFromBytes(text));
+    markLines();
 }
 
 std::string QtTextView::string() const
@@ -48,6 +53,35 @@ void QtTextView::setFont(const Font& font)
     QTextCharFormat format;
     format.setFont(qfont);
     all.mergeCharFormat(format);
+    markLines();  // the font above replaced their weight
+}
+
+void QtTextView::setMarkedLines(std::vector<std::string> words)
+{
+    mMarkedWords.clear();
+    for (const std::string& word : words)
+        mMarkedWords << QString::fromStdString(word);
+    markLines();
+}
+
+void QtTextView::markLines()
+{
+    QTextDocument* doc = document();
+    if (doc == nullptr || mMarkedWords.isEmpty())
+        return;
+    QTextCharFormat marked;
+    marked.setFontWeight(QFont::Bold);
+    marked.setForeground(readableAlertColor(mEditor->palette().color(QPalette::Base)));
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const QString line = block.text();
+        const bool stands = std::any_of(mMarkedWords.begin(), mMarkedWords.end(),
+            [&](const QString& word) { return line.contains(word); });
+        if (!stands)
+            continue;
+        QTextCursor cursor(block);
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(marked);
+    }
 }
 
 }  // namespace toolkit

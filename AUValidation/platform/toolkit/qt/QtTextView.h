@@ -15,11 +15,14 @@ public:
     void setString(const std::string& text) override;
     std::string string() const override;
     void setFont(const Font& font) override;
+    void setMarkedLines(std::vector<std::string> words) override;
     QWidget* widget() const override { return mEditor; }
 
 private:
     QTextDocument* document() const;
+    void markLines();
     QPointer<QWidget> mEditor;
+    QStringList mMarkedWords;
 };
 
 }  // namespace toolkit

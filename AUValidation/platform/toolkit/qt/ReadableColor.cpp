@@ -46,4 +46,18 @@ QColor dimmedTextColor(
     return text;
 }
 
+QColor readableAlertColor(const QColor& background)
+{
+    const bool darkBackground = background.toHsl().lightnessF() < 0.5;
+    // From a clear red towards black or white until it reads on the background.
+    const QColor red = QColor::fromHsl(0, 200, 128);
+    const QColor end = darkBackground ? QColor(Qt::white) : QColor(Qt::black);
+    for (double towardsEnd = 0.0; towardsEnd <= 1.0; towardsEnd += 0.05) {
+        const QColor candidate = mix(red, end, towardsEnd);
+        if (contrastRatio(candidate, background) >= kReadableContrast)
+            return candidate;
+    }
+    return end;
+}
+
 }  // namespace toolkit

@@ -18,4 +18,8 @@ double contrastRatio(const QColor& a, const QColor& b);
 QColor dimmedTextColor(
     const QColor& text, const QColor& background, std::initializer_list<QColor> backgrounds);
 
+// A red for text that must stand out, as dark (on a light background) or as light (on a dark
+// one) as it must be to keep the readable contrast on that background.
+QColor readableAlertColor(const QColor& background);
+
 }  // namespace toolkit

@@ -12,42 +12,61 @@ QKeySequence pressButtonShortcut()
     return QKeySequence(Qt::CTRL | Qt::Key_R);
 }
 
-RowKeyFilter::RowKeyFilter(QTreeView* view) : QObject(view), mView(view)
+QKeySequence toggleCheckBoxShortcut()
 {
-    mView->installEventFilter(this);
+    return QKeySequence(Qt::Key_Space);
 }
 
-// The cell of the current row in the first column whose cells are of that kind.
-static QModelIndex cellOfKind(const QTreeView& view, OutlineModel::CellKind kind)
+QModelIndex rowCellOfKind(const QModelIndex& cell, int kind)
 {
-    const QModelIndex current = view.currentIndex();
-    const auto* model = view.model();
-    if (!current.isValid() || model == nullptr)
+    const auto* model = cell.model();
+    if (!cell.isValid() || model == nullptr)
         return {};
-    for (int column = 0; column < model->columnCount(current.parent()); ++column) {
-        const QModelIndex cell = current.siblingAtColumn(column);
-        if (cell.data(OutlineModel::CellKindRole).toInt() == static_cast<int>(kind))
-            return cell;
+    for (int column = 0; column < model->columnCount(cell.parent()); ++column) {
+        const QModelIndex sibling = cell.siblingAtColumn(column);
+        if (sibling.data(OutlineModel::CellKindRole).toInt() == kind)
+            return sibling;
     }
     return {};
 }
 
-bool RowKeyFilter::toggleCheckBox()
+bool toggleRowCheckBox(const QModelIndex& cell)
 {
-    const QModelIndex box = cellOfKind(*mView, OutlineModel::CellKind::CheckBox);
+    const QModelIndex box = rowCellOfKind(cell, static_cast<int>(OutlineModel::CellKind::CheckBox));
     if (!box.isValid())
         return false;
     const bool checked = box.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-    mView->model()->setData(box, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    const_cast<QAbstractItemModel*>(box.model())
+        ->setData(box, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
     return true;
 }
 
-bool RowKeyFilter::pressButton()
+bool pressRowButton(const QModelIndex& cell)
 {
-    const QModelIndex button = cellOfKind(*mView, OutlineModel::CellKind::PushButton);
+    const QModelIndex button = rowCellOfKind(cell, static_cast<int>(OutlineModel::CellKind::PushButton));
     if (!button.isValid())
         return false;
-    mView->model()->setData(button, QVariant(), OutlineModel::PressButtonRole);
+    const_cast<QAbstractItemModel*>(button.model())
+        ->setData(button, QVariant(), OutlineModel::PressButtonRole);
+    return true;
+}
+
+RowKeyFilter::RowKeyFilter(QTreeView* view, std::function<void(const QPoint&)> contextMenu)
+    : QObject(view), mView(view), mContextMenu(std::move(contextMenu))
+{
+    mView->installEventFilter(this);
+}
+
+// At the current row, or at the top of the table when there is none.
+bool RowKeyFilter::openContextMenu()
+{
+    if (!mContextMenu)
+        return false;
+    const QModelIndex current = mView->currentIndex();
+    if (current.isValid())
+        mView->scrollTo(current);
+    const QRect row = current.isValid() ? mView->visualRect(current) : QRect();
+    mContextMenu(row.isValid() ? QPoint(row.left() + 4, row.bottom()) : QPoint(4, 4));
     return true;
 }
 
@@ -56,10 +75,14 @@ bool RowKeyFilter::eventFilter(QObject* watched, QEvent* event)
     if (watched != mView || event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier)
-        return toggleCheckBox();
-    if (QKeySequence(key->keyCombination()) == pressButtonShortcut())
-        return pressButton();
+    const QKeySequence pressed(key->keyCombination());
+    if (pressed == toggleCheckBoxShortcut())
+        return toggleRowCheckBox(mView->currentIndex());
+    if (pressed == pressButtonShortcut())
+        return pressRowButton(mView->currentIndex());
+    if (pressed == QKeySequence(Qt::SHIFT | Qt::Key_F10)
+        || (key->key() == Qt::Key_Menu && key->modifiers() == Qt::NoModifier))
+        return openContextMenu();
     return false;
 }
 

@@ -1,0 +1,12 @@
+#pragma once
+// A layout's window shown over another (its "transientFor") is a dialog for assistive tools
+// too: Qt reads a plain top-level widget as a bare container, which no screen reader announces.
+
+class QWidget;
+
+namespace toolkit {
+
+// Makes assistive tools see the window as a dialog from now on.
+void exposeAsDialog(QWidget& window);
+
+}  // namespace toolkit

@@ -187,9 +187,10 @@ TEST_F(ValidationStopTest, TheWaitWindowIsADialogWhoseStopIsNotTheMainWindowsCan
             }
         }
         const QString stop = translated[{"WaitWindow", "Stop"}];
-        const QString cancel = translated[{"MainWindow", "Cancel"}];
+        // The main window's button carries a mnemonic (an escaped "&" in the file); read without it.
+        const QString cancel = QString(translated[{"MainWindow", "&amp;Cancel"}]).remove("&amp;");
         ASSERT_FALSE(stop.isEmpty());
         ASSERT_FALSE(cancel.isEmpty());
-        EXPECT_NE(stop, cancel);
+        EXPECT_NE(QString(stop).remove("&amp;"), cancel);
     }
 }

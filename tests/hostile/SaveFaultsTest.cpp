@@ -22,6 +22,7 @@
 #include "CacheOpening.h"
 #include "CacheStore.h"
 #include "FileBytes.h"
+#include "SaveLock.h"
 
 namespace {
 
@@ -294,4 +295,30 @@ TEST(StartUp, AWriterRewritingThePairNeverMakesTheStartUpWipe)
     std::printf("%d starts beside a writer: %d mismatched; a single read of the pair was torn %d times\n",
         kStarts, mismatched, tornSingleReads);
     EXPECT_EQ(mismatched, 0);
+}
+
+// Two utilities never interleave their renames: while one holds the save lock, another's save
+// waits, and goes ahead once the lock is free.
+TEST(SaveSteps, AUtilitySavesOnlyWhileNoOtherHoldsTheLock)
+{
+    const Home home;
+    writeOldPair(home);
+    const plist::Data before = *home.cacheBytes();
+    std::optional<bundle::Expected<cache::SaveLock, cache::SaveFailure>> held(
+        cache::SaveLock::take(home.cachePath()));
+    ASSERT_TRUE(*held);
+    QProcess other;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", QString::fromStdString(home.path()));
+    other.setProcessEnvironment(environment);
+    other.start(QString::fromStdString(kSaveLoop),
+        {"next", QString::fromStdString(home.folder()), QString::number(kEntries)});
+    ASSERT_TRUE(other.waitForStarted());
+    EXPECT_FALSE(other.waitForFinished(500)) << "the other save did not wait for the lock";
+    EXPECT_EQ(home.cacheBytes(), before);
+    held.reset();
+    ASSERT_TRUE(other.waitForFinished(10000));
+    EXPECT_EQ(other.exitCode(), 0);
+    EXPECT_NE(home.cacheBytes(), before);
+    EXPECT_TRUE(home.pairMatches());
 }

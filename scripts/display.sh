@@ -61,8 +61,8 @@ stop_utility() {
   wait "$UTILITY_PID" 2> /dev/null || true
 }
 
-# wait_for_window [TITLE]: prints the X window id of the utility's shown window (with TITLE,
-# when given) once it is on the display and drawn.
+# wait_for_window [TITLE]: prints the X window id of the utility's shown window (its title
+# beginning with TITLE, when given) once it is on the display and drawn.
 wait_for_window() {
   local title="${1:-}" tries=0 id=""
   while [ -z "$id" ]; do
@@ -71,7 +71,7 @@ wait_for_window() {
     sleep 0.1
     # Matched by the windows' class: their instance name is the command that started them.
     id="$(xwininfo -root -tree | awk -v title="$title" '
-      /\("[^"]*" "AUValidation"\)/ && (title == "" || index($0, "\"" title "\":") > 0) { print $1; exit }')"
+      /\("[^"]*" "AUValidation"\)/ && (title == "" || index($0, "\"" title) > 0) { print $1; exit }')"
     [ -n "$id" ] && [[ "$(xwininfo -id "$id")" != *IsViewable* ]] && id=""
   done
   sleep 1  # the first paint follows the mapping

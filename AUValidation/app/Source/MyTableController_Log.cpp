@@ -82,11 +82,12 @@ void MyTableController::saveLog(Sender)
         return;
     const std::string text = textField->string();
     auto staged = bundle::StagedFile::stage(*path, bundle::Bytes(text.begin(), text.end()));
-    const std::optional<bundle::FileWriteError> failure = staged ? staged->commit() : staged.why();
-    if (!failure) {
-        staged->syncFolder();
+    std::optional<bundle::FileWriteError> failure = staged ? staged->commit() : staged.why();
+    // A rename that the folder may not keep is a failure too, as for every save.
+    if (!failure)
+        failure = staged->syncFolder();
+    if (!failure)
         return;
-    }
     toolkit::AlertSheet sheet;
     sheet.title = toolkit::localizedString("The report could not be saved.");
     sheet.message = failure->path + "\n" + failure->reason;

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -349,6 +350,13 @@ void QtOutlineView::fitColumnToTexts(int index, const std::vector<std::string>& 
     needed += delegate->textOverhead(option, first, mTreeView);
     if (needed > mTreeView->header()->sectionSize(logical))
         mTreeView->header()->resizeSection(logical, needed);
+    // A view not shown yet may measure with another font than it is drawn with (the display's
+    // own comes with the first show): measured again once the window is up.
+    if (!mTreeView->isVisible())
+        QTimer::singleShot(0, mTreeView, [this, index, texts] {
+            if (mTreeView != nullptr && mTreeView->isVisible())
+                fitColumnToTexts(index, texts);
+        });
 }
 
 // A push-button column is as wide as its button, whatever the layout said.

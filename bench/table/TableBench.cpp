@@ -39,7 +39,7 @@
 #include "MyTableController.h"
 #include "Nib.h"
 #include "PairedRuns.h"
-#include "QtObjects.h"
+#include "QtBacked.h"
 #include "Registry.h"
 #include "StockTableModel.h"
 

@@ -15,10 +15,11 @@
 
 #include "CacheEntry.h"
 #include "CacheTable.h"
+#include "Controls.h"
 #include "Globals.h"
 #include "MyTableController.h"
 #include "Nib.h"
-#include "QtObjects.h"
+#include "QtBacked.h"
 #include "TestHome.h"
 
 class ControllerFixture : public ::testing::Test {

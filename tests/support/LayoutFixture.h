@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "Cells.h"
+#include "Controls.h"
 #include "FakeOwner.h"
 #include "Nib.h"
 #include "OutlineModel.h"
-#include "QtObjects.h"
+#include "QtBacked.h"
 
 inline std::vector<std::string> utilityLayoutFiles()
 {

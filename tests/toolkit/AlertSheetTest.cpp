@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "AlertSheet.h"
-#include "QtObjects.h"
+#include "QtWindow.h"
 
 using namespace toolkit;
 

@@ -9,9 +9,10 @@
 #include <memory>
 
 #include "Controls.h"
-#include "QtObjects.h"
+#include "QtBacked.h"
 #include "QtProgressIndicator.h"
 #include "QtTextView.h"
+#include "QtWindow.h"
 
 using namespace toolkit;
 

@@ -8,7 +8,8 @@
 #include <memory>
 
 #include "OwnerGate.h"
-#include "QtObjects.h"
+#include "QtBacked.h"
+#include "QtWindow.h"
 
 namespace toolkit {
 

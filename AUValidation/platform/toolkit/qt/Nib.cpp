@@ -26,10 +26,13 @@
 #include "ApplicationState.h"
 #include "DialogAccessible.h"
 #include "OwnerGate.h"
-#include "QtObjects.h"
+#include "QtBacked.h"
+#include "QtButton.h"
 #include "QtOutlineView.h"
 #include "QtProgressIndicator.h"
+#include "QtTextField.h"
 #include "QtTextView.h"
+#include "QtWindow.h"
 
 namespace toolkit {
 namespace {

@@ -14,7 +14,7 @@ class QMenu;
 #include <vector>
 
 #include "OutlineModel.h"
-#include "QtObjects.h"
+#include "QtBacked.h"
 
 namespace toolkit {
 

@@ -4,7 +4,8 @@
 #include <QPointer>
 #include <QProgressBar>
 
-#include "QtObjects.h"
+#include "Controls.h"
+#include "QtBacked.h"
 
 namespace toolkit {
 

@@ -3,7 +3,8 @@
 
 #include <QPointer>
 
-#include "QtObjects.h"
+#include "Controls.h"
+#include "QtBacked.h"
 
 class QTextDocument;
 

@@ -4,7 +4,7 @@
 #include <QFileDialog>
 #include <QStringList>
 
-#include "QtObjects.h"
+#include "QtBacked.h"
 
 namespace toolkit {
 

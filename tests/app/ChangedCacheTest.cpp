@@ -4,6 +4,7 @@
 
 #include "Application.h"
 #include "CacheBuilder.h"
+#include "CacheEntry.h"
 #include "CacheStore.h"
 #include "ControllerFixture.h"
 
@@ -27,9 +28,9 @@ std::optional<plist::Value> enableOnDisk(const TestHome& home, const std::string
     const plist::ArrayRef table = onDisk->find("AudioUnitTable")->asArray();
     for (std::size_t i = 0; i < table->size(); ++i) {
         const plist::DictionaryRef auEntry = table->at(i).asDictionary();
-        if (*auEntry->find("AUName")->asString() != name)
+        if (*auEntry->find(entry::kAUName)->asString() != name)
             continue;
-        if (const plist::Value* enable = auEntry->find("Enable"))
+        if (const plist::Value* enable = auEntry->find(entry::kEnable))
             return *enable;
         return std::nullopt;
     }

@@ -92,7 +92,7 @@ TEST_F(DataSourceTest, EnableStateVersionTextAndLabels)
 
     // The cell shows a code that no label names by its number, not as an empty text.
     for (const std::int64_t code : {3, -4}) {
-        comp.set("Compatible", plist::Value::integer(code));
+        comp.set(entry::kCompatible, plist::Value::integer(code));
         EXPECT_EQ(
             cell("comp", row(0)), toolkit::ObjectValue("Unknown result (" + std::to_string(code) + ")"));
     }

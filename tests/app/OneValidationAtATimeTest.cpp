@@ -15,6 +15,7 @@
 
 #include "Application.h"
 #include "CacheBuilder.h"
+#include "CacheEntry.h"
 #include "ControllerFixture.h"
 #include "ProcessState.h"
 
@@ -84,7 +85,7 @@ protected:
         const plist::Value* value = entryOfItem(itemNamed(name)).find(key);
         return value != nullptr && value->asInteger() ? *value->asInteger() : 99;
     }
-    bool ticked(const char* name) { return *entryOfItem(itemNamed(name)).find("Enable")->asBoolean(); }
+    bool ticked(const char* name) { return *entryOfItem(itemNamed(name)).find(entry::kEnable)->asBoolean(); }
 
     const std::string pidFile = home.path() + "/pids";
     const std::string runsFile = home.path() + "/runs";
@@ -128,8 +129,8 @@ TEST_F(OneValidationAtATimeTest, NothingElseActsWhileAValidationRuns)
         std::remove(pidFile.c_str());
         std::remove(runsFile.c_str());
         const auto cacheBefore = bundle::readFileBytes(home.cachePath());
-        const std::pair<std::int64_t, bool> passBefore{stored("pass", "Compatible"), ticked("pass")};
-        const std::pair<std::int64_t, bool> failBefore{stored("fail", "Compatible"), ticked("fail")};
+        const std::pair<std::int64_t, bool> passBefore{stored("pass", entry::kCompatible), ticked("pass")};
+        const std::pair<std::int64_t, bool> failBefore{stored("fail", entry::kCompatible), ticked("fail")};
         bool stopWasPressed = false;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -149,9 +150,9 @@ TEST_F(OneValidationAtATimeTest, NothingElseActsWhileAValidationRuns)
         QTest::qWait(150);  // anything held back has its chance to act now
 
         EXPECT_EQ(linesOf(runsFile), std::vector<std::string>{"aufx hang acme"}) << "a second validation ran";
-        EXPECT_EQ(stored("hang", "Compatible"), -2) << "the stopped run's own result";
-        EXPECT_EQ((std::pair{stored("pass", "Compatible"), ticked("pass")}), passBefore);
-        EXPECT_EQ((std::pair{stored("fail", "Compatible"), ticked("fail")}), failBefore);
+        EXPECT_EQ(stored("hang", entry::kCompatible), -2) << "the stopped run's own result";
+        EXPECT_EQ((std::pair{stored("pass", entry::kCompatible), ticked("pass")}), passBefore);
+        EXPECT_EQ((std::pair{stored("fail", entry::kCompatible), ticked("fail")}), failBefore);
         EXPECT_EQ(tableNames(), (std::vector<std::string>{"fail", "hang", "pass"})) << "the table was sorted";
         EXPECT_FALSE(toolkit::terminateWasRequested());
         EXPECT_EQ(openSheet(), nullptr);
@@ -166,5 +167,5 @@ TEST_F(OneValidationAtATimeTest, NothingElseActsWhileAValidationRuns)
     std::remove(runsFile.c_str());
     press(cellOf(2, "rescan"), QAccessibleActionInterface::pressAction());
     EXPECT_EQ(linesOf(runsFile), std::vector<std::string>{"aufx pass acme"});
-    EXPECT_EQ(stored("pass", "Compatible"), 2);
+    EXPECT_EQ(stored("pass", entry::kCompatible), 2);
 }

@@ -260,7 +260,7 @@ TEST_F(RescanSelectedTest, AComponentThatIsNotInstalledIsNotValidated)
     EXPECT_EQ(*child.find(entry::kCompatible)->asInteger(), 2);
     EXPECT_EQ(*child.find(entry::kVers)->asInteger(), 7);
     EXPECT_NE(child.find(entry::kIOList), nullptr);
-    EXPECT_EQ(stored("fail", "Compatible"), -1);
+    EXPECT_EQ(stored("fail", entry::kCompatible), -1);
     std::ifstream validated(runs);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(validated), {}), "aufx fail acme\n")
         << "only the installed component was validated";

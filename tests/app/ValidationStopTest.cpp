@@ -111,7 +111,7 @@ TEST_F(ValidationStopTest, ASilentToolIsEndedAfterThePreferencesTimeOut)
     EXPECT_GE(took, 1s);
     EXPECT_LT(took, 5s);
     EXPECT_TRUE(allEndWithin(pidsIn(pidFile), 1s)) << "a tool process is left";
-    EXPECT_EQ(*entryAt(0).find("Compatible")->asInteger(), -2);
+    EXPECT_EQ(*entryAt(0).find(entry::kCompatible)->asInteger(), -2);
     const std::string log = outlet<toolkit::TextView>("textField").string();
     EXPECT_NE(log.find("\n\nThe validation was stopped after 1 seconds without output.\n"), std::string::npos)
         << log;

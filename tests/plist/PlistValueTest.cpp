@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 
+#include "CacheEntry.h"
 #include "PlistValue.h"
 
 using namespace plist;
@@ -138,8 +139,9 @@ TEST(PlistDictionary, LargeDictionaryStaysConsistentThroughEdits)
 // same length, the same outer letters and the empty key meet here, against a plain map.
 TEST(PlistDictionary, SmallDictionaryFindsEveryKeyItHoldsThroughEdits)
 {
-    const std::vector<std::string> keys = {"", "a", "b", "children", "CompDesc", "ManuName", "chn", "cn",
-        "Vers", "IOList", "Enable", "AUName", "description", "Compatible", "childreN", "nc"};
+    const std::vector<std::string> keys = {"", "a", "b", entry::kChildren, entry::kCompDesc, entry::kManuName,
+        "chn", "cn", entry::kVers, entry::kIOList, entry::kEnable, entry::kAUName, entry::kDescription,
+        entry::kCompatible, "childreN", "nc"};
     std::mt19937 random(7);
     for (int round = 0; round < 200; ++round) {
         std::map<std::string, std::int64_t> model;

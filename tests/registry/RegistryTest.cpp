@@ -133,6 +133,26 @@ TEST_F(RegistryFixture, BundlesAddedReplacedAndRemovedAreSeenAtTheNextLookup)
     EXPECT_NE(find(delay), nullptr);
 }
 
+// A walk over every component (as the host's scan makes, validating each as it goes) that meets
+// a new reading of the folders goes on after the bundles that were read again unchanged, so no
+// installed component is left out; the bundle added meanwhile is met too.
+TEST_F(RegistryFixture, AWalkOverEveryComponentGoesOnAcrossAReadingOfTheFolders)
+{
+    write({"Alpha", "", {audioComponent("aufx", "Alph", "Acme")}, {}, {}, {}, {}});
+    write({"Bravo", "", {audioComponent("aufx", "Brav", "Acme")}, {}, {}, {}, {}});
+    write({"Charlie", "", {audioComponent("aufx", "Char", "Acme")}, {}, {}, {}, {}});
+    write({"Delta", "", {audioComponent("aufx", "Delt", "Acme")}, {}, {}, {}, {}});
+    std::vector<std::string> walked;
+    for (Component c = FindNextComponent(nullptr, nullptr); c != nullptr; c = FindNextComponent(c, nullptr)) {
+        walked.push_back(registry::fourCharString(registry::originOf(c)->description.componentSubType));
+        if (walked.size() == 2) {
+            write({"Echo", "", {audioComponent("aufx", "Echo", "Acme")}, {}, {}, {}, {}});
+            registry::noticeChangesAtNextLookup();
+        }
+    }
+    EXPECT_EQ(walked, (std::vector<std::string>{"Alph", "Brav", "Char", "Delt", "Echo"}));
+}
+
 TEST_F(RegistryFixture, WithinTheRecheckIntervalTheFoldersAreNotLookedAt)
 {
     registry::Options options({userFolder, systemFolder});

@@ -619,6 +619,26 @@ std::size_t nextMatch(const RegistryState& s, std::size_t from, const ComponentD
     return s.order.size();
 }
 
+// A later reading of the folders replaces the records of bundles it read again, unchanged ones
+// too: the record that stands now for the same registration of the same bundle, if any.
+ComponentRecord* successorOf(const RegistryState& s, const ComponentRecord& replaced)
+{
+    if (replaced.paths == nullptr) {
+        return nullptr;
+    }
+    const ComponentDescription& was = replaced.registration.description;
+    for (ComponentRecord* record : s.order) {
+        const ComponentDescription& is = record->registration.description;
+        if (is.componentType == was.componentType && is.componentSubType == was.componentSubType
+            && is.componentManufacturer == was.componentManufacturer
+            && is.componentFlags == was.componentFlags && record->paths != nullptr
+            && record->paths->bundlePath == replaced.paths->bundlePath) {
+            return record;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 Component findNext(Component start, const ComponentDescription* looking)
@@ -634,8 +654,13 @@ Component findNext(Component start, const ComponentDescription* looking)
     readEverything(s);
     std::size_t from = 0;
     if (start != nullptr) {
+        // A walk over every component goes on after one whose bundle was merely read again; it
+        // ends at one whose bundle changed or went.
         if (!start->registered) {
-            return nullptr;
+            start = successorOf(s, *start);
+            if (start == nullptr) {
+                return nullptr;
+            }
         }
         from = start->position + 1;
     }

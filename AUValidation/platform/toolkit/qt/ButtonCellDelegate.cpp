@@ -1,5 +1,7 @@
 #include "ButtonCellDelegate.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHelpEvent>
@@ -104,10 +106,21 @@ static constexpr int kTextMargins = 4;
 int ButtonCellDelegate::textOverhead(
     const QStyleOptionViewItem& option, const QModelIndex& index, const QWidget* view) const
 {
-    const QStyleOptionViewItem cell = cellOption(option, index);
+    // What the cell needs beside its text (its image, the margins), as the style sizes a cell:
+    // the text's own rectangle is as wide as the text, so the cell's width must not enter.
+    QStyleOptionViewItem sized(option);
     const QStyle* style = view != nullptr ? view->style() : QApplication::style();
-    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, view);
-    return cell.rect.width() - textRect.width() + kTextMargins;
+    // Images are drawn at the view's icon size, as the view asks its cells to be drawn.
+    if (!sized.decorationSize.isValid() || sized.decorationSize.isEmpty()) {
+        const auto* itemView = qobject_cast<const QAbstractItemView*>(view);
+        const int side = style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+        sized.decorationSize = itemView != nullptr && itemView->iconSize().isValid() ? itemView->iconSize()
+                                                                                     : QSize(side, side);
+    }
+    const QStyleOptionViewItem cell = cellOption(sized, index);
+    const int text = cell.text.isEmpty() ? 0 : cell.fontMetrics.horizontalAdvance(cell.text);
+    const QSize needed = style->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), view);
+    return std::max(0, needed.width() - text) + kTextMargins;
 }
 
 bool ButtonCellDelegate::cutsText(const QStyleOptionViewItem& option, const QModelIndex& index,

@@ -121,27 +121,12 @@ bench::Run processRun(
     };
 }
 
-int gPairs = 0;
-std::string gOnly;  // only the figures whose name holds this text
-
-void parseOptions(int& argc, char** argv)
-{
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--pairs=", 8) == 0)
-            gPairs = std::atoi(argv[i] + 8);
-        else if (std::strncmp(argv[i], "--only=", 7) == 0)
-            gOnly = argv[i] + 7;
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
-}
+bench::PairOptions gOptions;
 
 void printFigure(const std::string& figure, const bench::Run& ours, const bench::Run& reference, int pairs,
     const char* goal)
 {
-    if (gOnly.empty() || figure.find(gOnly) != std::string::npos)
+    if (gOptions.runs(figure))
         bench::printPaired(figure, bench::runPaired(ours, reference, pairs), goal);
 }
 
@@ -149,9 +134,9 @@ void printFigure(const std::string& figure, const bench::Run& ours, const bench:
 
 int main(int argc, char** argv)
 {
-    parseOptions(argc, argv);
+    gOptions = bench::takePairOptions(argc, argv);
     bench::initialize(argc, argv, &gEntries);
-    const int pairs = gPairs > 0 ? gPairs : (gEntries >= 100000 ? 5 : 7);
+    const int pairs = gOptions.pairs > 0 ? gOptions.pairs : (gEntries >= 100000 ? 5 : 7);
     const Homes& h = homes();
     const std::string cache = bench::cachePathIn(h.matching);
     std::vector<long> oursPeaks, libplistPeaks;

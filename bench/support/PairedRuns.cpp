@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace bench {
 
@@ -11,6 +13,22 @@ double timed(const std::function<void()>& action)
     const auto start = std::chrono::steady_clock::now();
     action();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+PairOptions takePairOptions(int& argc, char** argv)
+{
+    PairOptions options;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--pairs=", 8) == 0)
+            options.pairs = std::atoi(argv[i] + 8);
+        else if (std::strncmp(argv[i], "--only=", 7) == 0)
+            options.only = argv[i] + 7;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    return options;
 }
 
 double median(std::vector<double> values)

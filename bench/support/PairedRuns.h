@@ -31,6 +31,20 @@ PairedFigure runPaired(const Run& ours, const Run& reference, int pairs);
 void printPaired(
     const std::string& figure, const PairedFigure& result, const std::string& goal, double scale = 1e3);
 
+// The options every paired benchmark takes: --pairs=N and --only=TEXT (run the figures whose
+// name holds TEXT).
+struct PairOptions {
+    int pairs = 0;  // 0: the benchmark's own default
+    std::string only;
+    bool runs(const std::string& figure) const
+    {
+        return only.empty() || figure.find(only) != std::string::npos;
+    }
+};
+
+// Takes those options out of the arguments, leaving the others in order.
+PairOptions takePairOptions(int& argc, char** argv);
+
 // The median of values (0 for none).
 double median(std::vector<double> values);
 

@@ -285,22 +285,7 @@ void typeAndErase(QLineEdit& field)
     }
 }
 
-int gPairs = 0;
-std::string gOnly;  // only the figures whose name holds this text
-
-void parseOptions(int& argc, char** argv)
-{
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--pairs=", 8) == 0)
-            gPairs = std::atoi(argv[i] + 8);
-        else if (std::strncmp(argv[i], "--only=", 7) == 0)
-            gOnly = argv[i] + 7;
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
-}
+bench::PairOptions gOptions;
 
 }  // namespace
 
@@ -309,9 +294,9 @@ int main(int argc, char** argv)
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    parseOptions(argc, argv);
+    gOptions = bench::takePairOptions(argc, argv);
     bench::initialize(argc, argv, &gEntries);
-    const int pairs = gPairs > 0 ? gPairs : (gEntries >= 100000 ? 5 : 9);
+    const int pairs = gOptions.pairs > 0 ? gOptions.pairs : (gEntries >= 100000 ? 5 : 9);
     // On a desktop with accessibility, Qt turns it on once it has reached the bus.
     if (qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")) {
         QElapsedTimer waited;
@@ -324,7 +309,7 @@ int main(int argc, char** argv)
     const std::string at = " at " + std::to_string(gEntries);
     const auto figure = [&](const std::string& name, const bench::Run& ours, const bench::Run& reference,
                             const char* goal) {
-        if (gOnly.empty() || name.find(gOnly) != std::string::npos)
+        if (gOptions.runs(name))
             bench::printPaired(name + at, bench::runPaired(ours, reference, pairs), goal);
     };
 

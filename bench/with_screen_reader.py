@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Runs a command on a private X desktop with accessibility on, as a screen reader user has it.
 
    bench/with_screen_reader.py COMMAND...

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # auv_add_test(NAME TIMEOUT SECONDS SOURCES... LIBS ...): one GoogleTest executable, registered
 # with CTest one test per case. GUI tests run on Qt's offscreen platform; no test may touch the
 # real home folder, so HOME points at an empty scratch folder unless the test makes its own.

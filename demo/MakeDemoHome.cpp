@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds a folder that stands in for a user's home: the host's component cache with its
 // checksum, and a Components folder whose bundles match most of the cache's entries.
 //   make-demo-home HOME_FOLDER

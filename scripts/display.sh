@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the scripts that show the utility's windows: a virtual X display when there is
 # none, starting the utility on a demo home, and pictures of its windows.
 # Source after lib.sh.

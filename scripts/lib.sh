@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the scripts: the Debian packages the build needs, installed when missing.
 set -euo pipefail
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Builds a NUL-terminated text in a caller's fixed buffer and remembers whether anything had
 // to be left out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Construction: locating the built-in tool, quoting its path and asking for its version.
 
 #include "CAUValidation.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs the built-in validation tool "tesmo" on one component at a time through the shell and
 // turns its exit status into a result code. All buffers are fixed-size; nothing is allocated

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running a command line through the shell and capturing its output; the class's log path.
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One validation: the command line, the tool run and the status mapping.
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Starting a program as a child process and waiting for it, as popen starts its shell: the
 // child keeps the caller's signal mask, the signals it ignores and every descriptor not marked

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ComponentVersion.h"
 
 #include "ThngRecord.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The platform's "URL to file-system path" service for URLs modelled as path texts.
 

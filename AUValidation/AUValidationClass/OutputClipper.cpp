@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "OutputClipper.h"
 
 #include <algorithm>

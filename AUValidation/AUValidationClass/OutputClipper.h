@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Captures a command's output into a fixed-size text buffer. Output that does not fit keeps
 // its beginning and its last 199 bytes, joined by a marker; 0xFF bytes are never kept.

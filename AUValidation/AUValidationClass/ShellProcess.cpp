@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ShellProcess.h"
 
 #include <dirent.h>

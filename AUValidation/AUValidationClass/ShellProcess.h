@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A command line run by the system shell, as popen runs it, but in a process group of its own
 // with its standard output on a pipe. A stop ends the whole group: the tool and everything it

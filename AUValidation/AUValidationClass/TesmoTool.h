@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The built-in validation tool as its callers see it: where it sits in a resources folder and
 // what its exit means. The runner and the stand-in host both read a run this way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One validation's own controls, for runs side by side: a log of its own, a limit on how long
 // the tool may write nothing, and a stop that ends this run alone. Made before the run, read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CacheEntry.h"
 
 namespace entry {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CacheStore.h"
 
 #include <openssl/evp.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "EntryMatcher.h"
 
 #include "CacheEntry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "EntryTicks.h"
 
 #include <memory>

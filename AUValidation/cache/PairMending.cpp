@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "PairMending.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SaveLock.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "UtilitySave.h"
 
 #include "FileBytes.h"

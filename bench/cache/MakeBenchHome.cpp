@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes a studio's home folder for the benchmarks (or for trying the utility on a big cache):
 //   make-bench-home HOME ENTRIES [INSTALLED [COMPONENTS_PER_BUNDLE]] [--mismatch]
 // HOME gets the host's cache with ENTRIES entries and its checksum file (one that does not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and writing a component cache of 20,000 and 100,000 entries, each beside libplist
 // doing the same on the same bytes in the same run (the reference the ratios are taken to).
 //

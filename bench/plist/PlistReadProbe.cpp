@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Our reader of a cache file, as start-up uses it, for whole-process figures beside
 // bench/startup's libplist_read_probe on the same file:
 //   /usr/bin/time -v build/bench/plist/plist_read_probe FILE

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading one component bundle whose Info.plist declares many components: the time per
 // declaration stays flat from 10,000 to 80,000 (the complexity fit reports O(N)).
 

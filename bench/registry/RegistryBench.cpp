@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lookups against 20,000 components in 5,000 bundles, as the table and the sorts ask them, and a
 // new process's first lookup answered from the folder's index.
 

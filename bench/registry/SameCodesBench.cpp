@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A full read of 100,000 bundles that all declare the same codes, beside one of 100,000 bundles
 // with distinct codes, in turns: registrations that share their codes lie together in the
 // registry's table, so the two cost the same.

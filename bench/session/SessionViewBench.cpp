@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the filter and the counts cost at a large studio's scale: one filter pass over every
 // entry (what a typed character costs before the view redraws), a full recount (what a bulk
 // action adds), and a tick (what the counts add to one click: nothing that grows with the table).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixed cost any Qt Widgets program pays: an application that shows an empty tree view in
 // a window and ends once its event loop is first idle, as the start-up probe does.
 

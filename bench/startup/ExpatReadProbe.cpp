@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor a start-up's parse stands on: expat tokenising the file alone, read straight into
 // expat's own buffer, with no handlers and no tree; ended at once as the start-up probe is.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reference for start-up: the bare libplist read of a file (read it, parse it), ended at
 // once as the utility's start-up probe is.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up to idle at one size (--entries=N, every component installed; --pairs=N; --only=TEXT
 // runs the figures whose name holds TEXT), as whole processes run in turns with their references: the utility
 // with a matching checksum and with one that does not match (the table is wiped and saved), against expat

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The utility's start-up, to idle, then quits: the same application main as the utility, run
 // from a bundle whose resources are the utility's. Once the event loop has nothing left to do
 // after the windows were shown (load, verify, sort, first layout and paint), it ends at once:

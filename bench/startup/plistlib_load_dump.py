@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The other reference for start-up: Python's plistlib loading the cache and writing it again.
 import plistlib
 import sys

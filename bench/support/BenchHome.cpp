@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "BenchHome.h"
 #include "CacheEntry.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A home folder laid out as a studio's: the host's component cache with its checksum file, and
 // component bundles in the user's Components folder. Shared by the cache generator and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Side-by-side figures: each benchmark's median real time is kept, and pairs of figures are
 // printed as ratios after the run, one line each:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Figures measured beside their references in turns: ours, reference, ours, reference …, so
 // that a machine whose speed drifts slows both sides of a pair alike. The ratio is taken pair by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The reference the table is measured against: a plain QAbstractTableModel over rows of ready
 // texts, reset in one step, as Qt's own examples build one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table at one size (--entries=N, every component installed; --pairs=N; --only=TEXT runs
 // the figures whose name holds TEXT), each figure run in turns with its reference in the same
 // process: a header click that sorts (by name; by result, which asks the registry) against a

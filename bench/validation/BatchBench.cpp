@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rescan Selected's validations side by side: 64 components whose fake tool takes 0.5 s each,
 // at 1, 2, 4 and 8 at once, beside the ideal 64 x 0.5 s / N; and the demo's installed
 // components with the real tool at the same widths, beside one at a time divided by N.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One Rescan with the real validation tool in studios of 28, 5,000 and 25,000 installed
 // bundles, beside sh -c true in the same run; and one Rescan with 25,000 bundles paired, run by
 // run, with its floor: a program that only stats what the registry stamps before it trusts its

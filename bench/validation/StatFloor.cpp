@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor of one Rescan in a large studio: a program that only stats what the registry must
 // stamp before it may trust its index, the components folder and, for each of the bundles
 // Studio0 … StudioN-1, the bundle folder, its Contents, its Info.plist and its resource file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cost of the runner against the bare shell: one validation of a tool that exits at once
 // against the same command line through sh -c, and capturing 100 MB against cat to /dev/null.
 // Prints both ratios after the runs.

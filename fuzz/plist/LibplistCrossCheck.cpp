@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "LibplistCrossCheck.h"
 
 #include <plist/plist.h>

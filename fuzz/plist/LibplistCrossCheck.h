@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A second reader for the fuzz oracle: libplist's reading of the same XML bytes. libplist reads
 // some values otherwise (see DESIGN: strings cut at a zero character, integers of 64 bits, dates

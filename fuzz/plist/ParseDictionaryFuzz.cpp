@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes must give either a dictionary or a failure, never a crash; whatever a reader
 // accepts must be written and read back as an equal tree, and written again as the same bytes.
 // A second reader checks both readings against another's: libplist, reading the same XML and

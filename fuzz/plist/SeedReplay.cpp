@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the fuzz oracle over every file of a folder, with any compiler: the seeds, and the
 // inputs the fuzzer once found, stay checked by the test suite. A failed check ends the process.
 //

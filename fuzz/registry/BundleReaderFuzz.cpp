@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A component bundle made of the input, read as the registry reads every installed bundle:
 // the first four bytes (big-endian) give the length of the Info.plist, the rest is the
 // resource file. Whatever the bytes, the reader registers something or nothing; it never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes must parse as a resource file or be refused, never crash or allocate beyond the
 // file's size; every resource of a parsed file must load or be found missing, at every index
 // the count allows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kalto rewrites the cache while the window is open; the utility's save notices and asks.
 
 #include <QTest>

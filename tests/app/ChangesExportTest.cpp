@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What changed since the host's scan (Updated, the Changed filter, components not in the list),
 // where a component lives (its path, Show in Folder, Copy Path), and Export List….
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user's choices across a wipe: recorded before Rescan All and before the start-up wipe,
 // offered once the host has rebuilt the table, and switched off again only by the click.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The version and result columns at the window's default size: no text they can show is cut,
 // in either language, so that a crash and a failure never look alike.
 

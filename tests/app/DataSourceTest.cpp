@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CacheBuilder.h"
 #include "CacheEntry.h"
 #include "ControllerFixture.h"

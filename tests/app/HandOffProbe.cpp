@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The utility's own controller under applicationMain, with the user's input replayed from the
 // command line: every step is queued in the event loop before the first one runs, as clicks are
 // when the window is busy. Prints what was left in memory once the event loop has ended.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Once a way out has begun, input that was already queued must not run: the host starts once
 // and nothing is saved after the changes were discarded. The utility runs in a child process
 // with its real event loop; every step is queued before the first one runs.

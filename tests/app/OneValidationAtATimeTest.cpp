@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // While a validation runs, nothing starts another one or changes the table: not an assistive
 // tool's action on another row or on a button (no input event, so the wait's input filter does
 // not see it), not a timer, not a queued call. Only the wait window's Stop gets through.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rescan Selected: every selected entry validated in turn as its Rescan button would, under
 // one wait window that counts them, with every report in the log one after the other.
 

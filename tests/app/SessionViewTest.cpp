@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the window adds without touching the cache: the counts under the table, the filter over
 // it, the reports of this session and the start-up notice.
 

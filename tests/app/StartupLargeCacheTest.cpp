@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A cache larger than the 256 MiB the utility loads is no cache to it, but still the host's
 // file: its checksum is always of its own bytes, never of zero bytes.
 

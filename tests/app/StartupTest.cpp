@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <openssl/evp.h>
 #include <sys/wait.h>
 #include <unistd.h>

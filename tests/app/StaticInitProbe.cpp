@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints the processes this program has started by the time main runs, one id a line: a
 // program linking the application's library starts none before main.
 

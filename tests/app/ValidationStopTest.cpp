@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stopping a validation that hangs: from the wait window's Stop button, by Escape or by closing
 // the wait window. The tool and what it started end, and the utility goes on at once.
 

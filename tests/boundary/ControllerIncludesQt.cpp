@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compiled with the controller's own flags, this file must not build: the controller reaches
 // Qt only through the toolkit layer, so no Qt header is on its include path.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The user's choices across Rescan All: the components switched off before the host rebuilt
 its table are offered above the new table, and switched off again only by the click."""
 

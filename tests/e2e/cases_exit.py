@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Leaving the utility: OK, Cancel, closing the window, the save prompt, Rescan All; and a
 start-up that finds a checksum that does not match."""
 

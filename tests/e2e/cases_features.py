@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Stopping a validation, Rescan Selected, the filter with its Problems only toggle, the
 status line's counts, and the keyboard."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Two clicks that reach the utility together, as when a user clicks twice while it is busy:
 once a way out has begun, the second click does nothing, the host starts once, and nothing is
 saved that the first click had discarded.

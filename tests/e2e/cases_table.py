@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The table: ticking, Rescan with the real tool on the example components, sorting by header
 clicks, Deselect Failed."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The window as desktop users expect it: the filter's keys, the row's keys and context menu,
 the selection kept across a sort, the validation log's title, summary and buttons, and what a
 screen reader learns of the windows and cells."""

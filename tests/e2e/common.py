@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """What the cases share without loading AT-SPI (which needs the case's bus when it loads)."""
 
 import time

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A private desktop for one case: an X server, a session bus and an accessibility bus.
 
 Every process started for the case carries the case's marker in its environment, so that

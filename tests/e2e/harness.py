@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """One case from start to end: a fresh folder, the desktop, the product, the case's steps, and
 the checks that every case shares (the utility quit, the host ran as often as expected,
 nothing of the case is left running, a screenshot of the last state)."""

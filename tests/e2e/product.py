@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The product as a case sees it: its own home, its own copy of the built bundle with a host
 that records its launches, and readers of the cache and checksum files that share nothing
 with the product's code."""

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Runs one end-to-end case, or lists them.
 
     run_case.py --build BUILD_DIR --salt SALT (--list | CASE)

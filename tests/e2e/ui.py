@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Driving the utility's windows as a user does: reading them over AT-SPI, and pressing,
 clicking and typing with a real pointer and keyboard (xdotool).
 

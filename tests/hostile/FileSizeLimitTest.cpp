@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each kind of file has its own size limit, named here as a number: a file one byte over it is
 // refused without being read, and one exactly at it is read whole. Files are sparse, so the
 // large ones cost no disk; what was read is counted by the kernel (rchar in /proc/self/io).

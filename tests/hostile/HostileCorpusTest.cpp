@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every reader meets every file of the hostile corpus (made by make-corpus.py) in a child
 // process with bounded time and memory: it must answer, not crash, hang or exhaust memory, and
 // refuse what it cannot trust.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Puts one corpus file where one reader looks for it, in a scratch home, runs that reader and
 // prints what it made of the file: "read" or "refused" (or tesmo's exit). Run as a child
 // process by the corpus test, which bounds its time and memory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The save and the start-up seen from outside, as real processes: the order of one save's
 // file calls, a kill before each of them followed by a start-up, a failed folder sync and a
 // double fault, and start-ups while another process rewrites the pair. The calls are recorded

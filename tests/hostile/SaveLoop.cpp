@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The writer and the judge of the kill-during-save test (kill-during-save.sh).
 //
 //   save_loop save FOLDER ENTRIES    saves a cache of ENTRIES entries and its checksum into

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Usage: kill-during-save.sh SAVE_LOOP KILLS [ENTRIES] [FOLDER] [UTILITY]
 #
 # Saves a cache of ENTRIES entries (default 20,000) and its checksum again and again, and kills

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """make-corpus.py OUTDIR [--seeds SEEDDIR]
 
 Writes the hostile-file corpus into OUTDIR: files that are not what they claim to be, each

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Usage: two-savers.sh SAVE_LOOP ROUNDS [ENTRIES] [MODE]
 #
 # Two savers write the same pair at once, each saving again and again, and both are killed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Small binary property lists built by hand, so that a test can hold exactly the objects it
 // needs (libplist's writer cannot make most of them).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every value a file may hold is read exactly and comes back unchanged from a save, or the
 // file is refused; libplist, where it reads a value right, reads the same.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whatever the writer gives for a file is what the reader reads back: every code point beside
 // every character XML cannot carry as it is, and files up to the reader's size limit.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "IsInstalled.h"
 #include "CacheEntry.h"
 #include "Registry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random sequences of changes to a small studio, each followed by lookups through the utility's
 // registry configuration (a new process, and one long-lived process that saw every step) and
 // the validation tool's (its configuration, and the tool itself), each answer compared with a

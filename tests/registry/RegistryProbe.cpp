@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Answers lookups as one configuration of the registry does, one line per component looked for,
 // for the differential test. HOME is the studio's home.
 //   registry_probe utility|tool|bare [--full]    answers once; --full then reads every folder

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The components the differential test's studio may register, and that the probe looks up.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Usage: display-test.sh UTILITY MAKE_DEMO_HOME
 # What scripts/demo and scripts/screenshot do without a display: the utility opens on a virtual
 # display, in the user's language (English without a translation), and its window is saved as

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Usage: install-test.sh BUILD_DIR TOOLKIT_PROBE MAKE_DEMO_HOME
 # `cmake --install` lays out the product tree as the build folder has it, and the installed
 # programs find what lies inside it: the utility's toolkit its layouts and texts, the host the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Usage: package-check-test.sh BUILD_DIR
 # The package check passes with the scripts' list, and leaving any one package off the list that
 # nothing else on it brings in makes it fail, naming a package and the file that needs it.

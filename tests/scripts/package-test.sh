@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Usage: package-test.sh MAKE_DEMO_HOME
 # scripts/package builds the Debian package; its files are where a Debian user looks for them,
 # its desktop entry and metadata pass their validators, and the programs unpacked from it run:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Usage: timeout-test.sh CTEST BUILD_DIR
 # Every test CTest runs in this build has a TIMEOUT of its own: one that hangs then fails in a
 # time that fits it, instead of holding the whole run for CTest's default of 25 minutes. Lists

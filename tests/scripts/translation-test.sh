@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Usage: translation-test.sh LUPDATE SOURCE_ROOT
 # Every text the windows show is in every translation file, translated: lupdate collects the
 # .ui texts (context: the layout's class) and the localisation keys (context "Localizable",

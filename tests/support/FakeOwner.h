@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A layout owner that records what the layer tells it and serves a small tree:
 //   alpha (installed), beta (failed), gamma (not installed) with children g1, g2.

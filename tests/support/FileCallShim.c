@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Preloaded into a process (LD_PRELOAD) to see and steer the file calls it makes in one folder,
 // one step at a time and the same way every run:
 //   AUV_SHIM_FOLDER   the folder watched; calls on other paths pass untouched and uncounted

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The utility's real window layouts loaded with a fake owner, the button cells installed as
 // the controller installs them at start-up.

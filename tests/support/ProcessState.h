@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Whether processes of a test still run: a process that has ended but was not reaped yet (a
 // zombie) runs no more.

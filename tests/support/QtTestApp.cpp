@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One QApplication for every test of this executable, made on the main thread before the
 // first test runs.
 #include <gtest/gtest.h>

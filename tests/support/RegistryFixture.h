@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A temporary pair of component folders that the registry reads, rechecked at every lookup.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TempTool.h"
 
 #include <stdlib.h>

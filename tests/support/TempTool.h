@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Test fixtures: a temporary folder, a fake tool in a resources folder, a log that collects
 // every message the runner sends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A temporary home folder for one test: HOME points at it while the object lives, the host's
 // cache folder exists in it, and the component registry reads its Components folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs a program as a child process with its own HOME and collects what it wrote to standard
 // output and how it ended.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Stands in for the validation tool inside the test bundle; the test picks its behaviour, for
 # every component or ("bysubtype") by the component's subtype code.
 if [ "$1" = "-vers" ]; then echo "tesmo 1.2.3"; exit 0; fi

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A component for the tests whose instance declares a parameter default outside its range.
 
 #include "PluginABI.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built tool, run as a child process against component bundles in a temporary home.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What assistive tools learn of the table, read through Qt's accessibility interface.
 
 #include <QAccessible>

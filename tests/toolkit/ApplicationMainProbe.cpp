@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A tiny program around applicationMain for ApplicationMainTest: the bundle path comes as the
 // first argument; the owner reports what it was given and ends the application from the
 // running event loop, after a piece of work run through runWhileAnimating.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard paths of the main window and how the secondary windows relate to it.
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // While work is awaited, the owner hears only from the modal wait window. What is no input
 // event (an assistive tool's action, a call from code, a queued call) is held back too: a press
 // is dropped, and a control that already shows its new value is told once the work is done.

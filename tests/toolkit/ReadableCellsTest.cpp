@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the table shows each cell's state: readable when disabled, an input refused when it is,
 // cut texts in full in a tooltip, the sorted column marked, widths that suit the columns.
 

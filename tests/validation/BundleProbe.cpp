@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program for the tests to copy into a bundle: it builds the runner the way the
 // application does and prints what the runner logged and what one validation returned.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Locating the tool, quoting its path and reading its version.
 
 #include <gtest/gtest.h>

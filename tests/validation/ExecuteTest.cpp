@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Output capture: exact buffer layout around the capacity, dropped and kept bytes, statuses,
 // and the log path.
 

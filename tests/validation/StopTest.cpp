@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stopping a tool: the tool and everything it started end, whether the utility stops it or
 // itself ends first, however it ends.
 

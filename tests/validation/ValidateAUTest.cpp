@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Validation runs: the command line the tool receives, and the status mapping.
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs with controls of their own: the time-out counted from the tool's last output, a stop
 // that ends one run of several, and a log of each run's own.
 

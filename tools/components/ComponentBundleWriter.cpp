@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ComponentBundleWriter.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Writes component bundles as the registry reads them: X.component/Contents/Info.plist (with
 // CFBundleExecutable and an AudioComponents array), an executable placeholder at

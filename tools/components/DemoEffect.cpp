@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The executable behind the demo home's many components: it makes an instance for whatever
 // description it is asked for, so each demo bundle passes or fails on its own merits.
 #include "PluginABI.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Build step: lays out one component bundle around a built shared library.
 //   auv_make_component_bundle FOLDER BUNDLE_NAME LIBRARY TYPE SUBTYPE MANUFACTURER VERSION
 //                             NAME FACTORY

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A component whose factory never makes an instance: the host must report the failure.
 
 #include "PluginABI.h"

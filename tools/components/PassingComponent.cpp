@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An effect that does everything right: it makes an instance for its own description only,
 // with two parameters and two factory presets.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a component executable offers a host. The executable is a shared library; the
 // AudioComponents entry of its bundle's Info.plist names, under "factoryFunction", a C function

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the stand-in host does at start: when the component cache has no table (the utility
 // wiped it, or there is no cache yet), it scans every registered component, validates each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stand-in host application: it rebuilds a wiped component cache and says what it did;
 // it exits with 1 when the new cache could not be written.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FourCharCodeText.h"
 #include "FourCharCode.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Four-character codes as they appear on the command line: four printable characters, or
 // eight uppercase hexadecimal digits for a code with unprintable bytes.

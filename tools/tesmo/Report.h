@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The validation report on standard output: one line per step, failures always shown, the
 // rest according to the requested detail.

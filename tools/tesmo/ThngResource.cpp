@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ThngResource.h"
 
 #include "ThngRecord.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reading a component's thng resources from its resource file through the resource calls.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Validation.h"
 
 #include <dlfcn.h>

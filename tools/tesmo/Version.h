@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The tool's version. The validator runner accepts major <= 10, minor <= 20, revision <= 40.
 

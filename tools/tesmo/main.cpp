@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The validation tool: "tesmo -vers" prints the version; "tesmo -v TYPE SUBT MANU [-q|-qp]"
 // validates one registered component and exits with the tool's passed or failed exit code.
 // Installs no signal handlers: a component that crashes must end the tool by its signal, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CacheTable.h"
 
 #include "CacheEntry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The tree of AU entries in the loaded cache: the top-level table and the child arrays, and
 // the mapping between entries and the outline view's item handles.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ChoicesFile.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The utility's own record of the user's choices, taken before each wipe of the host's table:
 // for every AU entry the keys that say which component it was and how the user had it. The

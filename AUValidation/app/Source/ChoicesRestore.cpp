@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ChoicesRestore.h"
 
 #include <algorithm>

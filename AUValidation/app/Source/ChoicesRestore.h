@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What switching the recorded choices back on a table would do: which entries of the table
 // the user had switched off before and are on now, and which of the switched-off ones the

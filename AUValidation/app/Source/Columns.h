@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The tree table's columns, by the identifiers the main window layout (MainMenu.ui) gives them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Comparators.h"
 
 #include "EntryOrder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The orders of AU entries as comparators: each returns -1 when a goes before b, 0 when they are
 // equal for this order, +1 when a goes after b; the context is ignored. Each is the comparison

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The orders of AU entries, and sorting the cache's table in one of them on keys: every key an
 // order needs (texts folded once, the number, the installed state) is read once per entry before

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Process-wide state shared by the controller, the cache store and the validator's log sink.
 // All of it but the runner is constant-initialised; the runner is built at its first use and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The host maker's own component is not the user's to switch: it is kept out of the table.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "InstalledComponent.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the registry says now of an AU entry's component: where its bundle lies and which
 // version the bundle declares, for comparing with what the host's scan recorded.

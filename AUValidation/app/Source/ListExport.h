@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The list as a file for other programs: one record per entry, as CSV (RFC 4180: comma
 // separated, CRLF line ends, fields with a comma, quote or line break quoted and their quotes

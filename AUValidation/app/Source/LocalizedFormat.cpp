@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "LocalizedFormat.h"
 
 #include "Application.h"

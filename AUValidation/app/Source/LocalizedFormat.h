@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A localised text with numbered places: "%1", "%2" … in the key's translation are replaced
 // by the arguments, so a translation may put them in any order.

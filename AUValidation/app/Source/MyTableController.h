@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one controller of the main window layout: data source and delegate of the tree table,
 // the application's delegate, and the target of the window's actions. The cache lives in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bulk actions and every way out: each ends by starting the host application and quitting.
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What changed since the host's scan: components whose bundle now declares another version
 // than the host recorded ("Updated"), and installed components that the table does not list.
 

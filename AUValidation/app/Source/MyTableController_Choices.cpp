@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user's choices across a wipe: recorded before the table goes, offered again once the host
 // has rebuilt it, and switched back only when the user clicks.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tree table's read side: the tree of entries, each cell's value and enabled state.
 
 #include <cstdio>

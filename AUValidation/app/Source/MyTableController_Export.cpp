@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a component lives (its folder, its path) and the whole list as a file.
 
 #include <functional>

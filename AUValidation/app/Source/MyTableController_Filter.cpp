@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The filter over the table and the counts under it. Both only look: the entries, their order
 // and every action stay as they are without them.
 

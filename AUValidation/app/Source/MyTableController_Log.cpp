@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The validation log window: the report with a one-line summary over it, titled after what was
 // validated, and its Copy, Save… and Close buttons.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reports of this session: why a component failed, in its result's help text and again in
 // the log window on request.
 

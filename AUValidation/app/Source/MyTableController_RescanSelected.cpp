@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Validating every selected component under one wait window, several at once, and showing all
 // their reports one after the other in the order of the selection.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Editing a row: ticking a component, or pressing its Rescan button, which validates that one
 // component with the built-in tool and shows the tool's report.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saving the cache, the wipe, and what happens when Kalto rewrote the cache while the window
 // was open: the user chooses between Kalto's list (with the unsaved ticks applied again) and
 // their own.

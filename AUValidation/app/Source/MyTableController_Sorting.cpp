@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Header clicks re-order the cache's own table; the order is what the next save writes.
 
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wait window while validations run: which component, how far a batch has come, how long
 // the running ones have taken; Stop, Skip and the time-out's field.
 

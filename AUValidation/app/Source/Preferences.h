@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The utility's own settings, in its preferences file: how long a validation may stay silent
 // before it is ended, and how many validations Rescan Selected runs at once. A file that is

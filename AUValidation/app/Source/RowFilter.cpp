@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "RowFilter.h"
 
 #include "CacheEntry.h"

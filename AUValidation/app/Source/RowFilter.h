@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Which rows the table shows while the user filters it. Only a view: the entries stay in the
 // cache as they are, and every action still acts on all of them. Inactive (no text, no

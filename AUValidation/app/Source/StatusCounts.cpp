@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "StatusCounts.h"
 
 #include "CacheEntry.h"

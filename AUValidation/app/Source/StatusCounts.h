@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How many components the table holds and how they stand, for the status line under it.
 // Every entry counts, shown or hidden by the filter, nested ones included.

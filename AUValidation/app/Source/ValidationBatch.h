@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Validations of several components, up to a number at once, each run with its own controls
 // (ValidationRun): its own process group, its own log, its own time-out and stop. run() works

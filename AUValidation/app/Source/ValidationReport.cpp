@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ValidationReport.h"
 
 std::string failingLines(std::string_view report, std::string_view stoppedLine, std::size_t inMaxLines)

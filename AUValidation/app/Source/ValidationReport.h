@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a validation's report says went wrong, for a short help text beside its result.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The plain order of two property-list values of any kind: numbers (integers, reals, booleans)
 // by value, texts case-sensitively, dates by time, data bytewise. Values of different kinds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reading the keys of an AU entry, with the defaults that apply where a key is missing. A value
 // of the wrong type counts as missing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The cache pair as the utility opens it. The host may be rewriting both files at that moment,
 // so a cache and checksum that do not match are read again, briefly, until they match or stop

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The host's component cache and its checksum file: where they live, loading, verifying and
 // writing them. The checksum is the MD5 of the cache file's bytes followed by the salt shared

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Finds an AU entry again in another copy of the component table: a cache the host rewrote
 // while the window was open, or a table it rebuilt after a wipe. An entry is known by its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The user's ticks since the table was last loaded or saved, and carrying them onto another
 // copy of the table (the cache as the host rewrote it while the window was open).

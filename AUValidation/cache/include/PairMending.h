@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A save killed between its two renames leaves the new cache beside the old checksum, with the
 // new checksum and the old cache as temporary files beside them. Either makes a matching pair

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a validation result code means, decided once: an entry stores the code under Compatible;
 // the table's label and icon, the status counts, the filter, Deselect Failed, the stand-in host

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The utility's own lock around writing the cache pair, so that two running utilities never
 // interleave their renames (which leaves one's cache beside the other's checksum). It is a

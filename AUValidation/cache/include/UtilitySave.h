@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The utility's save of the cache pair: under its own lock (SaveLock.h), and, unless told to
 // replace whatever is there, only over the cache it loaded. The host keeps no lock and may

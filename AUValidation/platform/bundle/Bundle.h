@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Bundles on this system: an executable at B.app/Contents/Pelto/<name> belongs to the bundle
 // B.app, whose resources folder is B.app/Contents/Resources. An executable anywhere else has

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The platform layers' one shape for "a value, or why not": an Expected holds either the value
 // or the reason there is none (std::optional<Why> says "done, or why not" where there is no

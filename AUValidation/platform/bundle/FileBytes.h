@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Whole-file byte I/O, with no text conversion. Reading never blocks and never follows a path
 // to anything but a regular file of a bounded size: a FIFO, a device or a folder found where a

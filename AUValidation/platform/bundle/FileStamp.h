@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What tells one version of a file from another without reading it: the file's identity, size
 // and modification time. A rename keeps them, so the stamp of a staged file is the stamp of

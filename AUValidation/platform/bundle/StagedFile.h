@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A replacement for one file, written in full and synced under a temporary name beside the
 // file it replaces, and renamed over it only by commit. Until then the old file is untouched;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The binary property-list reader ("bplist00"): every offset, count, reference and width is
 // checked against the file, cycles are refused, nesting and expanded size are bounded.

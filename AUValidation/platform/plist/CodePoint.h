@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // UTF-8 for one code point. A lone UTF-16 surrogate (U+D800..U+DFFF) gets the same three-byte
 // form as any other code point of its plane, so a string that holds one survives in memory and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How much tree a file may expand to. A binary file may refer to one object from many places,
 // and each place becomes its own copy in the tree, so a few hundred bytes can describe more

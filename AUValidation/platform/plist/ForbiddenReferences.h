@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Character references that XML 1.0 forbids but our writer uses for the characters a string
 // may hold and XML cannot carry (U+0000..U+001F but tab, line feed and carriage return, lone

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Property-list files: reading XML or binary into the in-memory tree, writing XML atomically.
 // A value is either read exactly, so that writing it gives it back, or the file is refused.

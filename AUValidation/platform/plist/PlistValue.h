@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The in-memory property-list tree. Dictionaries and arrays are shared objects changed in
 // place, so that a dictionary keeps its identity while it is sorted, edited or shown.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What reading a property list gives: a dictionary, or why there is none.
 

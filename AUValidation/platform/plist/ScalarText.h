@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The text forms of the XML format's scalars: strict readers (a text that is not exactly a value
 // of its type gives nothing) and the writers whose output those readers give back unchanged.

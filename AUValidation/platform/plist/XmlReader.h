@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The XML property-list reader, over expat, building the tree as the parser goes: only the five
 // predefined entities and character references are expanded (a document that declares an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The XML property-list writer: the whole file in one buffer, straight from the tree.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Big-endian field access over a byte vector. Readers take offsets already checked by the caller.
 

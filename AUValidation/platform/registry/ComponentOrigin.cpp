@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the registry knows of where a component came from.
 
 #include "ComponentOrigin.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform's component calls over the registry.
 
 #include "Components.h"

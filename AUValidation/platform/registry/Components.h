@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The component registry's calls in the platform's manner. Registrations come from the
 // component bundles in the configured folders (Registry.h); a bundle added or removed is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Four-character codes ("aufx"): four bytes read as one big-endian word.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Configuration of the component registry: one options value, set once per process before its
 // first lookup.

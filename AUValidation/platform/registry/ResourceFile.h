@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The classic resource-file layout kept in a plain file, read and written without any I/O:
 //   header (16 bytes): data offset, map offset, data length, map length, all big-endian

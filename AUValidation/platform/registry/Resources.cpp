@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process-wide resource state: open files, the current file, loaded handles, last status.
 
 #include <map>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Resource-file calls in the platform's manner. The process has one current resource file;
 // the single-file calls (Count1Resources, Get1IndResource) act on it alone. Every call leaves

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The component resource ('thng'): its record layout, shared by the registry, the version
 // lookup, the validation tool and the bundle writer. Fields are big-endian.

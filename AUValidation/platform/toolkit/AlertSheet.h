@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Window-modal alert sheets. Beginning one returns at once; the answer arrives through the end
 // callback on the main thread.

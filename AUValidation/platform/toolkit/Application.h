@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The application object: main entry, termination, localised texts, bundle path, launching.
 

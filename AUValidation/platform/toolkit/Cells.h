@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Table cells and columns. A column draws every row with its one data cell; the cell's enabled
 // state is read right after each value request, so the data source can set it per row.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Window layouts (Designer .ui files) with outlets and actions bound by name, as a nib loader
 // does: every named widget of a known kind is handed to the owner as an outlet, and every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Root of every object that a window layout hands to its owner (outlets and senders).
 

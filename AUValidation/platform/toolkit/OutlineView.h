@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The outline (tree) table view, its data source and its delegate.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The platform's text comparisons: independent of the user's language, so an order is the same
 // on every machine. Texts are UTF-8; results are -1, 0 or +1.

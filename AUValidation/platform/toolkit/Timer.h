@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A callback run on the main thread at a fixed interval while the event loop runs, the wait
 // of runWhileAnimating included; it stops when the timer is destroyed.

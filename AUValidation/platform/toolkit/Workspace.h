@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The desktop around the application: opening a location with the program the desktop chooses
 // for it, and the pasteboard.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "BundleReader.h"
 
 #include <array>

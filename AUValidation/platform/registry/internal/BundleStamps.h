@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Inside the registry: the stamps of everything a bundle's registrations are read from (its
 // folder, Contents, Info.plist and resource file), each taken through any symbolic link, so

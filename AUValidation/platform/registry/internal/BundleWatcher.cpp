@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "BundleWatcher.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Tells which component bundles had a file in the bundle folder, Contents or Contents/Resources
 // written, created, removed or renamed, or one of those folders moved or removed, since the last

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Inside the registry: registrations in order, found by their type, subtype and manufacturer.
 // Each distinct set of codes has one slot in an open-addressing table and its registrations lie

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Inside the registry: one registration. Records are never freed, so a Component a caller
 // still holds stays safe to pass back after its bundle has gone; it is then unregistered.

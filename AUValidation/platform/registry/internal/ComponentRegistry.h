@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Inside the registry: the indexed set of registrations, brought up to date before each
 // answer. Each function takes the registry's lock.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Inside the registry: what a file or folder looked like when it was read. A bundle added,
 // removed or renamed in a folder changes the folder's stamp; rewriting a file in place, putting

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FolderIndex.h"
 
 #include <sys/stat.h>

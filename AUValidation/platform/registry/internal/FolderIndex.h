@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Inside the registry: what one components folder registered when it was last read in full,
 // kept on disk so that a process which looks up one component (the validation tool, a first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Inside the registry: opening a resource file kept at a path, for OpenAComponentResFile.
 

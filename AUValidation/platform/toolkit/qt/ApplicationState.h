@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Process-wide state of the application object, shared by the layout loader and the
 // application main: who is told when the application ends, and whether work is awaited.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ButtonCellDelegate.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Draws push-button cells as push buttons and turns a click on an enabled one into a press
 // reported to the model; every other cell is drawn as usual, a disabled one dimmed but readable.

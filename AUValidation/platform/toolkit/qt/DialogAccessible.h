@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A layout's window shown over another (its "transientFor") is a dialog for assistive tools
 // too: Qt reads a plain top-level widget as a bare container, which no screen reader announces.

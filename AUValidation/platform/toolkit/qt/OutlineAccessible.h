@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What assistive tools see of an outline view's tree: Qt's own tree interface rebuilt on public
 // API so that its cells can report the data source's enabled state. Children are numbered as

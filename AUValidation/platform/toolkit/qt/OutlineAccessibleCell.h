@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What assistive tools see of one cell of an outline view, and of one column's header. Like
 // Qt's own cells, but a cell whose data source disables it reports itself disabled: every row

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "OutlineModel.h"
 
 #include <QFont>

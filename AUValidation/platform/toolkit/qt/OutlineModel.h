@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The QAbstractItemModel behind an outline view. Items are the data source's opaque handles;
 // the model keeps only the shape of the tree it has been shown (which handle sits where),

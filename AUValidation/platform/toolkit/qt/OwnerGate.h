@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What reaches the layout's owner while runWhileAnimating waits for its work. The wait's filter
 // holds back input events only; an assistive tool's action, a timer or a queued call still runs

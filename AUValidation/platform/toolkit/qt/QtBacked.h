@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The Qt side of the layer's objects, for the layer's own files and for tests: which widget
 // stands behind an outlet. The controller never includes this header; the classes behind the

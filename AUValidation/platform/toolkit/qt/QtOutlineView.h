@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The outline view over QTreeView. Column indexes are positions (the header's visual order);
 // the model keeps the columns in the order of the layout (logical order).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A progress indicator over QProgressBar; animating means Qt's busy mode (range 0..0).
 

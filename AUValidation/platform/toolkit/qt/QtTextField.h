@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A text of a layout (a QLabel, a QLineEdit, or a QSpinBox whose text is its number), seen as
 // the layer's TextField.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A text view over QPlainTextEdit or QTextEdit. Texts are UTF-8.
 

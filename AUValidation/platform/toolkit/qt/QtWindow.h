@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A top-level widget seen as a window, and fitting a window into its screen.
 

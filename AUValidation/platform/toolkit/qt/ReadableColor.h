@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Colours that stay readable: a disabled cell's text is dimmed only as far as it keeps a
 // contrast of 4.5:1 (the common legibility floor) against every background it is drawn on.

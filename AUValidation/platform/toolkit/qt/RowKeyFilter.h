@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Keys that act on the current row whatever its current cell: Space toggles the row's check
 // box, the press shortcut presses the row's push button. Both go through the model exactly as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The icons of the status images, taken from the widget style the first time each is asked
 // for: the view asks at every repaint of every row.

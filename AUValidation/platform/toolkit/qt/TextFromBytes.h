@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Bytes of unknown encoding as text, without loss: every well-formed UTF-8 sequence is read as
 // UTF-8, every other byte as Latin-1 (one character per byte), so no byte becomes U+FFFD.

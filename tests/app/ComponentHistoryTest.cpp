@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ComponentHistory.h"
+#include "HistoryText.h"
 #include "PlistFile.h"
 #include "ResultCode.h"
 
@@ -142,15 +143,25 @@ TEST(ComponentHistory, AFileNotItsOwnIsMovedAsideAndReadsAsEmpty)
     const Case cases[] = {
         {"not a property list", "garbage"},
         {"no components", head + "</dict></plist>"},
-        {"a component that is not a dictionary", head + "<key>Components</key><array><string/></array></dict></plist>"},
-        {"runs missing", head + "<key>Components</key><array><dict><key>Name</key><string>A</string></dict></array></dict></plist>"},
-        {"a result beyond 32 bits", head + "<key>Components</key><array><dict><key>Runs</key><array>" + run
+        {"a component that is not a dictionary",
+            head + "<key>Components</key><array><string/></array></dict></plist>"},
+        {"runs missing",
+            head
+                + "<key>Components</key><array><dict><key>Name</key><string>A</string></dict></array></"
+                  "dict></plist>"},
+        {"a result beyond 32 bits",
+            head + "<key>Components</key><array><dict><key>Runs</key><array>" + run
                 + "<integer>4294967296</integer></dict></array></dict></array></dict></plist>"},
-        {"a negative duration", head + "<key>Components</key><array><dict><key>Runs</key><array>" + run
-                + "<integer>2</integer><key>Seconds</key><real>-1</real></dict></array></dict></array></dict></plist>"},
-        {"an unknown reason", head + "<key>Components</key><array><dict><key>Runs</key><array/><key>SwitchedOff</key>"
-                "<dict><key>Time</key><date>2026-01-01T00:00:00Z</date><key>Why</key><string>bored</string></dict>"
-                "</dict></array></dict></plist>"},
+        {"a negative duration",
+            head + "<key>Components</key><array><dict><key>Runs</key><array>" + run
+                + "<integer>2</integer><key>Seconds</key><real>-1</real></dict></array></dict></array></"
+                  "dict></plist>"},
+        {"an unknown reason",
+            head
+                + "<key>Components</key><array><dict><key>Runs</key><array/><key>SwitchedOff</key>"
+                  "<dict><key>Time</key><date>2026-01-01T00:00:00Z</date><key>Why</key><string>bored</"
+                  "string></dict>"
+                  "</dict></array></dict></plist>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -174,7 +185,7 @@ TEST(ComponentHistory, TheFilesStampSeesAnEditWhoseModificationTimeWasPutBack)
     ScratchFolder folder;
     const std::string executable = folder.file("Exec");
     writeText(executable, "one");
-    struct stat before {};
+    struct stat before { };
     ASSERT_EQ(::stat(executable.c_str(), &before), 0);
     const std::string stamp = history::filesStampOf(executable, folder.file("Info.plist"), "");
     EXPECT_EQ(stamp, history::filesStampOf(executable, folder.file("Info.plist"), ""));
@@ -185,4 +196,30 @@ TEST(ComponentHistory, TheFilesStampSeesAnEditWhoseModificationTimeWasPutBack)
     const struct timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, executable.c_str(), times, 0), 0);
     EXPECT_NE(stamp, history::filesStampOf(executable, folder.file("Info.plist"), ""));
+}
+
+TEST(ComponentHistory, TheRowSaysWhyAndSinceWhenInTheUsersTimeZone)
+{
+    const char* oldZone = std::getenv("TZ");
+    const std::string kept = oldZone != nullptr ? oldZone : "";
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    // 2027-01-04 13:05 UTC, counted from 2001.
+    const plist::Date when{1799067900 - 978307200, 0};
+    EXPECT_EQ(switchedOffDescription(history::SwitchedOff{when, history::kWhyFailed, "FAIL: render", 1, ""}),
+        "Switched off on 4 January: failed — FAIL: render");
+    EXPECT_EQ(switchedOffDescription(history::SwitchedOff{when, history::kWhyTimedOut, "", 1, ""}),
+        "Switched off on 4 January: timed out");
+    history::Run run;
+    run.time = when;
+    run.seconds = 2.06;
+    EXPECT_EQ(runDescription(run), "Validated on 4 January at 13:05 (2.1 s)");
+    ::setenv("TZ", "NZST-12", 1);  // already the next day there
+    ::tzset();
+    EXPECT_EQ(dayText(when), "5 January");
+    if (oldZone != nullptr)
+        ::setenv("TZ", kept.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
 }

@@ -21,7 +21,8 @@ plist::DictionaryRef entryOf(std::uint8_t code, const std::string& name, bool en
 
 history::SwitchedOff offWith(std::int32_t version, std::string stamp)
 {
-    return history::SwitchedOff{plist::Date{100, 0}, history::kWhyFailed, "FAIL: render", version, std::move(stamp)};
+    return history::SwitchedOff{
+        plist::Date{100, 0}, history::kWhyFailed, "FAIL: render", version, std::move(stamp)};
 }
 
 }  // namespace
@@ -51,8 +52,8 @@ TEST(Quarantine, OffersOnlySwitchedOffComponentsWhoseBundleChangedSince)
         table->append(entryOf(2, "Delay", false));  // off, but never held off for a problem
         history::ComponentHistory history;
         history.recordSwitchedOff(history::TableMatches(*table).of(*reverb), offWith(1, c.stampThen));
-        const auto changed = history::changedWhileSwitchedOff(*table, history,
-            [&c](const plist::Dictionary&) { return c.now; });
+        const auto changed = history::changedWhileSwitchedOff(
+            *table, history, [&c](const plist::Dictionary&) { return c.now; });
         ASSERT_EQ(changed.size(), c.offered ? 1U : 0U);
         if (c.offered) {
             EXPECT_EQ(changed.front(), reverb);
@@ -78,8 +79,9 @@ TEST(Quarantine, ASharedCodeIsToldApartByNameAndChildrenAreIncluded)
     history::ComponentHistory history;
     history.recordSwitchedOff(matches.of(*twinA), offWith(1, "s1"));
     history.recordSwitchedOff(matches.of(*child), offWith(1, "s1"));
-    const auto changed = history::changedWhileSwitchedOff(
-        *table, history, [](const plist::Dictionary&) { return history::BundleNow{2, "s1"}; });
+    const auto changed = history::changedWhileSwitchedOff(*table, history, [](const plist::Dictionary&) {
+        return history::BundleNow{2, "s1"};
+    });
     ASSERT_EQ(changed.size(), 2U);
     EXPECT_EQ(changed[0], twinA);  // not Twin B, which shares its code
     EXPECT_EQ(changed[1], child);

@@ -39,7 +39,7 @@ constexpr const char* kFirstFailingLineKey = "FirstFailingLine";
 
 std::string stampOfFile(const std::string& path)
 {
-    struct stat status {};
+    struct stat status { };
     if (path.empty() || ::stat(path.c_str(), &status) != 0)
         return "-";
     char text[160];
@@ -103,8 +103,10 @@ std::optional<Run> runOf(const plist::Value& element)
     std::optional<bool> timedOut;
     std::optional<double> seconds;
     std::optional<std::int64_t> declared;
-    if (!optionalAt<bool>(*dictionary, kTimedOutKey, [](const plist::Value& v) { return v.asBoolean(); }, timedOut)
-        || !optionalAt<double>(*dictionary, kSecondsKey, [](const plist::Value& v) { return v.asReal(); }, seconds)
+    if (!optionalAt<bool>(
+            *dictionary, kTimedOutKey, [](const plist::Value& v) { return v.asBoolean(); }, timedOut)
+        || !optionalAt<double>(
+            *dictionary, kSecondsKey, [](const plist::Value& v) { return v.asReal(); }, seconds)
         || !optionalAt<std::int64_t>(
             *dictionary, kDeclaredVersionKey, [](const plist::Value& v) { return v.asInteger(); }, declared))
         return std::nullopt;
@@ -210,7 +212,8 @@ bool sameDescription(const cache::EntryKey& a, const cache::EntryKey& b)
 std::string filesStampOf(
     const std::string& executablePath, const std::string& infoPlistPath, const std::string& resourceFilePath)
 {
-    return stampOfFile(executablePath) + " " + stampOfFile(infoPlistPath) + " " + stampOfFile(resourceFilePath);
+    return stampOfFile(executablePath) + " " + stampOfFile(infoPlistPath) + " "
+        + stampOfFile(resourceFilePath);
 }
 
 std::optional<std::string> switchOffReason(std::int32_t result, bool timedOut)
@@ -387,7 +390,8 @@ HistoryRead readHistory(const std::string& path)
         std::fprintf(stderr, "AUValidation: %s: cannot be read, nor moved aside: %s\n", path.c_str(),
             std::strerror(errno));
     else
-        std::fprintf(stderr, "AUValidation: %s: cannot be read; moved aside to %s\n", path.c_str(), kept.c_str());
+        std::fprintf(
+            stderr, "AUValidation: %s: cannot be read; moved aside to %s\n", path.c_str(), kept.c_str());
     result.damaged = true;
     return result;
 }

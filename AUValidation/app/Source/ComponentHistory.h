@@ -64,8 +64,8 @@ struct Record {
 // What the bundle's files are now, as one comparable text: identity, size, modification and
 // change time of the executable, Info.plist and resource file (a missing one stands as "-").
 // The change time is kept because a restored modification time must still count as a change.
-std::string filesStampOf(const std::string& executablePath, const std::string& infoPlistPath,
-    const std::string& resourceFilePath);
+std::string filesStampOf(
+    const std::string& executablePath, const std::string& infoPlistPath, const std::string& resourceFilePath);
 
 // The reason a result gives for switching a component off; nothing for a result that is no
 // problem.

@@ -2,8 +2,8 @@
 #include "Quarantine.h"
 
 #include "CacheEntry.h"
-#include "Components.h"
 #include "ComponentOrigin.h"
+#include "Components.h"
 #include "Paths.h"
 
 namespace history {

@@ -40,6 +40,10 @@ public:
     // ends it from another thread. Several such runs may go on at once.
     ETesmoResult ValidateAU(const ComponentDescription& inDesc, ValidationRun& ioRun) const;
 
+    // The tool's packed version: -1 when it was not located or its version query failed, 0 when
+    // its answer was unusable.
+    std::int32_t Version() const { return mVersion; }
+
     static void OSTypeToChar(OSType inOsType, char (&outString)[9]);
 
     // From any thread: ends the running tool with everything it started (its result is then

@@ -50,6 +50,8 @@ std::string joinedLines(const std::vector<std::string>& lines)
     return joined;
 }
 
+}  // namespace
+
 void appendJsonString(std::string& out, std::string_view text)
 {
     out += '"';
@@ -74,8 +76,6 @@ void appendJsonString(std::string& out, std::string_view text)
     }
     out += '"';
 }
-
-}  // namespace
 
 std::string csvOf(const std::vector<ExportedEntry>& entries, const std::vector<std::string>& headings)
 {

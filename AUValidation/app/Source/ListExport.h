@@ -31,3 +31,6 @@ ExportFormat exportFormatFor(std::string_view path);
 // failing lines are one field, a line feed between lines.
 std::string csvOf(const std::vector<ExportedEntry>& entries, const std::vector<std::string>& headings);
 std::string jsonOf(const std::vector<ExportedEntry>& entries);
+
+// Appends text as a JSON string, quoted and escaped; UTF-8 passes as it is.
+void appendJsonString(std::string& out, std::string_view text);

@@ -7,12 +7,11 @@
 #include "CacheEntry.h"
 #include "CacheTable.h"
 #include "Columns.h"
-#include "ComponentVersion.h"
-#include "Components.h"
 #include "Globals.h"
 #include "LocalizedFormat.h"
 #include "MyTableController.h"
 #include "StatusCounts.h"
+#include "ValidationResult.h"
 
 namespace {
 
@@ -88,8 +87,7 @@ void MyTableController::storeOutcome(plist::Dictionary& auEntry, const Component
     const ValidationBatch::Outcome& outcome)
 {
     const CAUValidation::ETesmoResult result = outcome.result;
-    auEntry.set(entry::kCompatible, plist::Value::integer(result));
-    auEntry.remove(entry::kIOList);
+    const bool versionRead = storeValidationResult(auEntry, description, result);
     settingsChanged = true;
     // A tool that ended by itself while Stop was pressed, or at its time-out, was not ended.
     mInterrupted.erase(&auEntry);
@@ -108,15 +106,8 @@ void MyTableController::storeOutcome(plist::Dictionary& auEntry, const Component
     if (result == CAUValidation::eTesmoCrashed)
         myLogFunc("\n\nAU VALIDATION CRASHED.\n");
 
-    std::int32_t version = 0;
-    ComponentDescription lookedFor = description;
-    if (Component component = FindNextComponent(nullptr, &lookedFor)) {
-        if (GetComponentVersionFromResource(component, &version) != noErr) {
-            myLogFunc("\n\nError when reading version from AU.\n");
-            version = 0;
-        }
-    }
-    auEntry.set(entry::kVers, plist::Value::integer(version));
+    if (!versionRead)
+        myLogFunc("\n\nError when reading version from AU.\n");
     mReports[&auEntry] = logBuffer;
 }
 

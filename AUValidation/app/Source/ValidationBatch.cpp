@@ -29,13 +29,15 @@ void ValidationBatch::work()
     for (;;) {
         std::size_t job = 0;
         auto run = std::make_unique<ValidationRun>();
+        Clock::time_point startedAt;
         {
             const std::lock_guard<std::mutex> hold(mLock);
             if (mStopped || mNext >= mJobs.size())
                 return;
             job = mNext++;
             run->setSilenceLimit(mSilenceLimit);
-            mRunning.push_back({job, Clock::now(), run.get()});
+            startedAt = Clock::now();
+            mRunning.push_back({job, startedAt, run.get()});
         }
         const CAUValidation::ETesmoResult result = mRunner.ValidateAU(mJobs[job], *run);
         const std::lock_guard<std::mutex> hold(mLock);
@@ -47,7 +49,10 @@ void ValidationBatch::work()
         outcome.timedOut = run->timedOut();
         outcome.silenceLimit = run->silenceLimit();
         outcome.log = run->log();
+        outcome.took = Clock::now() - startedAt;
         ++mFinished;
+        if (mListener)
+            mListener(job, outcome);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -28,10 +29,16 @@ public:
         bool timedOut = false;
         std::chrono::seconds silenceLimit{0};  // the limit it timed out at
         std::string log;  // what the run logged, as the runner's log callback would have received it
+        Clock::duration took{};  // from the tool's start to its end
     };
+    // Told of each job as it ends, on the thread that ran it, one job at a time.
+    using Listener = std::function<void(std::size_t inJob, const Outcome& inOutcome)>;
 
     ValidationBatch(const CAUValidation& inRunner, std::vector<ComponentDescription> inJobs,
         std::size_t inParallel, std::chrono::seconds inSilenceLimit);
+
+    // Before run().
+    void setListener(Listener inListener) { mListener = std::move(inListener); }
 
     // Runs every job, at most inParallel at once, in the jobs' order of starting; returns when
     // every job has ended or was stopped before it began.
@@ -58,6 +65,7 @@ private:
     const CAUValidation& mRunner;
     const std::vector<ComponentDescription> mJobs;
     const std::size_t mParallel;
+    Listener mListener;
 
     mutable std::mutex mLock;  // guards everything below
     std::chrono::seconds mSilenceLimit;

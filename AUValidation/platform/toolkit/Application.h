@@ -24,6 +24,11 @@ public:
 // status. (C++ has no class registry, so the layout's owner class comes in as a factory.)
 int applicationMain(int argc, char** argv, const std::function<std::unique_ptr<NibOwner>()>& makeOwner);
 
+// For a run without windows: creates the application object without any window system (no
+// display is needed), loads the localisation table as applicationMain does, and returns what
+// work returns.
+int commandLineMain(int argc, char** argv, const std::function<int()>& work);
+
 // Tells the application delegate, then ends the event loop.
 void terminate(Object* sender);
 bool terminateWasRequested();

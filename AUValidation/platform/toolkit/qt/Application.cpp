@@ -120,6 +120,20 @@ int applicationMain(int argc, char** argv, const std::function<std::unique_ptr<N
     return status;
 }
 
+int commandLineMain(int argc, char** argv, const std::function<int()>& work)
+{
+    QCoreApplication app(argc, argv);
+    const std::string bundlePath = applicationBundlePath();
+    if (!bundlePath.empty())
+        QCoreApplication::setApplicationName(
+            QFileInfo(QString::fromStdString(bundlePath)).completeBaseName());
+    QTranslator translator;
+    if (!bundlePath.empty()
+        && loadTranslation(translator, QString::fromStdString(bundle::resourcesFolderOf(bundlePath))))
+        QCoreApplication::installTranslator(&translator);
+    return work ? work() : 0;
+}
+
 void terminate(Object*)
 {
     ApplicationState& shared = state();

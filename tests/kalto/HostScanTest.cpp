@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <utility>
+
 #include "CacheBuilder.h"
 #include "CacheEntry.h"
 #include "CacheStore.h"
@@ -58,28 +60,49 @@ TEST(HostScan, RebuildsAWipedCacheWithAMatchingChecksum)
     EXPECT_FALSE(kalto::rescanIfWiped(writeTool(home)).rescanned) << "a cache with a table is left alone";
 }
 
-// Without the cache folder nothing can be written: the host says so and fails, it does not
-// claim a new cache.
-TEST(HostScan, WithoutTheCacheFolderItReportsThatNothingWasWritten)
+// A first start makes the cache folder, as a host does; where it cannot be made, the host says
+// so and fails, and does not claim a new cache.
+TEST(HostScan, AFirstStartMakesTheCacheFolderOrSaysWhyItCannot)
+{
+    for (const bool blocked : {false, true}) {
+        TestHome home;
+        home.installComponentWithResource("Good", "aufx", "good", "acme", 0x00010203);
+        const QString folder = QString::fromStdString(home.path() + "/Library/Caches/Kalto");
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        if (blocked) {
+            QFile file(folder);  // a file where the folder would go
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+
+        QProcess host;
+        host.start(QStringLiteral(KALTO_EXECUTABLE), {});
+        ASSERT_TRUE(host.waitForFinished(20000));
+        const QString said = QString::fromUtf8(host.readAllStandardOutput() + host.readAllStandardError());
+        EXPECT_EQ(host.exitCode(), blocked ? 1 : 0) << said.toStdString();
+        EXPECT_EQ(said.contains("wrote a new component cache"), !blocked) << said.toStdString();
+        EXPECT_EQ(said.contains(QString::fromStdString(home.cachePath())), blocked) << said.toStdString();
+        EXPECT_EQ(home.cacheFileExists(), !blocked);
+        if (!blocked) {
+            EXPECT_TRUE(cache::verifyCache(home.cachePath(), home.checksumPath()));
+        }
+    }
+}
+
+TEST(HostScan, HelpPrintsAndTouchesNothingAnUnknownOptionIsRefused)
 {
     TestHome home;
     home.installComponentWithResource("Good", "aufx", "good", "acme", 0x00010203);
-    ASSERT_TRUE(QDir(QString::fromStdString(home.path() + "/Library/Caches/Kalto")).removeRecursively());
-
-    const kalto::RescanOutcome outcome = kalto::rescanIfWiped(writeTool(home));
-    EXPECT_TRUE(outcome.rescanned);
-    ASSERT_TRUE(outcome.failure);
-    EXPECT_EQ(outcome.failure->path, home.cachePath());
-    EXPECT_FALSE(home.cacheFileExists());
-
-    QProcess host;
-    host.start(QStringLiteral(KALTO_EXECUTABLE), {});
-    ASSERT_TRUE(host.waitForFinished(20000));
-    EXPECT_EQ(host.exitCode(), 1);
-    const QString said = QString::fromUtf8(host.readAllStandardOutput() + host.readAllStandardError());
-    EXPECT_FALSE(said.contains("wrote a new component cache")) << said.toStdString();
-    EXPECT_TRUE(said.contains(QString::fromStdString(home.cachePath()))) << said.toStdString();
-    EXPECT_FALSE(home.cacheFileExists());
+    for (const auto& [option, status] : {std::pair{"--help", 0}, {"-h", 0}, {"--rescan", 2}}) {
+        QProcess host;
+        host.start(QStringLiteral(KALTO_EXECUTABLE), {QString::fromLatin1(option)});
+        ASSERT_TRUE(host.waitForFinished(20000));
+        EXPECT_EQ(host.exitCode(), status) << option;
+        EXPECT_TRUE(
+            QString::fromUtf8(status == 0 ? host.readAllStandardOutput() : host.readAllStandardError())
+                .contains("Usage: Kalto"))
+            << option;
+        EXPECT_FALSE(home.cacheFileExists()) << option << " scanned";
+    }
 }
 
 // The codes reach the tool in the form it reads (four printable characters, else eight

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "HostScan.h"
-#include "CacheEntry.h"
 
 #include <array>
+#include <filesystem>
+
+#include "CacheEntry.h"
 
 #include "CacheStore.h"
 #include "ChildProcess.h"
 #include "ComponentOrigin.h"
 #include "Components.h"
 #include "FourCharCode.h"
+#include "Paths.h"
 #include "ResultCode.h"
 #include "TesmoTool.h"
 
@@ -101,6 +104,9 @@ RescanOutcome rescanIfWiped(const std::string& tesmoPath)
     RescanOutcome outcome;
     outcome.rescanned = true;
     outcome.scanned = static_cast<int>(table->size());
+    // As a host does on its first start: the cache folder is made when it is missing.
+    std::error_code ignored;
+    std::filesystem::create_directories(bundle::deleteLastPathComponent(cachePath), ignored);
     outcome.failure
         = cache::writeCacheAndChecksum(cacheDictionary.get(), cachePath, cache::checksumFilePath());
     return outcome;

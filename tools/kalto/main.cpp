@@ -1,16 +1,37 @@
 // SPDX-License-Identifier: MIT
 // The stand-in host application: it rebuilds a wiped component cache and says what it did;
-// it exits with 1 when the new cache could not be written.
+// it exits with 1 when the new cache could not be written, with 2 for an unknown option.
 
 #include <cstdio>
+#include <string_view>
 
 #include "Bundle.h"
 #include "HostScan.h"
 #include "Paths.h"
 #include "TesmoTool.h"
 
-int main()
+namespace {
+
+constexpr const char* kUsage
+    = "Usage: Kalto [--help]\n"
+      "The stand-in host: when its component cache (~/Library/Caches/Kalto/) has no component\n"
+      "table, as after AU Validation's Rescan All or on a first start, it scans and validates every\n"
+      "installed component with the built-in tool and writes the cache and its checksum anew,\n"
+      "making the cache folder when it is missing. Otherwise it leaves the cache alone.\n";
+
+}  // namespace
+
+int main(int argc, char** argv)
 {
+    if (argc > 1) {
+        const std::string_view option(argv[1]);
+        if ((option == "--help" || option == "-h") && argc == 2) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        std::fprintf(stderr, "Kalto: unknown option \"%s\"\n%s", argv[1], kUsage);
+        return 2;
+    }
     std::string tesmo;
     if (const auto ownBundle = bundle::mainBundlePath())
         tesmo = bundle::appendPathComponent(

@@ -5,6 +5,7 @@
 // that the caller can tell a crash from a failure.
 
 #include <cstdio>
+#include <string_view>
 #include <variant>
 
 #include "CommandLine.h"
@@ -18,23 +19,27 @@ namespace {
 
 constexpr int kExitMalformed = 1;
 
-void printUsage()
+void printUsage(std::FILE* to)
 {
     std::fputs("usage: tesmo -vers\n"
                "       tesmo -v TYPE SUBT MANU [-q | -qp]\n"
                "  codes: four printable characters, or eight uppercase hexadecimal digits\n"
                "  -q   report problems only\n"
                "  -qp  leave out parameter and preset information\n",
-        stderr);
+        to);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && (std::string_view(argv[1]) == "-h" || std::string_view(argv[1]) == "--help")) {
+        printUsage(stdout);
+        return 0;
+    }
     const auto request = tesmo::parseCommandLine(argc, argv);
     if (!request) {
-        printUsage();
+        printUsage(stderr);
         return kExitMalformed;
     }
     if (std::holds_alternative<tesmo::VersionRequest>(*request)) {

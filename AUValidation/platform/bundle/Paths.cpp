@@ -64,4 +64,12 @@ std::string expandTilde(std::string_view path)
     return std::string(path);
 }
 
+std::string userCacheFolder()
+{
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    if (xdg != nullptr && xdg[0] == '/')
+        return xdg;
+    return expandTilde("~/Library/Caches");
+}
+
 }  // namespace bundle

@@ -24,4 +24,8 @@ bool isRegularFile(const std::string& path);
 // database); any other path is returned unchanged.
 std::string expandTilde(std::string_view path);
 
+// The folder for the user's own caches: $XDG_CACHE_HOME when it is set to an absolute path (the
+// XDG base directory rules ignore a relative one), else "~/Library/Caches", expanded.
+std::string userCacheFolder();
+
 }  // namespace bundle

@@ -52,7 +52,8 @@ struct Options {
     bool watchIndexedBundles = true;
 
     // The platform's: "~/Library/Audio/Plug-Ins/Components" (expanded now), then
-    // "/Library/Audio/Plug-Ins/Components", indexed in "~/Library/Caches/ComponentRegistry".
+    // "/Library/Audio/Plug-Ins/Components", indexed in "ComponentRegistry" of the user's cache
+    // folder ($XDG_CACHE_HOME when set, else "~/Library/Caches").
     static Options standard();
     // The validation tool's: the platform's, with the listed bundles stamped, not watched.
     static Options forValidationTool();

@@ -696,7 +696,7 @@ Options Options::standard()
 {
     return Options(
         {bundle::expandTilde("~/Library/Audio/Plug-Ins/Components"), "/Library/Audio/Plug-Ins/Components"},
-        bundle::expandTilde("~/Library/Caches/ComponentRegistry"));
+        bundle::appendPathComponent(bundle::userCacheFolder(), "ComponentRegistry"));
 }
 
 Options Options::forValidationTool()

@@ -14,7 +14,7 @@ struct ExportedEntry {
     std::string maker;
     std::string version;  // as the table shows it
     std::string installedVersion;  // what the bundle declares now; empty when not installed
-    std::string result;  // the result's label, as the table shows it
+    std::string result;  // as the table shows it (see RowTexts.h)
     std::int32_t resultCode = 0;
     bool on = false;
     bool installed = false;

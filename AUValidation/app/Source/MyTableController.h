@@ -26,6 +26,7 @@
 #include "PlistValue.h"
 #include "Preferences.h"
 #include "RowFilter.h"
+#include "RowTexts.h"
 #include "StatusCounts.h"
 #include "ValidationBatch.h"
 
@@ -118,18 +119,19 @@ private:
     void storeOutcome(plist::Dictionary& auEntry, const ComponentDescription& description,
         const ValidationBatch::Outcome& outcome);
     void closeWaitWindow();
-    // "Stopped" or "Timed out" for an entry whose last validation of this session was ended so;
-    // null for any other.
+    // How the entry's last validation of this session was ended, while its crash is the stored
+    // result; None for any other.
+    RunEnding runEndingOf(const plist::Dictionary& auEntry) const;
+    // "Stopped" or "Timed out" for such an entry; null for any other.
     const char* interruptionKey(const plist::Dictionary& auEntry) const;
+    // What the row's texts depend on besides the entry's keys (see RowTexts.h).
+    RowStanding rowStandingOf(const plist::Dictionary& auEntry) const;
     // The log window with this text; subject names what was validated in its title, summary
     // is the line above the text (none when empty).
     void showLog(const std::string& text, const std::string& subject = {}, const std::string& summary = {});
     // "Name: result" of an entry, as the summary of its report.
     std::string summaryOf(const plist::Dictionary& auEntry);
-    static std::string versionText(const plist::Dictionary& auEntry);
     static std::string nameOf(const plist::Dictionary& auEntry);
-    // The result column's text of an installed entry: its label, or the unknown code's number.
-    std::string resultText(std::int32_t code);
     // Refreshes the shown rows for the current filter, before the view asks for them.
     void applyRowFilter();
     void showFilteredRows();

@@ -108,7 +108,7 @@ std::string MyTableController::updatedToolTip(const plist::Dictionary& auEntry) 
     if (!declared)
         return {};
     return localizedFormat(toolkit::localizableKey("Installed version %1, scanned as %2"),
-        {packedVersionText(*declared), versionText(auEntry)});
+        {packedVersionText(*declared), versionText(entry::version(auEntry))});
 }
 
 void MyTableController::changedOnlyChanged(Sender sender)

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The tree table's read side: the tree of entries, each cell's value and enabled state.
 
-#include <cstdio>
-
 #include "CacheEntry.h"
 #include "CacheTable.h"
 #include "Columns.h"
@@ -11,6 +9,7 @@
 #include "LocalizedFormat.h"
 #include "MyTableController.h"
 #include "ResultCode.h"
+#include "RowTexts.h"
 
 // While the user filters the table, its rows are the filter's shown entries; otherwise the
 // cache's own arrays.
@@ -51,38 +50,30 @@ std::int32_t MyTableController::outlineViewNumberOfChildrenOfItem(toolkit::Outli
 
 std::string MyTableController::numberToValidationResult(std::int32_t code)
 {
-    const result::ResultCode* row = result::find(code);
-    const char* key = row != nullptr ? row->labelKey : "";
     std::string label;
     label.reserve(128);
-    label += toolkit::localizedString(key);
+    label += resultLabel(code);
     return label;
+}
+
+RunEnding MyTableController::runEndingOf(const plist::Dictionary& auEntry) const
+{
+    const auto found = mInterrupted.find(&auEntry);
+    if (found == mInterrupted.end())
+        return RunEnding::None;
+    return shownEnding(entry::resultCode(auEntry),
+        found->second == Interruption::TimedOut ? RunEnding::TimedOut : RunEnding::Stopped);
 }
 
 const char* MyTableController::interruptionKey(const plist::Dictionary& auEntry) const
 {
-    const auto found = mInterrupted.find(&auEntry);
-    if (found == mInterrupted.end() || entry::resultCode(auEntry) != result::kCrashed)
-        return nullptr;
-    return found->second == Interruption::TimedOut ? toolkit::localizableKey("Timed out")
-                                                   : toolkit::localizableKey("Stopped");
+    const RunEnding ending = runEndingOf(auEntry);
+    return ending != RunEnding::None ? endingKey(ending) : nullptr;
 }
 
-// A code that no label names is shown with its number rather than as an empty cell, so that a
-// host newer than this utility still says that it wrote something.
-std::string MyTableController::resultText(std::int32_t code)
+RowStanding MyTableController::rowStandingOf(const plist::Dictionary& auEntry) const
 {
-    if (result::find(code) != nullptr)
-        return numberToValidationResult(code);
-    return localizedFormat(toolkit::localizableKey("Unknown result (%1)"), {std::to_string(code)});
-}
-
-std::string MyTableController::versionText(const plist::Dictionary& auEntry)
-{
-    const auto packed = entry::version(auEntry);
-    if (!packed || *packed == 0)
-        return toolkit::localizedString("Not Available");
-    return packedVersionText(*packed);
+    return {isInstalled(auEntry), runEndingOf(auEntry)};
 }
 
 toolkit::ObjectValue MyTableController::outlineViewObjectValueForTableColumnByItem(
@@ -103,24 +94,15 @@ toolkit::ObjectValue MyTableController::outlineViewObjectValueForTableColumnByIt
     else
         column.dataCell().setEnabled(installed && !result::isProblem(code));
 
-    const auto textOf = [&auEntry](const char* key) {
-        const std::string* value = entry::text(auEntry, key);
-        return value != nullptr ? *value : std::string();
-    };
+    // The texts as every other place shows the row; an ended run reads as what it was.
     if (identifier == column::kName)
-        return textOf(entry::kAUName);
+        return rowText(auEntry, RowField::Name, {installed});
     if (identifier == column::kManufacturer)
-        return textOf(entry::kManuName);
+        return rowText(auEntry, RowField::Maker, {installed});
     if (identifier == column::kVersion)
-        return versionText(auEntry);
-    if (identifier == column::kValidation) {
-        if (!installed)
-            return toolkit::localizedString("NotInstalled");
-        // Until the utility quits, an ended run reads as what it was, not as a crash.
-        if (const char* interrupted = interruptionKey(auEntry))
-            return toolkit::localizedString(interrupted);
-        return resultText(code);
-    }
+        return rowText(auEntry, RowField::Version, {installed});
+    if (identifier == column::kValidation)
+        return rowText(auEntry, RowField::Result, {installed, runEndingOf(auEntry)});
     return installed && entry::enableState(auEntry);
 }
 

@@ -80,11 +80,6 @@ std::optional<bundle::FileWriteError> MyTableController::exportListTo(const std:
             if (entry::isPlaceholder(auEntry))
                 continue;
             ExportedEntry row;
-            const std::string* name = entry::text(auEntry, entry::kAUName);
-            const std::string* maker = entry::text(auEntry, entry::kManuName);
-            row.name = name != nullptr ? *name : std::string();
-            row.maker = maker != nullptr ? *maker : std::string();
-            row.version = versionText(auEntry);
             const auto installed = installedComponentOf(auEntry);
             row.installed = installed.has_value();
             if (installed) {
@@ -92,9 +87,13 @@ std::optional<bundle::FileWriteError> MyTableController::exportListTo(const std:
                 if (installed->declaredVersion)
                     row.installedVersion = packedVersionText(*installed->declaredVersion);
             }
+            // The texts as the table shows the row.
+            RowTexts texts = rowTexts(auEntry, {row.installed, runEndingOf(auEntry)});
+            row.name = std::move(texts.name);
+            row.maker = std::move(texts.maker);
+            row.version = std::move(texts.version);
+            row.result = std::move(texts.result);
             row.resultCode = entry::resultCode(auEntry);
-            row.result = row.installed ? numberToValidationResult(row.resultCode)
-                                       : toolkit::localizedString("NotInstalled");
             row.on = row.installed && entry::enableState(auEntry);
             if (const auto report = mReports.find(&auEntry); report != mReports.end())
                 row.failures = linesOf(failingLines(report->second, stopped));

@@ -2,12 +2,6 @@
 // The filter over the table and the counts under it. Both only look: the entries, their order
 // and every action stay as they are without them.
 
-#include <algorithm>
-#include <iterator>
-#include <map>
-#include <string_view>
-#include <unordered_map>
-
 #include "CacheEntry.h"
 #include "CacheTable.h"
 #include "Columns.h"
@@ -15,7 +9,6 @@
 #include "LocalizedFormat.h"
 #include "MyTableController.h"
 #include "ResultCode.h"
-#include "TextCompare.h"
 
 void MyTableController::filterTextChanged(Sender sender)
 {
@@ -44,102 +37,17 @@ void MyTableController::showFilteredRows()
     refreshStatusLine();
 }
 
-namespace {
-
-bool isAscii(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-char lowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
-// Whether text contains the needle ignoring case. Most names are ASCII: those are searched in
-// place, without folding a copy of every text of every row.
-class CaseInsensitiveNeedle {
-public:
-    explicit CaseInsensitiveNeedle(const std::string& needle)
-        : mAscii(isAscii(needle)), mFolded(toolkit::foldTextCase(needle))
-    {
-        if (mAscii)
-            std::transform(needle.begin(), needle.end(), std::back_inserter(mLowerAscii), lowerAscii);
-    }
-
-    bool empty() const { return mFolded.empty(); }
-
-    bool foundIn(std::string_view text) const
-    {
-        if (mAscii && isAscii(text)) {
-            const auto at = std::search(text.begin(), text.end(), mLowerAscii.begin(), mLowerAscii.end(),
-                [](char a, char b) { return lowerAscii(a) == b; });
-            return at != text.end() || mLowerAscii.empty();
-        }
-        return toolkit::foldTextCase(text).find(mFolded) != toolkit::FoldedText::npos;
-    }
-
-private:
-    bool mAscii;
-    toolkit::FoldedText mFolded;
-    std::string mLowerAscii;
-};
-
-}  // namespace
-
-// The texts that a row shows in its name, maker, version and result cells, as the data source
-// gives them. Whether a result label matches is worked out once per label, not once per row,
-// and the registry is asked only when the installed state can change the answer.
+// The rows as they are now: the texts they show, their installed state and what happened to
+// their last validation.
 void MyTableController::applyRowFilter()
 {
     if (!mRowFilter.isActive())
         return;
-    const CaseInsensitiveNeedle needle(mRowFilter.text());
-    const bool problemsOnly = mRowFilter.problemsOnly();
-    const bool changedOnly = mRowFilter.changedOnly();
-    const bool notInstalledMatches = needle.foundIn(toolkit::localizedString("NotInstalled"));
-    std::map<std::int32_t, bool> labelMatches;
-    bool someLabelMatches = notInstalledMatches;
-    for (const result::ResultCode& row : result::kResultCodes) {
-        labelMatches[row.code] = needle.foundIn(numberToValidationResult(row.code));
-        someLabelMatches = someLabelMatches || labelMatches[row.code];
-    }
-    // A version's text depends on its number alone, and a studio has few distinct numbers.
-    std::unordered_map<std::int64_t, bool> versionMatches;
-    const auto versionMatch = [&](const plist::Dictionary& auEntry) {
-        const std::optional<std::int32_t> packed = entry::version(auEntry);
-        const std::int64_t number
-            = packed && *packed != 0 ? *packed : std::int64_t{1} << 40;  // "Not Available"
-        const auto [known, added] = versionMatches.try_emplace(number, false);
-        if (added)
-            known->second = needle.foundIn(versionText(auEntry));
-        return known->second;
-    };
     const plist::ArrayRef table = audioUnitTable();
-    mRowFilter.apply(table.get(), [&](const plist::Dictionary& auEntry) {
-        const bool needInstalled = problemsOnly || someLabelMatches;
-        const bool installed = needInstalled && isInstalled(auEntry);
-        const std::int32_t code = entry::resultCode(auEntry);
-        if (problemsOnly && installed && !result::isProblem(code))
-            return false;
-        if (changedOnly && !updatedVersion(auEntry))
-            return false;
-        if (needle.empty())
-            return true;
-        for (const char* key : {entry::kAUName, entry::kManuName}) {
-            const std::string* text = entry::text(auEntry, key);
-            if (text != nullptr && needle.foundIn(*text))
-                return true;
-        }
-        if (versionMatch(auEntry))
-            return true;
-        if (!someLabelMatches)
-            return false;
-        if (!installed)
-            return notInstalledMatches;
-        const auto label = labelMatches.find(code);
-        return label != labelMatches.end() && label->second;
-    });
+    mRowFilter.apply(table.get(),
+        {[](const plist::Dictionary& auEntry) { return isInstalled(auEntry); },
+            [this](const plist::Dictionary& auEntry) { return runEndingOf(auEntry); },
+            [this](const plist::Dictionary& auEntry) { return updatedVersion(auEntry).has_value(); }});
 }
 
 void MyTableController::recountEntries()

@@ -27,12 +27,7 @@ std::string MyTableController::summaryOf(const plist::Dictionary& auEntry)
 {
     const std::string* name = entry::text(auEntry, entry::kAUName);
     // As the result column reads it.
-    const char* interrupted = interruptionKey(auEntry);
-    std::string result = resultText(entry::resultCode(auEntry));
-    if (!isInstalled(auEntry))
-        result = toolkit::localizedString("NotInstalled");
-    else if (interrupted != nullptr)
-        result = toolkit::localizedString(interrupted);
+    const std::string result = rowText(auEntry, RowField::Result, rowStandingOf(auEntry));
     return localizedFormat(
         toolkit::localizableKey("%1: %2"), {name != nullptr ? *name : std::string(), result});
 }

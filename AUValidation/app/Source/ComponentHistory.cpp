@@ -202,11 +202,6 @@ plist::DictionaryRef switchedOffToFile(const SwitchedOff& off)
     return dictionary;
 }
 
-bool sameDescription(const cache::EntryKey& a, const cache::EntryKey& b)
-{
-    return a.compDesc == b.compDesc;
-}
-
 }  // namespace
 
 std::string filesStampOf(
@@ -241,24 +236,27 @@ std::vector<std::string> boundedFailingLines(const std::string& lines)
     return kept;
 }
 
+std::string ComponentHistory::indexKey(const cache::EntryKey& key)
+{
+    if (!key.compDesc)
+        return "N";
+    std::string text = "D";
+    text.append(key.compDesc->begin(), key.compDesc->end());
+    return text;
+}
+
 const Record* ComponentHistory::find(const Match& match) const
 {
-    const cache::EntryKey& key = match.key;
-    const auto exact = std::find_if(
-        mRecords.begin(), mRecords.end(), [&key](const Record& record) { return record.key == key; });
-    if (exact != mRecords.end())
-        return &*exact;
-    if (!key.compDesc || match.codeShared)
+    const auto candidates = mByDescription.find(indexKey(match.key));
+    if (candidates == mByDescription.end())
         return nullptr;
-    const Record* only = nullptr;
-    for (const Record& record : mRecords) {
-        if (!sameDescription(record.key, key))
-            continue;
-        if (only != nullptr)
-            return nullptr;  // recorded while the code was shared: only the name and maker tell
-        only = &record;
-    }
-    return only;
+    for (const std::size_t position : candidates->second)
+        if (mRecords[position].key == match.key)
+            return &mRecords[position];
+    // Its code its own in the table and in the history: the same component under a new name.
+    if (!match.key.compDesc || match.codeShared || candidates->second.size() != 1)
+        return nullptr;
+    return &mRecords[candidates->second.front()];
 }
 
 Record* ComponentHistory::findMutable(const Match& match)
@@ -269,9 +267,10 @@ Record* ComponentHistory::findMutable(const Match& match)
 Record& ComponentHistory::recordFor(const Match& match)
 {
     if (Record* found = findMutable(match)) {
-        found->key = match.key;  // follows a rename
+        found->key = match.key;  // follows a rename; the description, and so the index, stay
         return *found;
     }
+    mByDescription[indexKey(match.key)].push_back(mRecords.size());
     mRecords.push_back(Record{match.key, {}, std::nullopt});
     return mRecords.back();
 }
@@ -338,6 +337,7 @@ std::optional<ComponentHistory> ComponentHistory::fromFile(const plist::Dictiona
             if (!record.switchedOff)
                 return std::nullopt;
         }
+        history.mByDescription[indexKey(record.key)].push_back(history.mRecords.size());
         history.mRecords.push_back(std::move(record));
     }
     return history;

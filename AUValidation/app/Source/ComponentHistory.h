@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "EntryMatcher.h"
@@ -105,8 +106,12 @@ public:
 private:
     Record* findMutable(const Match& match);
     Record& recordFor(const Match& match);
+    static std::string indexKey(const cache::EntryKey& key);
 
     std::vector<Record> mRecords;
+    // Positions in mRecords by description bytes (every record without one under one key), so
+    // that a lookup per row stays cheap at 100,000 components.
+    std::unordered_map<std::string, std::vector<std::size_t>> mByDescription;
 };
 
 // "~" expanded for the current user.

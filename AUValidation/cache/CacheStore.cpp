@@ -184,6 +184,8 @@ std::optional<SaveFailure> writeCacheAndChecksum(const plist::Dictionary* cacheD
             cacheFile->revert();
         return error;
     }
+    if (cacheFile)
+        version.stamp = cacheFile->stamp();  // taken again after the rename moved its change time on
     if (written != nullptr)
         *written = version;
     // Only now, with both in place, are the renames made durable (both files share a folder

@@ -203,7 +203,7 @@ TEST_F(FolderIndexTest, AnIndexWeCouldNotHaveWrittenIsNotTrusted)
     for (const auto& c : cases) {
         registry::FolderIndex index;
         index.folderPath = userFolder;
-        index.stamp = registry::stampOf(userFolder);
+        index.stamp = bundle::fileStamp(userFolder);
         for (const PlantedBundle& planted : c.bundles) {
             registry::FolderIndex::Bundle& bundle = index.bundles.emplace_back();
             bundle.name = planted.name;

@@ -179,6 +179,9 @@ Expected<StagedFile, FileWriteError> StagedFile::stage(const std::string& path, 
     written = written && writeAllAndSync(fd, bytes);
     const int writeError = errno;
     staged.mStamp = fileStampOf(fd);
+    // A second descriptor stays open on the file, so that its stamp can be taken again once the
+    // rename has moved its change time on, whatever then lies at either path.
+    staged.mFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     const bool closed = ::close(fd) == 0;
     if (!written)
         return FileWriteError{path, reasonFor(writeError)};
@@ -200,6 +203,9 @@ StagedFile& StagedFile::operator=(StagedFile&& other) noexcept
         mTemporary = std::exchange(other.mTemporary, {});
         mKept = std::exchange(other.mKept, {});
         mStamp = other.mStamp;
+        if (mFd >= 0)
+            ::close(mFd);
+        mFd = std::exchange(other.mFd, -1);
         mHadOld = other.mHadOld;
         mCommitted = other.mCommitted;
     }
@@ -208,6 +214,8 @@ StagedFile& StagedFile::operator=(StagedFile&& other) noexcept
 
 StagedFile::~StagedFile()
 {
+    if (mFd >= 0)
+        ::close(mFd);
     if (!mTemporary.empty())
         ::unlink(mTemporary.c_str());
     if (!mKept.empty())
@@ -233,6 +241,11 @@ std::optional<FileWriteError> StagedFile::commit()
         return FileWriteError{mPath, reasonFor(errno)};
     mTemporary.clear();
     mCommitted = true;
+    if (mFd >= 0) {
+        mStamp = fileStampOf(mFd);
+        ::close(mFd);
+        mFd = -1;
+    }
     return std::nullopt;
 }
 

@@ -48,7 +48,8 @@ public:
     // Puts the replaced file back after a successful commit, if it was kept.
     void revert();
 
-    // The staged file's stamp, which the target has once committed.
+    // The staged file's stamp; once committed, the one the target had just after the rename
+    // (which moves the change time on).
     const FileStamp& stamp() const { return mStamp; }
 
 private:
@@ -58,6 +59,7 @@ private:
     std::string mTemporary;  // empty once committed or removed
     std::string mKept;  // the old file's temporary name, while it is kept
     FileStamp mStamp;
+    int mFd = -1;  // the staged file, until committed
     bool mHadOld = false;
     bool mCommitted = false;
 };

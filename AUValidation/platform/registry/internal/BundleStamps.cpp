@@ -11,18 +11,18 @@ std::string resourceFilePathOf(const std::string& bundlePath, const std::string&
 BundleStamps stampBundle(const std::string& bundlePath, const std::string& resourceFilePath)
 {
     BundleStamps stamps;
-    stamps.folder = stampOf(bundlePath);
-    stamps.contents = stampOf(bundlePath + "/Contents");
-    stamps.infoPlist = stampOf(bundlePath + "/Contents/Info.plist");
+    stamps.folder = bundle::fileStamp(bundlePath);
+    stamps.contents = bundle::fileStamp(bundlePath + "/Contents");
+    stamps.infoPlist = bundle::fileStamp(bundlePath + "/Contents/Info.plist");
     if (!resourceFilePath.empty())
-        stamps.resourceFile = stampOf(resourceFilePath);
+        stamps.resourceFile = bundle::fileStamp(resourceFilePath);
     return stamps;
 }
 
 bool isRecent(const BundleStamps& stamps, std::int64_t takenAt)
 {
-    return isRecent(stamps.folder, takenAt) || isRecent(stamps.contents, takenAt)
-        || isRecent(stamps.infoPlist, takenAt) || isRecent(stamps.resourceFile, takenAt);
+    return bundle::isRecent(stamps.folder, takenAt) || bundle::isRecent(stamps.contents, takenAt)
+        || bundle::isRecent(stamps.infoPlist, takenAt) || bundle::isRecent(stamps.resourceFile, takenAt);
 }
 
 }  // namespace registry

@@ -12,10 +12,10 @@
 namespace registry {
 
 struct BundleStamps {
-    FileStamp folder;
-    FileStamp contents;
-    FileStamp infoPlist;
-    FileStamp resourceFile;  // nothing there when the bundle names no executable
+    bundle::FileStamp folder;
+    bundle::FileStamp contents;
+    bundle::FileStamp infoPlist;
+    bundle::FileStamp resourceFile;  // nothing there when the bundle names no executable
     friend bool operator==(const BundleStamps&, const BundleStamps&) = default;
 };
 

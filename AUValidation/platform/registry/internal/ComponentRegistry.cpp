@@ -53,7 +53,7 @@ bool filesChanged(const BundleState& bundle)
 
 struct FolderState {
     std::string path;
-    FileStamp stamp;
+    bundle::FileStamp stamp;
     bool recent = true;  // read it again at the next look
     std::map<std::string, BundleState> bundles;  // by file name, so the order is stable
 };
@@ -173,11 +173,11 @@ void loadBundle(RegistryState& s, const std::string& bundlePath, BundleState& bu
         ++s.unwatchedBundles;
     }
     // Stamped before each file is read, so that a change made while it is read shows later.
-    const std::int64_t takenAt = wallClockNs();
+    const std::int64_t takenAt = bundle::wallClockNs();
     BundleStamps stamps = stampBundle(bundlePath, std::string());
     BundleContents contents = readBundleInfoPlist(bundlePath);
     if (!contents.resourceFilePath.empty())
-        stamps.resourceFile = stampOf(contents.resourceFilePath);
+        stamps.resourceFile = bundle::fileStamp(contents.resourceFilePath);
     addBundleResourceFile(contents);
     bundle.executable = contents.executable;
     bundle.resourcePath = contents.resourceFilePath;
@@ -235,9 +235,9 @@ std::map<std::string, ino_t> listBundles(const std::string& folder)
 
 // Brings one folder's bundles up to date: gone ones unregister, new or replaced ones are read,
 // and ones that registered nothing are read again (they may have been filled in since).
-void rescanFolder(RegistryState& s, FolderState& folder, const FileStamp& stamp)
+void rescanFolder(RegistryState& s, FolderState& folder, const bundle::FileStamp& stamp)
 {
-    const std::int64_t scanStart = wallClockNs();
+    const std::int64_t scanStart = bundle::wallClockNs();
     const std::map<std::string, ino_t> present
         = stamp.isFolder() ? listBundles(folder.path) : std::map<std::string, ino_t>{};
     for (auto it = folder.bundles.begin(); it != folder.bundles.end();) {
@@ -258,7 +258,7 @@ void rescanFolder(RegistryState& s, FolderState& folder, const FileStamp& stamp)
         }
     }
     folder.stamp = stamp;
-    folder.recent = isRecent(stamp, scanStart);
+    folder.recent = bundle::isRecent(stamp, scanStart);
 }
 
 // Reads again every bundle whose Info.plist or resource file changed in place: the ones the
@@ -311,10 +311,10 @@ void rebuildIndex(RegistryState& s)
 }
 
 // The stamp of a components folder; nothing when it is not a folder.
-FileStamp folderStampOf(const std::string& path)
+bundle::FileStamp folderStampOf(const std::string& path)
 {
-    const FileStamp stamp = stampOf(path);
-    return stamp.isFolder() ? stamp : FileStamp{};
+    const bundle::FileStamp stamp = bundle::fileStamp(path);
+    return stamp.isFolder() ? stamp : bundle::FileStamp{};
 }
 
 // After a full read: each folder that has settled gets its index, when every bundle in it has
@@ -410,17 +410,17 @@ bool answerFromIndexes(RegistryState& s)
 {
     if (s.options.indexFolder.empty() || !s.options.watchBundles)
         return false;
-    std::vector<FileStamp> stamps;
+    std::vector<bundle::FileStamp> stamps;
     std::vector<ReadFolderIndex> indexes;
-    const std::int64_t now = wallClockNs();
+    const std::int64_t now = bundle::wallClockNs();
     for (const FolderState& folder : s.folders) {
-        const FileStamp stamp = folderStampOf(folder.path);
+        const bundle::FileStamp stamp = folderStampOf(folder.path);
         std::optional<ReadFolderIndex> index
             = readFolderIndex(folderIndexPath(s.options.indexFolder, folder.path), folder.path);
         if (!index && !stamp.exists()) {
             index = ReadFolderIndex{};  // an absent folder needs no index
         }
-        if (!index || isRecent(stamp, now) || !(index->stamp == stamp)) {
+        if (!index || bundle::isRecent(stamp, now) || !(index->stamp == stamp)) {
             return false;
         }
         stamps.push_back(stamp);
@@ -495,7 +495,7 @@ void bringUpToDate(RegistryState& s)
     }
     bool changed = false;
     for (FolderState& folder : s.folders) {
-        const FileStamp stamp = folderStampOf(folder.path);
+        const bundle::FileStamp stamp = folderStampOf(folder.path);
         if (folder.recent || !(stamp == folder.stamp)) {
             rescanFolder(s, folder, stamp);
             changed = true;

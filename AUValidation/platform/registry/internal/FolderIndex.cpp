@@ -32,7 +32,7 @@ public:
         u32(static_cast<std::uint32_t>(value.size()));
         bytes(value.data(), value.size());
     }
-    void stamp(const FileStamp& value)
+    void stamp(const bundle::FileStamp& value)
     {
         for (const std::int64_t field : value.fields())
             i64(field);
@@ -92,12 +92,12 @@ public:
         mAt += size;
         return place;
     }
-    FileStamp stamp()
+    bundle::FileStamp stamp()
     {
-        FileStamp::Fields fields{};
+        bundle::FileStamp::Fields fields{};
         for (std::int64_t& field : fields)
             field = i64();
-        return FileStamp::fromFields(fields);
+        return bundle::FileStamp::fromFields(fields);
     }
     // A count of items each at least itemSize bytes long, which the bytes left can hold.
     std::uint32_t count(std::size_t itemSize)
@@ -182,7 +182,7 @@ std::optional<ReadFolderIndex> readFolderIndex(const std::string& path, const st
         return std::nullopt;
     index.stamp = in.stamp();
     // Each bundle takes at least its two text sizes, four stamps and a count.
-    const std::uint32_t bundles = in.count(8 + 4 * sizeof(FileStamp::Fields) + 4);
+    const std::uint32_t bundles = in.count(8 + 4 * sizeof(bundle::FileStamp::Fields) + 4);
     index.bundles.reserve(bundles);
     for (std::uint32_t b = 0; b < bundles && in.ok(); ++b) {
         ReadFolderIndex::Listed& listed = index.bundles.emplace_back();
@@ -224,7 +224,7 @@ bool writeFolderIndex(const std::string& indexFolder, const FolderIndex& index)
     for (const FolderIndex::Bundle& bundle : index.bundles) {
         out.text(bundle.name);
         out.text(bundle.executable);
-        for (const FileStamp* stamp : {&bundle.stamps.folder, &bundle.stamps.contents,
+        for (const bundle::FileStamp* stamp : {&bundle.stamps.folder, &bundle.stamps.contents,
                  &bundle.stamps.infoPlist, &bundle.stamps.resourceFile})
             out.stamp(*stamp);
         out.u32(static_cast<std::uint32_t>(bundle.registrations.size()));

@@ -34,7 +34,7 @@ struct FolderIndex {
     };
 
     std::string folderPath;
-    FileStamp stamp;
+    bundle::FileStamp stamp;
     std::vector<Bundle> bundles;  // in the folder's order (by name)
 };
 
@@ -55,7 +55,7 @@ struct ReadFolderIndex {
         FolderIndex::Codes codes;
         std::uint32_t bundle = 0;  // in bundles
     };
-    FileStamp stamp;
+    bundle::FileStamp stamp;
     std::vector<std::uint8_t> bytes;
     std::vector<Listed> bundles;  // every bundle, also one that registers nothing
     std::vector<Registration> registrations;

@@ -110,7 +110,8 @@ TEST(HistoryKeeper, ATimeOutIsItsOwnReasonAndAStillFailingComponentStaysOff)
 {
     Folder folder;
     history::BundleNow bundle{1, "a"};
-    HistoryKeeper keeper(folder.historyFile(), [&bundle](const plist::Dictionary&) { return std::optional(bundle); });
+    HistoryKeeper keeper(
+        folder.historyFile(), [&bundle](const plist::Dictionary&) { return std::optional(bundle); });
     Table table;
     const plist::DictionaryRef hang = table.add(1, "Hang");
     validated(keeper, table, *hang, result::kCrashed, true);

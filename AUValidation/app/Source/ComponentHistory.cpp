@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "ComponentHistory.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -11,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "FileStamp.h"
 #include "Paths.h"
 #include "PlistFile.h"
 #include "ResultCode.h"
@@ -39,14 +38,14 @@ constexpr const char* kFirstFailingLineKey = "FirstFailingLine";
 
 std::string stampOfFile(const std::string& path)
 {
-    struct stat status { };
-    if (path.empty() || ::stat(path.c_str(), &status) != 0)
+    const bundle::FileStamp stamp = path.empty() ? bundle::FileStamp() : bundle::fileStamp(path);
+    if (!stamp.exists())
         return "-";
-    char text[160];
-    std::snprintf(text, sizeof text, "%llu:%lld:%lld.%09ld:%lld.%09ld",
-        static_cast<unsigned long long>(status.st_ino), static_cast<long long>(status.st_size),
-        static_cast<long long>(status.st_mtim.tv_sec), status.st_mtim.tv_nsec,
-        static_cast<long long>(status.st_ctim.tv_sec), status.st_ctim.tv_nsec);
+    // The device is left out: it may be numbered anew at the next boot.
+    char text[128];
+    std::snprintf(text, sizeof text, "%lld:%lld:%lld:%lld", static_cast<long long>(stamp.inode),
+        static_cast<long long>(stamp.size), static_cast<long long>(stamp.modifiedNs),
+        static_cast<long long>(stamp.changedNs));
     return text;
 }
 

@@ -22,8 +22,7 @@ plist::Date nowInWholeSeconds()
 
 HistoryKeeper::HistoryKeeper(std::string path, BundleLookup bundleNow)
     : mPath(std::move(path)), mBundleNow(std::move(bundleNow))
-{
-}
+{ }
 
 void HistoryKeeper::load()
 {
@@ -42,7 +41,8 @@ const history::TableMatches& HistoryKeeper::matchesFor(const plist::Array& table
     return *mMatches;
 }
 
-void HistoryKeeper::recordRun(const plist::Array& table, const plist::Dictionary& auEntry, const ValidationFacts& facts)
+void HistoryKeeper::recordRun(
+    const plist::Array& table, const plist::Dictionary& auEntry, const ValidationFacts& facts)
 {
     load();
     history::Run run;
@@ -56,7 +56,8 @@ void HistoryKeeper::recordRun(const plist::Array& table, const plist::Dictionary
         run.filesStamp = now->filesStamp;
     }
     if (result::isProblem(facts.result))
-        run.failingLines = history::boundedFailingLines(failingLines(facts.report, {}, history::kKeptFailingLines));
+        run.failingLines
+            = history::boundedFailingLines(failingLines(facts.report, {}, history::kKeptFailingLines));
     const history::Match match = matchesFor(table).of(auEntry);
     // Still failing after a change: held off for this version now, so that it is not offered
     // again until the bundle changes once more.
@@ -104,7 +105,8 @@ void HistoryKeeper::noteSwitchedOn(const plist::Array& table, const plist::Dicti
         mChanged = true;
 }
 
-const history::Record* HistoryKeeper::recordOf(const plist::Array& table, const plist::Dictionary& auEntry) const
+const history::Record* HistoryKeeper::recordOf(
+    const plist::Array& table, const plist::Dictionary& auEntry) const
 {
     if (!mLoaded)
         return nullptr;
@@ -129,7 +131,8 @@ std::vector<plist::DictionaryRef> HistoryKeeper::passedSinceSwitchedOff(
         const history::Run& last = record->runs.back();
         const auto& when = record->switchedOff->when;
         const bool after = last.time.seconds >= when.seconds;
-        if (after && !last.timedOut && !result::isProblem(last.result) && last.result != result::kNotValidated)
+        if (after && !last.timedOut && !result::isProblem(last.result)
+            && last.result != result::kNotValidated)
             passed.push_back(auEntry);
     }
     return passed;

@@ -207,7 +207,9 @@ std::string junitReport(const ReportHeader& header, const std::vector<ReportedCo
                 : outcome == Outcome::Error                   ? "error"
                                                               : "skipped";
             out += std::string("    <") + element + " message=\"";
-            appendXmlText(out, component.shown.result);
+            // A component skipped for being off says so; the others give their result.
+            const bool off = outcome == Outcome::Skipped && component.shown.installed && !component.shown.on;
+            appendXmlText(out, off ? "switched off; " + component.shown.result : component.shown.result);
             out += "\"";
             if (outcome != Outcome::Skipped)
                 out += " type=\"" + word + "\"";

@@ -17,7 +17,6 @@
 #include "LocalizedFormat.h"
 #include "Paths.h"
 #include "Preferences.h"
-#include "Registry.h"
 #include "ResultCode.h"
 #include "StagedFile.h"
 #include "UtilitySave.h"
@@ -75,7 +74,7 @@ void collectEntries(const plist::Array& elements, std::vector<plist::Dictionary*
 
 bool isSelected(const Options& options, const plist::Dictionary& auEntry)
 {
-    if (!isInstalled(auEntry))
+    if (options.validate == Selection::None || !isInstalled(auEntry))
         return false;
     switch (options.validate) {
     case Selection::None:
@@ -205,8 +204,9 @@ public:
 
     int run()
     {
-        // One pass over the folders and the process ends: no bundle needs watching.
-        registry::configure(registry::Options::forValidationTool());
+        // The tool's version query starts a process: done while this one is still small, since
+        // every page of a large process would have to be copied or remapped for it.
+        const CAUValidation runner(collectRunnerLog, false);
         const std::string cachePath = cache::cacheFilePath();
         const std::string checksumPath = cache::checksumFilePath();
         const cache::OpenedCache opened = cache::openCache(cachePath, checksumPath,
@@ -221,7 +221,6 @@ public:
         }
         mCache = opened.dictionary;
 
-        const CAUValidation runner(collectRunnerLog, false);
         std::optional<std::string> toolVersion;
         if (runner.Version() > 0)
             toolVersion = packedText(runner.Version());

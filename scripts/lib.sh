@@ -12,7 +12,7 @@ export PATH="/usr/sbin:/usr/bin:/sbin:/bin:$PATH"
 # Everything a fresh Debian 12 machine needs to build, test and demo; scripts/check-packages
 # proves that every file the build uses comes from these (or what they depend on).
 PACKAGES=(
-  cmake ninja-build g++ pkg-config
+  build-essential cmake ninja-build g++ pkgconf
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libqt6opengl6-dev
   libplist-dev libexpat1-dev libssl-dev libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils fonts-dejavu-core imagemagick qt6-translations-l10n
@@ -28,7 +28,7 @@ PACKAGES=(
 # use it, and its package to PACKAGES.
 MULTIARCH="$(gcc -print-multiarch 2> /dev/null || echo x86_64-linux-gnu)"
 USED_PROGRAMS=(
-  cmake ctest ninja sh python3
+  cmake ctest ninja sh python3 make
   git clang-format clang-tidy run-clang-tidy
   rsvg-convert dpkg-buildpackage dpkg-deb dh lintian desktop-file-validate appstreamcli
   xvfb-run Xvfb xauth xwininfo import identify

@@ -3,7 +3,8 @@
 # Usage: package-test.sh MAKE_DEMO_HOME
 # scripts/package builds the Debian package; its files are where a Debian user looks for them,
 # its desktop entry and metadata pass their validators, and the programs unpacked from it run:
-# the validation tool answers its version query and the utility opens its window on a demo home.
+# the validation tool answers its version query, the utility reports headless and opens its window
+# on a demo home.
 set -euo pipefail
 make_demo_home="$1"
 source "$(dirname "$0")/../../scripts/lib.sh"
@@ -31,15 +32,14 @@ for package in $build_depends; do
 done
 
 "$ROOT/scripts/package" "$work/dist" > "$work/package.log" 2>&1 || { cat "$work/package.log"; exit 1; }
-deb="$(ls "$work"/dist/kalto_*_*.deb)"
+deb="$(ls "$work"/dist/auvalidation_*_*.deb)"
 
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' > "$work/files"
-app=/usr/lib/kalto/Kalto.app/Contents
+app=/usr/lib/auvalidation/Kalto.app/Contents
 while read -r path; do
   grep -qx "$path" "$work/files" || fail "the package has no $path"
 done <<FILES
 /usr/bin/auvalidation
-/usr/bin/kalto
 /usr/bin/tesmo
 $app/Pelto/Kalto
 $app/Tools/AUValidation.app/Contents/Pelto/AUValidation
@@ -55,6 +55,11 @@ $app/Tools/AUValidation.app/Contents/Resources/Tesmo.app/Contents/Pelto/tesmo
 /usr/share/man/man1/auvalidation.1.gz
 /usr/share/man/man1/tesmo.1.gz
 FILES
+# The stand-in host stays in the private tree, where the utility hands off to it.
+for path in /usr/bin/kalto /usr/share/man/man1/kalto.1.gz; do
+  grep -qx "$path" "$work/files" && fail "the package puts the stand-in host's $path where users look"
+done
+[ "$(dpkg-deb -f "$deb" Package)" = auvalidation ] || fail "the binary package is not named auvalidation"
 grep -q '^Depends: .*libqt6widgets6' <(dpkg-deb -f "$deb") \
   || fail "the package's dependencies were not computed from its programs: $(dpkg-deb -f "$deb" Depends)"
 
@@ -70,11 +75,24 @@ appstreamcli validate --no-net "$root/usr/share/metainfo/com.orvex.AUValidation.
 grep -qx 'tesmo version [0-9]*\.[0-9]*\.[0-9]*' <<< "$("$root/usr/bin/tesmo" -vers)" \
   || fail "the packaged validation tool does not answer its version query"
 
+home="$work/home"
+"$make_demo_home" "$home" > /dev/null
+# Headless, without a display, through its command: a report a strict reader takes, exit 1 for
+# the demo's failed components, and the host's files as they were.
+before="$(md5sum "$home"/Library/Caches/Kalto/* "$home"/Library/Caches/Kalto/.[!.]*)"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$home" "$root/usr/bin/auvalidation" --report json \
+  > "$work/report.json" 2> "$work/report.err" || status=$?
+[ "$status" -eq 1 ] || fail "the packaged utility's headless report exited $status: $(cat "$work/report.err")"
+python3 -c 'import json, sys; r = json.load(open(sys.argv[1])); assert r["schema"] == 1 and r["components"]' \
+  "$work/report.json" || fail "the packaged utility's JSON report does not read back"
+[ "$before" = "$(md5sum "$home"/Library/Caches/Kalto/* "$home"/Library/Caches/Kalto/.[!.]*)" ] \
+  || fail "the headless report changed the host's files"
+"$root/usr/bin/auvalidation" --help | grep -q -- '--report' || fail "auvalidation --help does not list --report"
+
 # The utility started through its command finds its bundle, layouts and texts.
 unset DISPLAY WAYLAND_DISPLAY
 start_virtual_display
-home="$work/home"
-"$make_demo_home" "$home" > /dev/null
 UTILITY="$root/usr/bin/auvalidation"
 start_utility "$home" de_DE.UTF-8
 if id="$(wait_for_window AU-Validierung)"; then

@@ -18,6 +18,7 @@
 #include "Paths.h"
 #include "Preferences.h"
 #include "ResultCode.h"
+#include "RowTexts.h"
 #include "StagedFile.h"
 #include "UtilitySave.h"
 #include "ValidationBatch.h"
@@ -42,20 +43,6 @@ void collectRunnerLog(const char* message)
 {
     if (message != nullptr)
         runnerLog() += message;
-}
-
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t from = 0;
-    while (from < text.size()) {
-        const std::size_t end = text.find('\n', from);
-        const std::size_t to = end == std::string::npos ? text.size() : end;
-        if (to > from)
-            lines.push_back(text.substr(from, to - from));
-        from = to + 1;
-    }
-    return lines;
 }
 
 // Every entry of the table in the table's order, child entries after their parent, as Export
@@ -127,25 +114,14 @@ ReportedComponent reportedComponentOf(const plist::Dictionary& auEntry, const Ru
         if (installed->declaredVersion)
             shown.installedVersion = packedVersionText(*installed->declaredVersion);
     }
+    // The texts as the table shows the row; a time-out this run ended reads as the window shows it.
+    const RunEnding ending = run != nullptr && run->timedOut ? RunEnding::TimedOut : RunEnding::None;
+    RowTexts texts = rowTexts(auEntry, {shown.installed, ending});
+    shown.name = std::move(texts.name);
+    shown.maker = std::move(texts.maker);
+    shown.version = std::move(texts.version);
+    shown.result = std::move(texts.result);
     shown.resultCode = entry::resultCode(auEntry);
-    const std::string* name = entry::text(auEntry, entry::kAUName);
-    const std::string* maker = entry::text(auEntry, entry::kManuName);
-    shown.name = name != nullptr ? *name : std::string();
-    shown.maker = maker != nullptr ? *maker : std::string();
-    const auto packed = entry::version(auEntry);
-    shown.version
-        = !packed || *packed == 0 ? toolkit::localizedString("Not Available") : packedVersionText(*packed);
-    // A time-out ended by this run shows as the window shows it until it quits.
-    const result::ResultCode* row = result::find(shown.resultCode);
-    if (!shown.installed)
-        shown.result = toolkit::localizedString("NotInstalled");
-    else if (run != nullptr && run->timedOut && shown.resultCode == result::kCrashed)
-        shown.result = toolkit::localizedString("Timed out");
-    else if (row != nullptr)
-        shown.result = toolkit::localizedString(row->labelKey);
-    else
-        shown.result = localizedFormat(
-            toolkit::localizableKey("Unknown result (%1)"), {std::to_string(shown.resultCode)});
     shown.on = shown.installed && entry::enableState(auEntry);
     if (const auto description = entry::componentDescription(auEntry)) {
         component.type = codeText(description->componentType);
@@ -155,10 +131,10 @@ ReportedComponent reportedComponentOf(const plist::Dictionary& auEntry, const Ru
     if (run != nullptr) {
         component.validated = true;
         component.timedOut = run->timedOut && shown.resultCode == result::kCrashed;
-        component.report = linesOf(run->log);
+        component.report = reportLines(run->log);
         component.seconds = run->seconds;
         shown.failures
-            = linesOf(failingLines(run->log, toolkit::localizedString("The validation was stopped.")));
+            = reportLines(failingLines(run->log, toolkit::localizedString("The validation was stopped.")));
     }
     return component;
 }

@@ -14,24 +14,6 @@
 #include "ValidationReport.h"
 #include "Workspace.h"
 
-namespace {
-
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t from = 0;
-    while (from < text.size()) {
-        const std::size_t end = text.find('\n', from);
-        const std::size_t to = end == std::string::npos ? text.size() : end;
-        if (to > from)
-            lines.push_back(text.substr(from, to - from));
-        from = to + 1;
-    }
-    return lines;
-}
-
-}  // namespace
-
 void MyTableController::showInFolder(Sender)
 {
     const toolkit::Item item = actedOnItem();
@@ -96,7 +78,7 @@ std::optional<bundle::FileWriteError> MyTableController::exportListTo(const std:
             row.resultCode = entry::resultCode(auEntry);
             row.on = row.installed && entry::enableState(auEntry);
             if (const auto report = mReports.find(&auEntry); report != mReports.end())
-                row.failures = linesOf(failingLines(report->second, stopped));
+                row.failures = reportLines(failingLines(report->second, stopped));
             rows.push_back(std::move(row));
             if (const plist::ArrayRef children = entry::children(auEntry))
                 collect(*children);

@@ -30,3 +30,17 @@ std::string failingLines(std::string_view report, std::string_view stoppedLine, 
         lines.pop_back();
     return lines;
 }
+
+std::vector<std::string> reportLines(std::string_view report)
+{
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < report.size()) {
+        const std::size_t end = report.find('\n', from);
+        const std::size_t to = end == std::string_view::npos ? report.size() : end;
+        if (to > from)
+            lines.emplace_back(report.substr(from, to - from));
+        from = to + 1;
+    }
+    return lines;
+}

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -51,6 +52,9 @@ protected:
                 makeEntry({"Gone", "Acme", compDesc("aufx", "gone", "acme"), 2, on(), 0x010000})}));
         home.writeMatchingChecksum();
         startController();
+        // Worked out once the window is up, at a later turn of the event loop.
+        for (int turn = 0; turn < 200 && notInList().isHidden(); ++turn)
+            QTest::qWait(10);
     }
     ~ChangesTest() override { ::unsetenv("FAKE_TESMO_RESULT"); }
 

@@ -37,7 +37,8 @@ public:
         {"beta", true, true, false, {}},
         {"gamma", false, false, true, {{"g1", true, false, true, {}}, {"g2", true, false, true, {}}}},
     };
-    // The top level's order as a sort leaves it, items keeping their identity; empty: as listed.
+    // The top level's order as a sort leaves it (or a filter: some may be left out), items
+    // keeping their identity; empty: as listed.
     std::vector<std::size_t> rootOrder;
     std::map<std::string, toolkit::Object*> outlets;
     std::vector<std::string> outletsAtAwake;
@@ -88,6 +89,8 @@ public:
     }
     std::int32_t outlineViewNumberOfChildrenOfItem(toolkit::OutlineView&, toolkit::Item item) override
     {
+        if (item == nullptr && !rootOrder.empty())
+            return static_cast<std::int32_t>(rootOrder.size());
         return static_cast<std::int32_t>(childrenOf(item).size());
     }
     toolkit::ObjectValue outlineViewObjectValueForTableColumnByItem(

@@ -4,6 +4,10 @@
 #include <QStyle>
 #include <QTest>
 
+#include <functional>
+#include <numeric>
+#include <set>
+
 #include "LayoutFixture.h"
 
 using namespace toolkit;
@@ -232,4 +236,143 @@ TEST_F(ToolkitOutlineViewTest, AReloadKeepsTheSelectionTheCurrentRowAndOpenedRow
         selected.push_back(static_cast<const FakeEntry*>(item)->name);
     EXPECT_EQ(selected, (std::vector<std::string>{"g2", "alpha"}));
     EXPECT_EQ(tree->currentIndex(), model->index(1, 1, gamma));
+}
+
+namespace {
+
+// What the view shows of the rows' states, found by walking every row it shows: the selected
+// items, the opened items and the current item with its column.
+struct ShownState {
+    std::set<Item> selected, expanded;
+    Item current = nullptr;
+    int currentColumn = -1;
+    bool operator==(const ShownState&) const = default;
+};
+
+ShownState shownState(QTreeView& tree, OutlineModel& model)
+{
+    ShownState state;
+    const std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int row = 0; row < model.rowCount(parent); ++row) {
+            const QModelIndex index = model.index(row, 0, parent);
+            if (tree.selectionModel()->isRowSelected(row, parent))
+                state.selected.insert(model.itemAt(index));
+            if (model.rowCount(index) > 0 && tree.isExpanded(index)) {
+                state.expanded.insert(model.itemAt(index));
+                walk(index);
+            }
+        }
+    };
+    walk({});
+    if (tree.currentIndex().isValid()) {
+        state.current = model.itemAt(tree.currentIndex());
+        state.currentColumn = tree.currentIndex().column();
+    }
+    return state;
+}
+
+// What a reload must leave of an earlier state in the tree the owner serves now: the kept
+// items that are still there and in sight (below opened rows only).
+ShownState keptIn(const FakeOwner& owner, const ShownState& before)
+{
+    ShownState kept;
+    const std::function<void(const std::vector<const FakeEntry*>&)> walk
+        = [&](const std::vector<const FakeEntry*>& level) {
+              for (const FakeEntry* entry : level) {
+                  if (before.selected.count(entry) != 0)
+                      kept.selected.insert(entry);
+                  if (before.current == entry) {
+                      kept.current = entry;
+                      kept.currentColumn = before.currentColumn;
+                  }
+                  if (before.expanded.count(entry) != 0 && !entry->children.empty()) {
+                      kept.expanded.insert(entry);
+                      std::vector<const FakeEntry*> children;
+                      for (const FakeEntry& child : entry->children)
+                          children.push_back(&child);
+                      walk(children);
+                  }
+              }
+          };
+    std::vector<const FakeEntry*> top;
+    for (std::size_t i = 0; i < (owner.rootOrder.empty() ? owner.roots.size() : owner.rootOrder.size()); ++i)
+        top.push_back(&owner.roots[owner.rootOrder.empty() ? i : owner.rootOrder[i]]);
+    walk(top);
+    return kept;
+}
+
+}  // namespace
+
+// A reload finds the kept rows by their items without walking every row: after sorts, filters
+// that hide rows and their parents, opened and closed rows, "expand all" and selections of
+// runs and single rows, it shows what a walk over every row would have kept.
+TEST_F(ToolkitOutlineViewTest, AReloadKeepsWhatAWalkOverEveryRowWouldKeep)
+{
+    owner.roots.clear();
+    for (int i = 0; i < 12; ++i) {
+        FakeEntry entry{"r" + std::to_string(i), true, false, true, {}};
+        if (i % 3 == 0)
+            for (int c = 0; c < 3; ++c) {
+                FakeEntry child{entry.name + "." + std::to_string(c), true, false, true, {}};
+                if (c == 1)
+                    child.children = {{child.name + ".x", true, false, true, {}},
+                        {child.name + ".y", true, false, true, {}}};
+                entry.children.push_back(child);
+            }
+        owner.roots.push_back(entry);
+    }
+    owner.rootOrder.clear();
+    view->reloadData();
+    unsigned seed = 7;
+    const auto next = [&seed](unsigned below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % below;
+    };
+    for (int step = 0; step < 60; ++step) {
+        SCOPED_TRACE(step);
+        // Open, close and select shown rows; now and then open everything.
+        if (step % 7 == 3)
+            tree->expandAll();
+        std::vector<QModelIndex> rows;
+        const std::function<void(const QModelIndex&)> collect = [&](const QModelIndex& parent) {
+            for (int row = 0; row < model->rowCount(parent); ++row) {
+                rows.push_back(model->index(row, 0, parent));
+                if (tree->isExpanded(rows.back()))
+                    collect(rows.back());
+            }
+        };
+        collect({});
+        for (int change = 0; change < 3 && !rows.empty(); ++change) {
+            const QModelIndex& row = rows[next(static_cast<unsigned>(rows.size()))];
+            if (model->rowCount(row) > 0)
+                tree->setExpanded(row, !tree->isExpanded(row));
+        }
+        tree->selectionModel()->clear();
+        rows.clear();
+        collect({});
+        if (!rows.empty()) {
+            const std::size_t first = next(static_cast<unsigned>(rows.size()));
+            const std::size_t run = next(4);
+            for (std::size_t at = first; at < rows.size() && at <= first + run; ++at)
+                tree->selectionModel()->select(
+                    rows[at], QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            const QModelIndex single = rows[next(static_cast<unsigned>(rows.size()))];
+            tree->selectionModel()->select(single, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            if (next(4) != 0)
+                tree->selectionModel()->setCurrentIndex(
+                    rows[next(static_cast<unsigned>(rows.size()))].siblingAtColumn(static_cast<int>(next(3))),
+                    QItemSelectionModel::NoUpdate);
+        }
+        const ShownState before = shownState(*tree, *model);
+        // A new order that may leave rows out, or all of them back.
+        std::vector<std::size_t> order(owner.roots.size());
+        std::iota(order.begin(), order.end(), 0u);
+        for (std::size_t i = order.size(); i > 1; --i)
+            std::swap(order[i - 1], order[next(static_cast<unsigned>(i))]);
+        if (step % 4 != 0)
+            order.resize(order.size() - next(5));
+        owner.rootOrder = order;
+        view->reloadData();
+        EXPECT_EQ(shownState(*tree, *model), keptIn(owner, before));
+    }
 }

@@ -14,6 +14,7 @@
 #include "HostMakerEntry.h"
 #include "Paths.h"
 #include "ResultCode.h"
+#include "Timer.h"
 
 namespace {
 
@@ -240,7 +241,16 @@ void MyTableController::awakeFromNib()
             outlineView->setSortIndicatorColumn(at);  // the rows were just sorted by maker
         }
     }
-    recountChanges();
+    // What changed since the host's scan asks every bundle: worked out once the window is up,
+    // and shown then.
+    mChangesPass = std::make_unique<toolkit::AfterFirstPaint>([this] {
+        recountChanges();
+        refreshStatusLine();
+        if (outlineView != nullptr)
+            outlineView->setNeedsDisplay();
+        if (mRowFilter.changedOnly())
+            showFilteredRows();
+    });
     recountEntries();
     // The host has rebuilt a table that an earlier wipe removed: the user may want the
     // components switched off again that were off before.

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,7 @@
 #include "RowFilter.h"
 #include "RowTexts.h"
 #include "StatusCounts.h"
+#include "Timer.h"
 #include "ValidationBatch.h"
 
 class MyTableController final : public toolkit::NibOwner,
@@ -169,12 +171,15 @@ private:
     std::unordered_map<const plist::Dictionary*, Interruption> mInterrupted;
     std::unordered_map<const plist::Dictionary*, std::string> mReports;
     RowFilter mRowFilter;
+    std::uint64_t mFilterPasses = 0;  // how often the shown rows were worked out
     // The folded texts of the table's last header-click sort, for the next click.
     SortKeyCache mSortKeys;
     StatusCounts mCounts;
     std::optional<choices::Snapshot> mOfferedChoices;
     // Declared versions of the entries whose bundle declared another version at the last count.
     std::unordered_map<const plist::Dictionary*, std::int32_t> mDeclaredVersions;
+    // Start-up's count of what changed, until it has run.
+    std::unique_ptr<toolkit::AfterFirstPaint> mChangesPass;
     std::vector<std::string> mNotInList;  // names of installed components the table lacks  // the record the
                                           // line above the table offers
 

@@ -114,6 +114,8 @@ std::string MyTableController::updatedToolTip(const plist::Dictionary& auEntry) 
 void MyTableController::changedOnlyChanged(Sender sender)
 {
     const auto* toggle = dynamic_cast<const toolkit::Button*>(sender);
+    if (mChangesPass != nullptr && mChangesPass->pending())
+        mChangesPass->runNow();
     mRowFilter.setChangedOnly(toggle != nullptr && toggle->state());
     if (outlineView != nullptr)
         outlineView->reloadData();

@@ -27,13 +27,16 @@ void MyTableController::problemsOnlyChanged(Sender sender)
 // A parent shown for a child that matches is opened, so that the match is in sight.
 void MyTableController::showFilteredRows()
 {
-    // Worked out now for the status line; the view's reload asks again for the rows it shows.
-    applyRowFilter();
+    const std::uint64_t passesBefore = mFilterPasses;
     if (outlineView != nullptr) {
         outlineView->reloadData();
         if (mRowFilter.isActive())
             outlineView->expandAll();
     }
+    // The view asked for the rows as it reloaded; the status line counts them. Without a view,
+    // or one that has not asked yet, they are worked out now.
+    if (mFilterPasses == passesBefore)
+        applyRowFilter();
     refreshStatusLine();
 }
 
@@ -43,6 +46,7 @@ void MyTableController::applyRowFilter()
 {
     if (!mRowFilter.isActive())
         return;
+    ++mFilterPasses;
     const plist::ArrayRef table = audioUnitTable();
     mRowFilter.apply(table.get(),
         {[](const plist::Dictionary& auEntry) { return isInstalled(auEntry); },

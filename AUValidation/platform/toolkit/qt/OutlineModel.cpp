@@ -59,17 +59,44 @@ OutlineModel::~OutlineModel() = default;
 
 void OutlineModel::setDataSource(OutlineViewDataSource* dataSource)
 {
-    beginResetModel();
     mDataSource = dataSource;
-    mRoot = std::make_unique<Node>();
-    endResetModel();
+    reset();
 }
 
 void OutlineModel::reset()
 {
     beginResetModel();
     mRoot = std::make_unique<Node>();
+    mParents.clear();
+    mNodeOfItem.clear();
+    mIndexedLevels.clear();
     endResetModel();
+}
+
+std::vector<QModelIndex> OutlineModel::loadedParents() const
+{
+    std::vector<QModelIndex> parents;
+    parents.reserve(mParents.size());
+    for (Node* node : mParents)
+        parents.push_back(createIndex(node->row, 0, node));
+    return parents;
+}
+
+void OutlineModel::indexLevel(const QModelIndex& parent)
+{
+    Node& node = childrenLoaded(*nodeOf(parent));
+    if (!mIndexedLevels.insert(&node).second)
+        return;
+    for (Node& child : node.children)
+        mNodeOfItem.try_emplace(child.item, &child);
+}
+
+QModelIndex OutlineModel::indexOfItem(Item item) const
+{
+    const auto found = mNodeOfItem.find(item);
+    if (found == mNodeOfItem.end())
+        return {};
+    return createIndex(found->second->row, 0, found->second);
 }
 
 TableColumn* OutlineModel::column(int logicalIndex) const
@@ -129,6 +156,8 @@ OutlineModel::Node& OutlineModel::childrenLoaded(Node& node) const
         child.parent = &node;
         child.row = i;
     }
+    if (count > 0 && &node != mRoot.get())
+        mParents.push_back(&node);
     return node;
 }
 

@@ -7,6 +7,8 @@
 #include <QAbstractItemModel>
 
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Cells.h"
@@ -46,6 +48,13 @@ public:
     bool isColumnSelected(int logicalIndex) const;
     Item itemAt(const QModelIndex& index) const;
 
+    // Finding rows by item after a reset without visiting every row through the view: the
+    // rows loaded so far that have rows below them, and the rows of the levels indexed so far
+    // (a level is indexed from the children the model already fetched, once per reset).
+    std::vector<QModelIndex> loadedParents() const;
+    void indexLevel(const QModelIndex& parent);
+    QModelIndex indexOfItem(Item item) const;
+
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -71,6 +80,9 @@ private:
     std::vector<std::unique_ptr<TableColumn>> mColumns;
     std::vector<bool> mSelectedColumns;
     std::unique_ptr<Node> mRoot;
+    mutable std::vector<Node*> mParents;  // loaded nodes below the root that have children
+    std::unordered_map<Item, Node*> mNodeOfItem;  // the indexed levels
+    std::unordered_set<const Node*> mIndexedLevels;
     StatusIcons mIcons;
     int mRowTitleColumn = -1;
 };

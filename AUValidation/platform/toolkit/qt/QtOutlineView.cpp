@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 #include "ButtonCellDelegate.h"
 #include "OutlineAccessible.h"
@@ -175,57 +176,82 @@ void QtOutlineView::setDataSource(OutlineViewDataSource* dataSource)
 }
 
 // Items keep their identity through a reload (a sort moves them, a filter hides some), so the
-// rows the user chose, the current one and the expanded ones are found again by item.
+// rows the user chose, the current one and the expanded ones are found again by item. Only the
+// rows that have rows below them are asked whether they are open, and only the kept items are
+// looked for afterwards: neither step visits every row.
 QtOutlineView::RowState QtOutlineView::rowState() const
 {
     RowState state;
     if (mModel == nullptr || mTreeView == nullptr)
         return state;
-    for (const Item item : selectedItems())
-        state.selected.insert(item);
+    if (const QItemSelectionModel* selection = mTreeView->selectionModel())
+        for (const QItemSelectionRange& range : selection->selection())
+            for (int row = range.top(); row <= range.bottom(); ++row)
+                state.selected.insert(mModel->itemAt(mModel->index(row, 0, range.parent())));
     const QModelIndex current = mTreeView->currentIndex();
     state.current = mModel->itemAt(current);
     state.currentColumn = current.isValid() ? current.column() : 0;
-    const std::function<void(const QModelIndex&)> expandedBelow = [&](const QModelIndex& parent) {
-        for (int row = 0; row < mModel->rowCount(parent); ++row) {
-            const QModelIndex index = mModel->index(row, 0, parent);
-            if (mTreeView->isExpanded(index)) {
-                state.expanded.insert(mModel->itemAt(index));
-                expandedBelow(index);
-            }
-        }
-    };
-    expandedBelow({});
+    for (const QModelIndex& parent : mModel->loadedParents())
+        if (mTreeView->isExpanded(parent))
+            state.expanded.insert(mModel->itemAt(parent));
     return state;
 }
 
+// A kept row is found only where the view shows it: at the top level, or below rows that are
+// opened again; one below a row that stays closed is forgotten, as it is no longer in sight.
 void QtOutlineView::restoreRowState(const RowState& state)
 {
     if (mModel == nullptr || mTreeView == nullptr || mTreeView->selectionModel() == nullptr)
         return;
-    QItemSelection selection;
-    QModelIndex current;
-    const int lastColumn = mModel->columnCountTotal() - 1;
-    const std::function<void(const QModelIndex&)> restoreBelow = [&](const QModelIndex& parent) {
-        for (int row = 0; row < mModel->rowCount(parent); ++row) {
-            const QModelIndex index = mModel->index(row, 0, parent);
-            const Item item = mModel->itemAt(index);
-            if (state.selected.count(item) != 0)
-                selection.select(index, index.siblingAtColumn(lastColumn));
-            if (item == state.current && state.current != nullptr)
-                current = index.siblingAtColumn(state.currentColumn);
-            if (state.expanded.count(item) != 0) {
-                mTreeView->setExpanded(index, true);
-                restoreBelow(index);
+    if (state.selected.empty() && state.expanded.empty() && state.current == nullptr)
+        return;
+    mModel->indexLevel({});
+    // Opened top down: a row's children are looked for once the row is open.
+    std::vector<Item> closed(state.expanded.begin(), state.expanded.end());
+    for (bool opened = true; opened && !closed.empty();) {
+        opened = false;
+        std::vector<Item> still;
+        for (const Item item : closed) {
+            const QModelIndex index = mModel->indexOfItem(item);
+            if (!index.isValid()) {
+                still.push_back(item);
+                continue;
             }
+            mTreeView->setExpanded(index, true);
+            mModel->indexLevel(index);
+            opened = true;
         }
-    };
-    if (!state.selected.empty() || !state.expanded.empty() || state.current != nullptr)
-        restoreBelow({});
+        closed = std::move(still);
+    }
+    // The selected rows as ranges of neighbouring rows, one range per run.
+    std::map<const void*, std::pair<QModelIndex, std::vector<int>>> rowsBelow;  // by parent
+    for (const Item item : state.selected)
+        if (const QModelIndex index = mModel->indexOfItem(item); index.isValid()) {
+            const QModelIndex parent = index.parent();
+            auto& [at, rows] = rowsBelow[parent.internalPointer()];
+            at = parent;
+            rows.push_back(index.row());
+        }
+    QItemSelection selection;
+    const int lastColumn = mModel->columnCountTotal() - 1;
+    for (auto& [key, below] : rowsBelow) {
+        auto& [parent, rows] = below;
+        std::sort(rows.begin(), rows.end());
+        for (std::size_t first = 0; first < rows.size();) {
+            std::size_t last = first;
+            while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1)
+                ++last;
+            selection.append(QItemSelectionRange(
+                mModel->index(rows[first], 0, parent), mModel->index(rows[last], lastColumn, parent)));
+            first = last + 1;
+        }
+    }
     QItemSelectionModel* model = mTreeView->selectionModel();
+    const QModelIndex current = state.current != nullptr ? mModel->indexOfItem(state.current) : QModelIndex();
     if (current.isValid()) {
-        model->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
-        mTreeView->scrollTo(current);
+        const QModelIndex cell = current.siblingAtColumn(state.currentColumn);
+        model->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
+        mTreeView->scrollTo(cell);
     }
     if (!selection.isEmpty())
         model->select(selection, QItemSelectionModel::ClearAndSelect);
@@ -360,18 +386,27 @@ void QtOutlineView::fitColumnToTexts(int index, const std::vector<std::string>& 
         });
 }
 
-// A push-button column is as wide as its button, whatever the layout said.
+// A push-button column is as wide as its button, whatever the layout said. The width follows
+// from the button's title, the font and the style alone: it is measured again only when one of
+// them changed since the column was last fitted.
 void QtOutlineView::fitButtonColumns()
 {
     if (mModel == nullptr || mTreeView == nullptr || mModel->rowCount() == 0)
         return;
     QStyleOptionViewItem option;
     option.initFrom(mTreeView);
+    mFittedButtons.resize(static_cast<std::size_t>(mModel->columnCountTotal()));
     for (int logical = 0; logical < mModel->columnCountTotal(); ++logical) {
-        const QModelIndex first = mModel->index(0, logical);
-        if (first.data(OutlineModel::CellKindRole).toInt()
-            != static_cast<int>(OutlineModel::CellKind::PushButton))
+        const auto* button = dynamic_cast<const ButtonCell*>(&mModel->column(logical)->dataCell());
+        if (button == nullptr || button->buttonType() == ButtonCell::kCheckBox)
             continue;
+        const QString fitted = QString::fromStdString(button->title()) + u'\n' + mTreeView->font().key()
+            + u'\n' + mTreeView->style()->name() + u'\n' + QString::number(mTreeView->devicePixelRatioF());
+        QString& last = mFittedButtons[static_cast<std::size_t>(logical)];
+        if (fitted == last)
+            continue;
+        last = fitted;
+        const QModelIndex first = mModel->index(0, logical);
         const int width = mTreeView->itemDelegate()->sizeHint(option, first).width() + 8;
         mTreeView->header()->resizeSection(logical, width);
         mTreeView->header()->setSectionResizeMode(logical, QHeaderView::Fixed);

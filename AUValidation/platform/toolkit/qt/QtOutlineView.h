@@ -75,6 +75,8 @@ private:
     QPersistentModelIndex mClicked;
     QPointer<QMenu> mMenu;  // the context menu shown last, until it is gone
     std::function<void()> mDoubleAction;
+    // What each push-button column was last fitted for (title, font, style); empty for none.
+    std::vector<QString> mFittedButtons;
 };
 
 }  // namespace toolkit

@@ -91,6 +91,10 @@ TEST_F(ChangesTest, AnUpdatedComponentIsMarkedCountedAndFiltered)
     EXPECT_EQ(tip("vers", "Amp"), "");
     EXPECT_EQ(
         statusLine(), "3 components \u00b7 2 on \u00b7 0 failed \u00b7 0 crashed \u00b7 1 not installed");
+    // Typing in the filter counts the shown rows, and the entries as they are now.
+    qobject_cast<QLineEdit*>(widget("filterField"))->setText("Amp");
+    EXPECT_EQ(statusLine(),
+        "3 components \u00b7 2 on \u00b7 0 failed \u00b7 0 crashed \u00b7 1 not installed \u00b7 1 shown");
 }
 
 TEST_F(ChangesTest, InstalledComponentsMissingFromTheListAreCountedByName)

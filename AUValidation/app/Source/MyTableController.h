@@ -138,7 +138,8 @@ private:
     void applyRowFilter();
     void showFilteredRows();
     void fitTextColumns();
-    void refreshStatusLine();
+    // entriesChanged false: only which rows are shown changed since the last refresh.
+    void refreshStatusLine(bool entriesChanged = true);
     // Says in the status line why an action did nothing, until the counts change.
     void showStatusNote(const std::string& note);
     void recountEntries();
@@ -172,6 +173,7 @@ private:
     std::unordered_map<const plist::Dictionary*, std::string> mReports;
     RowFilter mRowFilter;
     std::uint64_t mFilterPasses = 0;  // how often the shown rows were worked out
+    std::optional<std::size_t> mUpdatedCount;  // at the last refresh of the status line
     // The folded texts of the table's last header-click sort, for the next click.
     SortKeyCache mSortKeys;
     StatusCounts mCounts;

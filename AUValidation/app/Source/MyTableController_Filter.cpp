@@ -37,7 +37,8 @@ void MyTableController::showFilteredRows()
     // or one that has not asked yet, they are worked out now.
     if (mFilterPasses == passesBefore)
         applyRowFilter();
-    refreshStatusLine();
+    // Filtering changes no entry: the counts of entries stand as the last refresh left them.
+    refreshStatusLine(false);
 }
 
 // The rows as they are now: the texts they show, their installed state and what happened to
@@ -61,7 +62,7 @@ void MyTableController::recountEntries()
     refreshStatusLine();
 }
 
-void MyTableController::refreshStatusLine()
+void MyTableController::refreshStatusLine(bool entriesChanged)
 {
     if (statusLine == nullptr)
         return;
@@ -88,9 +89,13 @@ void MyTableController::refreshStatusLine()
     if (timedOut > 0)
         line += " \u00b7 "
             + localizedFormat(toolkit::localizableKey("%1 timed out"), {std::to_string(timedOut)});
-    std::size_t updated = 0;
-    for (const auto& [auEntry, declared] : mDeclaredVersions)
-        updated += updatedVersion(*auEntry) ? 1 : 0;
+    // An entry's version changes with an edit only, after which the line is refreshed in full.
+    if (entriesChanged || !mUpdatedCount) {
+        mUpdatedCount = 0;
+        for (const auto& [auEntry, declared] : mDeclaredVersions)
+            *mUpdatedCount += updatedVersion(*auEntry) ? 1 : 0;
+    }
+    const std::size_t updated = *mUpdatedCount;
     if (updated > 0)
         line
             += " \u00b7 " + localizedFormat(toolkit::localizableKey("%1 updated"), {std::to_string(updated)});

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "MyTableController.h"
 
+#include <future>
 #include <memory>
 
 #include "CacheEntry.h"
@@ -174,8 +175,9 @@ void MyTableController::prepareLoadedTable()
 
 void MyTableController::awakeFromNib()
 {
-    // The runner locates the tool and asks for its version before any window shows.
-    static_cast<void>(auValidation());
+    // The runner locates the tool and asks for its version (a shell and the tool) before any
+    // window shows, beside the cache's loading, which needs neither it nor the log it writes.
+    std::future<void> runnerReady = std::async(std::launch::async, [] { static_cast<void>(auValidation()); });
     mPreferences = loadPreferences();
     // Load, verify, and leave a cache that fails verification for the host to rebuild.
     const bool hadCacheFile = bundle::fileExists(cache::cacheFilePath());
@@ -258,5 +260,6 @@ void MyTableController::awakeFromNib()
         offerChoices(true);
     else
         hideChoicesLine();
+    runnerReady.wait();
     settingsChanged = false;
 }

@@ -1,10 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "ComponentOrigin.h"
+#include "FileBytes.h"
+#include "FileStamp.h"
 #include "FolderIndex.h"
 #include "Registry.h"
 #include "RegistryFixture.h"
@@ -43,10 +50,14 @@ protected:
         options.watchIndexedBundles = watchListed;
         registry::configure(options);
     }
+    // The bundle of the component found; "gone" for one found that is no longer registered.
     std::string bundleOf(ComponentDescription looking)
     {
-        const auto origin = registry::originOf(find(looking));
-        return origin ? std::filesystem::path(origin->bundlePath).stem().string() : std::string("none");
+        const Component found = find(looking);
+        if (found == nullptr)
+            return "none";
+        const auto origin = registry::originOf(found);
+        return origin ? std::filesystem::path(origin->bundlePath).stem().string() : std::string("gone");
     }
     std::string indexOf(const std::string& folder) const
     {
@@ -111,6 +122,44 @@ TEST_F(FolderIndexTest, ABundleEditedInPlaceSinceTheIndexIsSeenAtTheFirstLookup)
     EXPECT_EQ(bundleOf(describe("aufx", "aaaa", "Mfgr")), "A");
 }
 
+// A backup put back over an Info.plist (the same length, its old modification time restored)
+// leaves size, identity and modification time as the index recorded them; the change time,
+// which no one can set, still tells a new process. Here an earlier bundle now claims codes that
+// a later one registers, which no bundle the index names for them could show.
+TEST_F(FolderIndexTest, AnInfoPlistPutBackWithItsOldTimeIsSeenByANewProcess)
+{
+    const std::string info = userFolder + "/A.component/Contents/Info.plist";
+    const std::string scratch = root + "/scratch";
+    std::filesystem::create_directories(scratch);
+    registry::writeComponentBundle(scratch, bundleWith("A", {audioComponent("aufx", "dupe", "Mfgr")}));
+    const std::optional<bundle::Bytes> edited
+        = bundle::readFileBytes(scratch + "/A.component/Contents/Info.plist", 1 << 20);
+    ASSERT_TRUE(edited);
+    for (const bool watched : {true, false}) {
+        const char* way = watched ? "watched" : "unwatched";
+        watchListed = watched;
+        write(bundleWith("A", {audioComponent("aufx", "aaaa", "Mfgr")}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        readAfresh();
+        registry::registeredComponentCount();  // the index of A as it is
+
+        ASSERT_EQ(static_cast<std::uintmax_t>(edited->size()), std::filesystem::file_size(info));
+        struct stat before { };
+        ASSERT_EQ(::stat(info.c_str(), &before), 0);
+        const int fd = ::open(info.c_str(), O_WRONLY | O_TRUNC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, edited->data(), edited->size()), static_cast<ssize_t>(edited->size()));
+        ::close(fd);
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, info.c_str(), times, 0), 0);
+
+        readAfresh();
+        EXPECT_EQ(bundleOf(describe("aufx", "dupe", "Mfgr")), "A") << way;
+        readAfresh();
+        EXPECT_EQ(bundleOf(describe("aufx", "aaaa", "Mfgr")), "none") << way;
+    }
+}
+
 TEST_F(FolderIndexTest, AChangedFolderOrADamagedIndexIsReadInFull)
 {
     // Looked up past the slack, so that the folder's stamp alone, not its being recent, must
@@ -148,6 +197,22 @@ struct PlantedBundle {
     std::string name;
     std::vector<registry::FolderIndex::Codes> registrations;
 };
+
+registry::FolderIndex planted(const std::string& folder, const std::vector<PlantedBundle>& bundles)
+{
+    registry::FolderIndex index;
+    index.folderPath = folder;
+    index.stamp = bundle::fileStamp(folder);
+    for (const PlantedBundle& planted : bundles) {
+        registry::FolderIndex::Bundle& listed = index.bundles.emplace_back();
+        listed.name = planted.name;
+        listed.executable = std::filesystem::path(planted.name).stem().string();
+        const std::string path = folder + "/" + planted.name;
+        listed.stamps = registry::stampBundle(path, registry::resourceFilePathOf(path, listed.executable));
+        listed.registrations = planted.registrations;
+    }
+    return index;
+}
 
 registry::FolderIndex::Codes codes(const char (&subtype)[5])
 {
@@ -201,23 +266,92 @@ TEST_F(FolderIndexTest, AnIndexWeCouldNotHaveWrittenIsNotTrusted)
                 {"C.component", {codes("dupe")}}}},
     };
     for (const auto& c : cases) {
-        registry::FolderIndex index;
-        index.folderPath = userFolder;
-        index.stamp = bundle::fileStamp(userFolder);
-        for (const PlantedBundle& planted : c.bundles) {
-            registry::FolderIndex::Bundle& bundle = index.bundles.emplace_back();
-            bundle.name = planted.name;
-            bundle.executable = std::filesystem::path(planted.name).stem().string();
-            const std::string path = userFolder + "/" + planted.name;
-            bundle.stamps
-                = registry::stampBundle(path, registry::resourceFilePathOf(path, bundle.executable));
-            bundle.registrations = planted.registrations;
-        }
-        ASSERT_TRUE(registry::writeFolderIndex(indexFolder, index));
+        ASSERT_TRUE(registry::writeFolderIndex(indexFolder, planted(userFolder, c.bundles)));
         readAfresh();
         // dupe first: once a bundle has been read, it answers for itself.
         EXPECT_EQ(bundleOf(describe("aufx", "dupe", "Mfgr")), "B") << c.what;
         EXPECT_EQ(bundleOf(describe("aufx", "evil", "Mfgr")), "none") << c.what;
         EXPECT_EQ(bundleOf(describe("aufx", "aaaa", "Mfgr")), "A") << c.what;
+    }
+}
+
+namespace {
+
+registry::FolderIndex::Codes withFlags(registry::FolderIndex::Codes codes, std::uint32_t flags)
+{
+    codes.flags = flags;
+    return codes;
+}
+
+}  // namespace
+
+// An index that passes every check of its own (the real stamps, a good check of its bytes, as
+// our writer writes it) but says something false: each answer is confirmed against the bundles
+// it names, and "not registered" is said only after every bundle has been read, so no lookup,
+// asked first of a new process, answers otherwise than a full read.
+TEST_F(FolderIndexTest, AnIndexThatLiesChangesNoAnswer)
+{
+    const std::vector<PlantedBundle> truth = {{"A.component", {codes("aaaa")}},
+        {"B.component", {codes("bbbb"), codes("dupe")}}, {"C.component", {codes("dupe")}}};
+    const struct {
+        const char* lie;
+        std::vector<PlantedBundle> bundles;
+    } lies[] = {
+        {"the truth", truth},
+        {"codes changed", {{"A.component", {codes("zzzz")}}, truth[1], truth[2]}},
+        {"another bundle's codes claimed",
+            {{"A.component", {codes("aaaa"), codes("bbbb")}}, truth[1], truth[2]}},
+        {"shared codes claimed by an earlier bundle",
+            {{"A.component", {codes("aaaa"), codes("dupe")}}, truth[1], truth[2]}},
+        {"a registration dropped", {truth[0], {"B.component", {codes("dupe")}}, truth[2]}},
+        {"every registration of some codes dropped",
+            {truth[0], {"B.component", {codes("bbbb")}}, {"C.component", {}}}},
+        {"flags changed",
+            {truth[0], {"B.component", {withFlags(codes("bbbb"), 1), codes("dupe")}}, truth[2]}},
+        {"flags of shared codes changed",
+            {truth[0], {"B.component", {codes("bbbb"), withFlags(codes("dupe"), 1)}}, truth[2]}},
+        {"a bundle left out", {truth[0], truth[2]}},
+    };
+    const struct {
+        ComponentDescription looking;
+        const char* bundle;
+    } lookups[] = {
+        {describe("aufx", "aaaa", "Mfgr"), "A"},
+        {describe("aufx", "bbbb", "Mfgr"), "B"},
+        {describe("aufx", "dupe", "Mfgr"), "B"},
+        {describe("aufx", "zzzz", "Mfgr"), "none"},
+        {describe("aufx", "bbbb", "Mfgr", 1, 1), "none"},
+        {describe("aufx", "dupe", "Mfgr", 0, 1), "B"},
+        {describe("aumu", "ssss", "Mfgr"), "S"},
+    };
+    for (const bool watched : {true, false}) {
+        watchListed = watched;
+        for (const auto& lie : lies) {
+            const registry::FolderIndex index = planted(userFolder, lie.bundles);
+            for (const auto& lookup : lookups) {
+                ASSERT_TRUE(registry::writeFolderIndex(indexFolder, index));
+                readAfresh();  // each lookup the first of a new process
+                EXPECT_EQ(bundleOf(lookup.looking), lookup.bundle)
+                    << lie.lie << (watched ? "" : ", unwatched") << ", lookup " << &lookup - lookups;
+            }
+        }
+    }
+}
+
+// The index's bytes carry their own check: a bit flipped anywhere (a code, a count, a stamp, a
+// name) makes it no index, before anything it says is looked at.
+TEST_F(FolderIndexTest, AFlippedBitAnywhereMakesNoIndex)
+{
+    const std::string path = indexOf(userFolder);
+    ASSERT_TRUE(registry::readFolderIndex(path, userFolder));
+    const std::optional<bundle::Bytes> written = bundle::readFileBytes(path, 1 << 20);
+    ASSERT_TRUE(written);
+    for (std::size_t at = 0; at < written->size(); ++at) {
+        bundle::Bytes flipped = *written;
+        flipped[at] ^= static_cast<std::uint8_t>(1u << (at % 8));
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(
+                reinterpret_cast<const char*>(flipped.data()), static_cast<std::streamsize>(flipped.size()));
+        EXPECT_FALSE(registry::readFolderIndex(path, userFolder)) << "byte " << at;
     }
 }

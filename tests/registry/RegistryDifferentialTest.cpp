@@ -7,8 +7,10 @@
 //
 // Seeded and bounded; AUV_REGISTRY_DIFFERENTIAL="SEEDS STEPS" runs more by hand.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -206,12 +208,20 @@ private:
         registry::writeComponentBundle(folder, randomSpec(name));
         return folder + "/" + name + ".component";
     }
-    static void overwriteInPlace(const std::string& from, const std::string& to)
+    static void overwriteInPlace(const std::string& from, const std::string& to, bool keepTime)
     {
-        std::ifstream in(from, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::ofstream out(to, std::ios::binary | std::ios::trunc);  // same file, new bytes
-        out << bytes;
+        struct stat before { };
+        ::stat(to.c_str(), &before);
+        {
+            std::ifstream in(from, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::ofstream out(to, std::ios::binary | std::ios::trunc);  // same file, new bytes
+            out << bytes;
+        }
+        if (keepTime) {
+            const timespec times[2] = {before.st_atim, before.st_mtim};
+            ::utimensat(AT_FDCWD, to.c_str(), times, 0);
+        }
     }
 
     std::mt19937 mRandom;
@@ -250,8 +260,10 @@ const std::vector<Studio::Operation>& Studio::operations()
             const std::string info = s.path(name) + "/Contents/Info.plist";
             if (!fs::is_regular_file(info))
                 return std::nullopt;
-            s.overwriteInPlace(s.staged(name) + "/Contents/Info.plist", info);
-            return "edit the Info.plist of " + name + " in place";
+            // As a backup put back with its times: only the change time tells.
+            const bool keepTime = s.chance(50);
+            s.overwriteInPlace(s.staged(name) + "/Contents/Info.plist", info, keepTime);
+            return "edit the Info.plist of " + name + " in place" + (keepTime ? ", its time put back" : "");
         },
         [](Studio& s) -> std::optional<std::string> {
             const std::string name = s.randomName();
@@ -259,8 +271,10 @@ const std::vector<Studio::Operation>& Studio::operations()
             const std::string from = s.staged(name) + "/Contents/Resources/" + name + ".rsrc";
             if (!fs::is_regular_file(resource) || !fs::is_regular_file(from))
                 return std::nullopt;
-            s.overwriteInPlace(from, resource);
-            return "edit the resource file of " + name + " in place";
+            const bool keepTime = s.chance(50);
+            s.overwriteInPlace(from, resource, keepTime);
+            return "edit the resource file of " + name + " in place"
+                + (keepTime ? ", its time put back" : "");
         },
         [](Studio& s) -> std::optional<std::string> {
             const auto name = s.plainBundle();
@@ -343,6 +357,15 @@ const std::vector<Studio::Operation>& Studio::operations()
             }
             s.mMounted.insert(point);
             return "bind-mount another Contents over " + *name;
+        },
+        [](Studio& s) -> std::optional<std::string> {
+            // An index with the real stamps that says something false, as our writer would
+            // write it, or with a bit flipped.
+            const ToolRun run
+                = runTool(REGISTRY_PROBE_PATH, {"lie", std::to_string(s.pick(1u << 30))}, s.home);
+            if (!run.exitedWith(0))
+                return std::nullopt;
+            return "make the index lie: " + run.output.substr(0, run.output.find('\n'));
         },
         [](Studio& s) -> std::optional<std::string> {
             if (s.mMounted.empty())

@@ -26,12 +26,16 @@ struct Options {
 
     // Where each folder read in full leaves an index of what it registered (empty: no index),
     // written only once the folder and its bundles have settled. A process whose folders all
-    // have an index that matches the folder's stamp, and whose every listed bundle still has the
-    // stamps recorded (its folder, Contents, Info.plist and resource file), answers exact
-    // lookups from it without reading bundles (a component's bundle is read when more than its
-    // description is asked for), until a folder or a listed bundle changes or a lookup needs
-    // more (a wildcard, a search from a component, a count), which reads every folder. An index
-    // that is damaged or says what a full read could not have written is no index.
+    // have an index that matches the folder's stamp and lists the bundles it holds, and whose
+    // every listed bundle still has the stamps recorded (its folder, Contents, Info.plist and
+    // resource file), answers exact lookups from it, reading only the bundles the index names
+    // for the codes asked for: each must register what the index says of it before its
+    // component is the answer. Anything else reads every folder: a lookup the index names no
+    // bundle for ("not registered" is said only after every bundle has been read), a bundle
+    // that says otherwise than its index, a change to a folder or a listed bundle, or a lookup
+    // that needs more (a wildcard, a search from a component, a count). An index that is
+    // damaged (its bytes carry their own check) or says what a full read could not have written
+    // is no index.
     std::string indexFolder;
 
     // 0: look at every lookup.

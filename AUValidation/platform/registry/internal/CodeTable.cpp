@@ -19,6 +19,12 @@ bool isExactDescription(const ComponentDescription& looking)
     return looking.componentType != 0 && looking.componentSubType != 0 && looking.componentManufacturer != 0;
 }
 
+bool sameCodesAndFlags(const ComponentDescription& a, const ComponentDescription& b)
+{
+    return a.componentType == b.componentType && a.componentSubType == b.componentSubType
+        && a.componentManufacturer == b.componentManufacturer && a.componentFlags == b.componentFlags;
+}
+
 std::size_t codesHash(OSType type, OSType subType, OSType manufacturer)
 {
     std::uint64_t h = type * 0x9E3779B97F4A7C15ull;
@@ -98,22 +104,26 @@ void CodeTable::clear()
     mEntries.clear();
 }
 
-const CodeTable::Entry* CodeTable::find(const ComponentDescription& looking, std::uint32_t from) const
+CodeTable::Range CodeTable::entriesOf(const ComponentDescription& looking) const
 {
     if (mSlots.empty())
-        return nullptr;
+        return {};
     const std::uint32_t at
         = groupSlot(looking.componentType, looking.componentSubType, looking.componentManufacturer);
     if (mSlots[at] == 0)
-        return nullptr;
+        return {};
     const Group& group = mGroups[mSlots[at] - 1];
-    const Entry* first = mEntries.data() + group.begin;
-    const Entry* last = mEntries.data() + group.end;
-    first = std::lower_bound(first, last, from,
+    return {mEntries.data() + group.begin, mEntries.data() + group.end};
+}
+
+const CodeTable::Entry* CodeTable::find(const ComponentDescription& looking, std::uint32_t from) const
+{
+    Range range = entriesOf(looking);
+    range.first = std::lower_bound(range.first, range.last, from,
         [](const Entry& entry, std::uint32_t position) { return entry.position < position; });
-    for (; first != last; ++first) {
-        if (flagsMatch(first->flags, looking))
-            return first;
+    for (; range.first != range.last; ++range.first) {
+        if (flagsMatch(range.first->flags, looking))
+            return range.first;
     }
     return nullptr;
 }

@@ -24,6 +24,9 @@ bool descriptionMatches(const ComponentDescription& registered, const ComponentD
 // Type, subtype and manufacturer all given.
 bool isExactDescription(const ComponentDescription& looking);
 
+// One registration's codes and flags are the other's (a registered description's mask is 0).
+bool sameCodesAndFlags(const ComponentDescription& a, const ComponentDescription& b);
+
 // A well-mixed hash of a registration's type, subtype and manufacturer.
 std::size_t codesHash(OSType type, OSType subType, OSType manufacturer);
 
@@ -49,6 +52,13 @@ public:
     // The first entry at or after position from with the looked-for codes whose flags match;
     // null when there is none.
     const Entry* find(const ComponentDescription& looking, std::uint32_t from = 0) const;
+
+    // Every entry with the looked-for codes, whatever their flags, in order.
+    struct Range {
+        const Entry* first = nullptr;
+        const Entry* last = nullptr;
+    };
+    Range entriesOf(const ComponentDescription& looking) const;
 
 private:
     struct Group {

@@ -9,7 +9,6 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -42,6 +41,7 @@ struct BundleState {
     BundleStamps stamps;  // taken before the last read
     bool settled = false;  // the stamps were not too recent to trust when taken
     std::uint64_t loadedAtLook = 0;  // 0: never read
+    bool confirmed = false;  // read, and registers what its folder's index says of it
 };
 
 bool filesChanged(const BundleState& bundle)
@@ -62,23 +62,15 @@ struct RegistryState {
     std::mutex mutex;
     bool configured = false;
     Options options;
-    // Answering exact lookups from the folders' indexes, reading only the bundles asked for;
-    // order, index and positions are then not kept. Anything else reads every folder in full.
+    // Answering exact lookups from the folders' indexes, reading only the bundles they name for
+    // the codes asked for; order, index and positions are then not kept. Anything else reads
+    // every folder in full.
     bool fromIndexes = false;
     bool firstLook = true;  // since the folders were set
     std::vector<ReadFolderIndex> diskIndexes;  // one per folder
     // Their registrations by codes, in the folders' order; each value is folder << 32 |
     // registration, plus 1.
     CodeTable diskTable;
-    // Components answered from the indexes before their bundle was read: a record holding the
-    // codes only, filled in from its bundle when a caller asks for more (recordOf). Keyed by
-    // the index's slot, so a registration has one such record; all are let go with the indexes.
-    struct Unread {
-        std::size_t folder = 0;
-        std::string bundleName;
-    };
-    std::unordered_map<const ComponentRecord*, Unread> unread;
-    std::unordered_map<std::uint64_t, ComponentRecord*> fromIndexBySlot;
     std::vector<FolderState> folders;
     bool lookNow = true;
     Clock::time_point lastLook;
@@ -96,15 +88,6 @@ RegistryState& state()
     return instance;
 }
 
-void forgetIndexRecords(RegistryState& s)
-{
-    for (const auto& [slot, record] : s.fromIndexBySlot) {
-        record->registered = false;
-    }
-    s.fromIndexBySlot.clear();
-    s.unread.clear();
-}
-
 void resetFolders(RegistryState& s)
 {
     for (ComponentRecord* record : s.order) {
@@ -118,7 +101,6 @@ void resetFolders(RegistryState& s)
             }
         }
     }
-    forgetIndexRecords(s);
     s.order.clear();
     s.index.clear();
     s.folders.clear();
@@ -184,6 +166,7 @@ void loadBundle(RegistryState& s, const std::string& bundlePath, BundleState& bu
     bundle.stamps = stamps;
     bundle.settled = !isRecent(stamps, takenAt);
     bundle.loadedAtLook = s.looks;
+    bundle.confirmed = false;
     auto paths = std::make_shared<const BundlePaths>(
         BundlePaths{contents.bundlePath, contents.executablePath, contents.resourceFilePath});
     for (Registration& registration : contents.registrations) {
@@ -393,6 +376,20 @@ bool listedBundlesUnchanged(const std::string& folderPath, const ReadFolderIndex
     return true;
 }
 
+// Whether an index lists every bundle the folder holds now, and no other.
+bool listsEveryBundle(const std::string& folderPath, const ReadFolderIndex& index)
+{
+    const std::map<std::string, ino_t> present = listBundles(folderPath);
+    if (present.size() != index.bundles.size())
+        return false;
+    std::size_t b = 0;
+    for (const auto& [name, inode] : present) {
+        if (index.text(index.bundles[b++].name) != name)
+            return false;
+    }
+    return true;
+}
+
 bool indexesStillHold(const RegistryState& s)
 {
     for (std::size_t f = 0; f < s.diskIndexes.size(); ++f) {
@@ -403,8 +400,9 @@ bool indexesStillHold(const RegistryState& s)
 }
 
 // At the first look: when every folder has an index whose stamp is the folder's stamp now (and
-// the folder had settled when it was written), every bundle they list has the stamps recorded,
-// and (where asked) every listed bundle can be watched, lookups are answered from the indexes.
+// the folder had settled when it was written) and that lists the bundles the folder holds, every
+// bundle they list has the stamps recorded, and (where asked) every listed bundle can be
+// watched, lookups are answered from the indexes.
 // A listed bundle is watched before it is stamped, so that a change after its stamp is seen.
 bool answerFromIndexes(RegistryState& s)
 {
@@ -420,7 +418,8 @@ bool answerFromIndexes(RegistryState& s)
         if (!index && !stamp.exists()) {
             index = ReadFolderIndex{};  // an absent folder needs no index
         }
-        if (!index || bundle::isRecent(stamp, now) || !(index->stamp == stamp)) {
+        if (!index || bundle::isRecent(stamp, now) || !(index->stamp == stamp)
+            || !listsEveryBundle(folder.path, *index)) {
             return false;
         }
         stamps.push_back(stamp);
@@ -458,7 +457,6 @@ bool answerFromIndexes(RegistryState& s)
 // Back to reading every folder in full; the bundles read so far are kept.
 void stopAnsweringFromIndexes(RegistryState& s)
 {
-    forgetIndexRecords(s);
     s.fromIndexes = false;
     s.diskIndexes.clear();
     s.diskTable.clear();
@@ -540,66 +538,53 @@ BundleState* readBundle(RegistryState& s, std::size_t folderIndex, const std::st
     return &bundle;
 }
 
-// An exact lookup answered from the indexes: the first registration of the codes, in the
-// folders' order, that the flags match. A bundle already read answers for itself; one not
-// read yet is not read now (a record of the codes stands for it until more is asked). Nothing
-// when a bundle read no longer says what its index said (the caller then reads everything).
-std::optional<Component> findFromIndexes(RegistryState& s, const ComponentDescription& looking)
+// The bundle an index lists, read now if it has not been, when it registers just what the
+// index says of it: the same codes and flags in the same order, from the same resource file.
+// Null when it does not, or is not there: the indexes are then not believed.
+BundleState* confirmedBundle(RegistryState& s, std::size_t folderIndex, std::uint32_t listedBundle)
 {
-    const CodeTable::Entry* found = s.diskTable.find(looking);
-    if (found == nullptr)
-        return Component{nullptr};
-    const std::uint64_t slot = found->value;
-    const std::size_t f = static_cast<std::size_t>((slot - 1) >> 32);
-    const ReadFolderIndex::Registration& candidate
-        = s.diskIndexes[f].registrations[static_cast<std::uint32_t>(slot - 1)];
-    const std::string name = s.diskIndexes[f].nameOf(candidate.bundle);
-    const auto read = s.folders[f].bundles.find(name);
-    if (read == s.folders[f].bundles.end() || read->second.loadedAtLook == 0) {
-        ComponentRecord*& record = s.fromIndexBySlot[slot];
-        if (record == nullptr) {
-            auto made = std::make_unique<ComponentRecord>();
-            made->registration.description = {candidate.codes.type, candidate.codes.subType,
-                candidate.codes.manufacturer, candidate.codes.flags, 0};
-            record = made.get();
-            s.allRecords.push_back(std::move(made));
-            s.unread[record] = {f, name};
-        }
-        return record;
+    const ReadFolderIndex& index = s.diskIndexes[folderIndex];
+    const ReadFolderIndex::Listed& listed = index.bundles[listedBundle];
+    BundleState* bundle = readBundle(s, folderIndex, index.nameOf(listedBundle));
+    if (bundle == nullptr || bundle->confirmed)
+        return bundle;
+    if (bundle->executable != index.text(listed.executable)
+        || bundle->records.size() != listed.registrationCount)
+        return nullptr;
+    for (std::uint32_t r = 0; r < listed.registrationCount; ++r) {
+        const FolderIndex::Codes& said = index.registrations[listed.firstRegistration + r].codes;
+        if (!sameCodesAndFlags(bundle->records[r]->registration.description,
+                {said.type, said.subType, said.manufacturer, said.flags, 0}))
+            return nullptr;
     }
-    for (ComponentRecord* record : read->second.records) {
-        if (descriptionMatches(record->registration.description, looking)) {
-            return record;
-        }
-    }
-    return std::nullopt;
+    bundle->confirmed = true;
+    return bundle;
 }
 
-// Fills in a record answered from an index from its bundle; false when the bundle no longer
-// registers it (the record is then no longer registered).
-bool fillInFromBundle(RegistryState& s, ComponentRecord* record)
+// An exact lookup answered from the indexes, confirmed against the bundles they name: each
+// bundle the indexes say registers the looked-for codes, in the folders' order up to the first
+// whose flags match, is read and must say what its index says; the answer is then that bundle's
+// own record. Nothing when a bundle says otherwise, and nothing when the indexes name no bundle
+// (only reading every bundle can tell that none registers the codes): the caller then reads
+// everything.
+std::optional<Component> findFromIndexes(RegistryState& s, const ComponentDescription& looking)
 {
-    const auto it = s.unread.find(record);
-    if (it == s.unread.end()) {
-        return true;
-    }
-    const RegistryState::Unread where = it->second;
-    s.unread.erase(it);
-    const ComponentDescription wanted = record->registration.description;
-    if (BundleState* bundle = readBundle(s, where.folder, where.bundleName)) {
-        for (const ComponentRecord* real : bundle->records) {
-            const ComponentDescription& d = real->registration.description;
-            if (d.componentType == wanted.componentType && d.componentSubType == wanted.componentSubType
-                && d.componentManufacturer == wanted.componentManufacturer
-                && d.componentFlags == wanted.componentFlags) {
-                record->registration = real->registration;
-                record->paths = real->paths;
-                return true;
-            }
+    const CodeTable::Range named = s.diskTable.entriesOf(looking);
+    for (const CodeTable::Entry* entry = named.first; entry != named.last; ++entry) {
+        const std::size_t f = static_cast<std::size_t>((entry->value - 1) >> 32);
+        const auto r = static_cast<std::uint32_t>(entry->value - 1);
+        BundleState* bundle = confirmedBundle(s, f, s.diskIndexes[f].registrations[r].bundle);
+        if (bundle == nullptr)
+            return std::nullopt;
+        if (!flagsMatch(entry->flags, looking))
+            continue;
+        for (ComponentRecord* record : bundle->records) {
+            if (descriptionMatches(record->registration.description, looking))
+                return record;
         }
+        return std::nullopt;
     }
-    record->registered = false;
-    return false;
+    return std::nullopt;
 }
 
 // The first position at or after from that matches, or order.size().
@@ -627,13 +612,9 @@ ComponentRecord* successorOf(const RegistryState& s, const ComponentRecord& repl
     if (replaced.paths == nullptr) {
         return nullptr;
     }
-    const ComponentDescription& was = replaced.registration.description;
     for (ComponentRecord* record : s.order) {
-        const ComponentDescription& is = record->registration.description;
-        if (is.componentType == was.componentType && is.componentSubType == was.componentSubType
-            && is.componentManufacturer == was.componentManufacturer
-            && is.componentFlags == was.componentFlags && record->paths != nullptr
-            && record->paths->bundlePath == replaced.paths->bundlePath) {
+        if (sameCodesAndFlags(record->registration.description, replaced.registration.description)
+            && record->paths != nullptr && record->paths->bundlePath == replaced.paths->bundlePath) {
             return record;
         }
     }
@@ -686,7 +667,7 @@ std::optional<RecordCopy> recordOf(Component component)
 {
     RegistryState& s = state();
     std::lock_guard lock(s.mutex);
-    if (component == nullptr || !component->registered || !fillInFromBundle(s, component)) {
+    if (component == nullptr || !component->registered) {
         return std::nullopt;
     }
     return RecordCopy{component->registration, component->paths};

@@ -8,13 +8,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Crc64.h"
 #include "FileBytes.h"
 
 namespace registry {
 
 namespace {
 
-constexpr char kMagic[8] = {'A', 'U', 'V', 'R', 'E', 'G', 'I', '2'};
+constexpr char kMagic[8] = {'A', 'U', 'V', 'R', 'E', 'G', 'I', '3'};
+// The file ends with the check of every byte before it, so that a damaged index (a bit flipped,
+// a count or a code changed by hand) is no index.
+constexpr std::size_t kCheckSize = sizeof(std::uint64_t);
 // An index larger than this is not one of ours.
 constexpr std::uint64_t kMaxIndexSize = 64ull * 1024 * 1024;
 
@@ -37,7 +41,13 @@ public:
         for (const std::int64_t field : value.fields())
             i64(field);
     }
-    bundle::Bytes take() { return std::move(mOut); }
+    // The bytes, with their check appended.
+    bundle::Bytes take()
+    {
+        const std::uint64_t check = crc64(mOut.data(), mOut.size());
+        bytes(&check, sizeof check);
+        return std::move(mOut);
+    }
 
 private:
     bundle::Bytes mOut;
@@ -46,12 +56,13 @@ private:
 // Every read is checked against the bytes left; one failure fails the rest.
 class Reader {
 public:
-    explicit Reader(const bundle::Bytes& in) : mIn(in) { }
+    // Reads the first size bytes of in.
+    Reader(const bundle::Bytes& in, std::size_t size) : mIn(in), mSize(size) { }
     bool ok() const { return mOk; }
-    bool atEnd() const { return mAt == mIn.size(); }
+    bool atEnd() const { return mAt == mSize; }
     bool bytes(void* out, std::size_t size)
     {
-        if (!mOk || mIn.size() - mAt < size)
+        if (!mOk || mSize - mAt < size)
             return mOk = false;
         std::memcpy(out, mIn.data() + mAt, size);
         mAt += size;
@@ -72,7 +83,7 @@ public:
     std::string text()
     {
         const std::uint32_t size = u32();
-        if (!mOk || mIn.size() - mAt < size) {
+        if (!mOk || mSize - mAt < size) {
             mOk = false;
             return {};
         }
@@ -84,7 +95,7 @@ public:
     ReadFolderIndex::Text textPlace()
     {
         const std::uint32_t size = u32();
-        if (!mOk || mIn.size() - mAt < size) {
+        if (!mOk || mSize - mAt < size) {
             mOk = false;
             return {};
         }
@@ -103,13 +114,14 @@ public:
     std::uint32_t count(std::size_t itemSize)
     {
         const std::uint32_t n = u32();
-        if (mOk && (mIn.size() - mAt) / itemSize < n)
+        if (mOk && (mSize - mAt) / itemSize < n)
             mOk = false;
         return mOk ? n : 0;
     }
 
 private:
     const bundle::Bytes& mIn;
+    std::size_t mSize = 0;
     std::size_t mAt = 0;
     bool mOk = true;
 };
@@ -175,7 +187,14 @@ std::optional<ReadFolderIndex> readFolderIndex(const std::string& path, const st
         return std::nullopt;
     ReadFolderIndex index;
     index.bytes = std::move(*bytes);
-    Reader in(index.bytes);
+    if (index.bytes.size() < sizeof kMagic + kCheckSize)
+        return std::nullopt;
+    const std::size_t checked = index.bytes.size() - kCheckSize;
+    std::uint64_t check = 0;
+    std::memcpy(&check, index.bytes.data() + checked, sizeof check);
+    if (check != crc64(index.bytes.data(), checked))
+        return std::nullopt;
+    Reader in(index.bytes, checked);
     char magic[sizeof kMagic] = {};
     in.bytes(magic, sizeof magic);
     if (!in.ok() || std::memcmp(magic, kMagic, sizeof kMagic) != 0 || in.text() != folderPath)
@@ -197,6 +216,8 @@ std::optional<ReadFolderIndex> readFolderIndex(const std::string& path, const st
         }
         const std::size_t first = index.registrations.size();
         const std::uint32_t registrations = in.count(16);
+        listed.firstRegistration = static_cast<std::uint32_t>(first);
+        listed.registrationCount = registrations;
         for (std::uint32_t r = 0; r < registrations; ++r) {
             ReadFolderIndex::Registration& registration = index.registrations.emplace_back();
             registration.codes.type = in.u32();

@@ -4,9 +4,11 @@
 // kept on disk so that a process which looks up one component (the validation tool, a first
 // paint) need not read every bundle. It is a cache that must never change an answer: it is
 // trusted only while the folder's stamp and the stamps of every bundle it lists (BundleStamps)
-// are the ones recorded, and it is read as outside input: a name that is not a plain bundle
-// name, bundles out of order or listed twice, a bundle's codes listed twice, or more
-// registrations than its files could hold make it no index.
+// are the ones recorded, and it is read as outside input: bytes that fail their check (the file
+// ends with a check of every byte before it), a name that is not a plain bundle name, bundles
+// out of order or listed twice, a bundle's codes listed twice, or more registrations than its
+// files could hold make it no index. Even so, what it says of a bundle is believed only once
+// that bundle has been read and says the same (see the registry's lookups).
 
 #include <cstdint>
 #include <optional>
@@ -50,6 +52,8 @@ struct ReadFolderIndex {
         Text name;
         Text executable;
         BundleStamps stamps;
+        std::uint32_t firstRegistration = 0;  // in registrations
+        std::uint32_t registrationCount = 0;
     };
     struct Registration {
         FolderIndex::Codes codes;

@@ -5,6 +5,7 @@
 
 #include "BinaryReader.h"
 #include "FileBytes.h"
+#include "TreeMatcher.h"
 #include "XmlReader.h"
 
 namespace plist {
@@ -45,13 +46,16 @@ ReadResult readDictionaryFile(const std::string& path, std::uint64_t maxSize)
     return parseDictionary(*read);
 }
 
-bundle::Expected<Data, WriteRefusal> serializeXmlFile(const Dictionary& dictionary, std::uint64_t maxSize)
+bundle::Expected<Data, WriteRefusal> serializeXmlFile(
+    const Dictionary& dictionary, std::uint64_t maxSize, const WrittenBytes& written)
 {
-    std::optional<Data> bytes = serializeXml(dictionary);
+    std::optional<Data> bytes = serializeXml(dictionary, written);
     if (!bytes)
         return WriteRefusal::NoWrittenForm;
     if (bytes->size() > maxSize)
         return WriteRefusal::TooLarge;
+    if (detail::readsBackAs(*bytes, dictionary))
+        return std::move(*bytes);
     const ReadResult back = parseDictionary(*bytes);
     if (!back || !(**back == dictionary))
         return WriteRefusal::ReadsBackOtherwise;

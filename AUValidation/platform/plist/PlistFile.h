@@ -28,8 +28,11 @@ enum class WriteRefusal {
 
 // The XML of dictionary for a file read with the limit maxSize: serializeXml's bytes, read back
 // as the file's reader will read them and compared with the tree, so that nothing is written
-// that would read as anything else, or not at all.
-bundle::Expected<Data, WriteRefusal> serializeXmlFile(const Dictionary& dictionary, std::uint64_t maxSize);
+// that would read as anything else, or not at all. The bytes are compared with the tree as they
+// are tokenised, without a second tree; only bytes our tokeniser leaves to expat are read back
+// in full. written sees the bytes as serializeXml makes them.
+bundle::Expected<Data, WriteRefusal> serializeXmlFile(
+    const Dictionary& dictionary, std::uint64_t maxSize, const WrittenBytes& written = {});
 
 // Writes serializeXmlFile's bytes beside the target, then renames them into place. The folder
 // is never created. True when the new file is in place.

@@ -8,17 +8,17 @@
 
 #include "ReadResult.h"
 #include "ScalarText.h"
+#include "XmlProlog.h"
 
 namespace plist {
 
 namespace {
 
-constexpr std::string_view kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                     "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-                                     "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-                                     "<plist version=\"1.0\">\n";
+constexpr std::string_view kNewLine = "\n";
 constexpr std::string_view kFooter = "</plist>\n";
 constexpr std::size_t kBase64Line = 68;
+// Written bytes are handed on in pieces of about this size, still in the processor's cache.
+constexpr std::size_t kHandOnEvery = 32 * 1024;
 
 // Bytes a string cannot hold as they are: markup, control characters, 0xED, which starts the
 // three-byte form of a surrogate, and 0xEF, which starts that of U+FFFE and U+FFFF.
@@ -46,7 +46,7 @@ bool isNonCharacterAt(std::string_view text, std::size_t at)
 
 class Writer {
 public:
-    explicit Writer(Data& out) : mOut(out) { }
+    Writer(Data& out, const WrittenBytes& written) : mOut(out), mWritten(written) { }
 
     // The buffer grows in large steps and is written through a count of bytes used, so that the
     // many small pieces cost a copy each and nothing more.
@@ -56,6 +56,8 @@ public:
             grow(text.size());
         std::memcpy(mOut.data() + mUsed, text.data(), text.size());
         mUsed += text.size();
+        if (mUsed - mHandedOn >= kHandOnEvery && mWritten)
+            handOn();
     }
     void indent(int depth)
     {
@@ -65,7 +67,12 @@ public:
         std::memset(mOut.data() + mUsed, '\t', count);
         mUsed += count;
     }
-    void finish() { mOut.resize(mUsed); }
+    void finish()
+    {
+        if (mWritten)
+            handOn();
+        mOut.resize(mUsed);
+    }
 
     // Containers recurse; everything else is written apart, so that the recursion's frames stay
     // small however deep the tree.
@@ -275,17 +282,30 @@ private:
 
     void grow(std::size_t needed) { mOut.resize(std::max(mOut.size() * 2, mUsed + needed + 4096)); }
 
+    void handOn()
+    {
+        if (mUsed > mHandedOn)
+            mWritten(mOut.data() + mHandedOn, mUsed - mHandedOn);
+        mHandedOn = mUsed;
+    }
+
     Data& mOut;
+    const WrittenBytes& mWritten;
     std::size_t mUsed = 0;
+    std::size_t mHandedOn = 0;
 };
 
 }  // namespace
 
-std::optional<Data> serializeXml(const Dictionary& dictionary)
+std::optional<Data> serializeXml(const Dictionary& dictionary, const WrittenBytes& written)
 {
     Data out;
-    Writer writer(out);
-    writer.put(kHeader);
+    Writer writer(out, written);
+    for (const std::string_view line :
+        {detail::kXmlDeclaration, detail::kPlistDoctype, detail::kPlistStart}) {
+        writer.put(line);
+        writer.put(kNewLine);
+    }
     if (!writer.dictionary(&dictionary, 0))
         return std::nullopt;
     writer.put(kFooter);

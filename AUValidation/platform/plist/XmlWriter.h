@@ -2,6 +2,9 @@
 #pragma once
 // The XML property-list writer: the whole file in one buffer, straight from the tree.
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "PlistValue.h"
@@ -16,6 +19,11 @@ namespace plist {
 // they are: U+0000..U+001F other than tab and line feed, lone surrogates, U+FFFE and U+FFFF, as
 // hexadecimal character references ("&#x0;", "&#xD;", "&#xD800;"), which the reader gives back
 // unchanged.
-std::optional<Data> serializeXml(const Dictionary& dictionary);
+//
+// written, when given, is handed the bytes while they are made, in order, in pieces of some
+// tens of kilobytes, so that a digest of them costs no second pass over memory. What it was
+// handed is the file only when bytes are returned.
+using WrittenBytes = std::function<void(const std::uint8_t* bytes, std::size_t count)>;
+std::optional<Data> serializeXml(const Dictionary& dictionary, const WrittenBytes& written = {});
 
 }  // namespace plist

@@ -147,15 +147,19 @@ std::optional<SaveFailure> writeCacheAndChecksum(const plist::Dictionary* cacheD
     std::optional<bundle::StagedFile> cacheFile;
     std::optional<Digest> digest;
     if (cacheDictionary != nullptr) {
-        // Only what this reader reads back as the same tree is written.
-        const auto serialized = plist::serializeXmlFile(*cacheDictionary, kMaxCacheFileSize);
+        // Only what this reader reads back as the same tree is written. The digest is taken of
+        // the bytes while the writer makes them, which are the bytes staged below.
+        Md5 md5;
+        const auto serialized = plist::serializeXmlFile(*cacheDictionary, kMaxCacheFileSize,
+            [&md5](const std::uint8_t* bytes, std::size_t count) { md5.add(bytes, count); });
         if (!serialized)
             return SaveFailure{cachePath, refusalReason(serialized.error())};
         auto staged = bundle::StagedFile::stage(cachePath, *serialized);
         if (!staged)
             return staged.error();
         cacheFile.emplace(std::move(*staged));
-        digest = digestOfBytes(*serialized);
+        md5.add(salt().data(), salt().size());
+        digest = md5.finish();
         version.stamp = cacheFile->stamp();
     } else {
         version.stamp = bundle::fileStamp(cachePath);

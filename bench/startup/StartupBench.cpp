@@ -30,7 +30,13 @@ namespace fs = std::filesystem;
 
 std::size_t gEntries = 20000;
 
-long runProcess(const std::vector<std::string>& argv, const std::string& home);
+// What a finished process used: its peak resident memory in KiB (-1 when it failed) and its
+// processor time (user and system) in seconds.
+struct Usage {
+    long peak = -1;
+    double cpu = 0;
+};
+Usage runProcess(const std::vector<std::string>& argv, const std::string& home);
 
 struct Homes {
     std::string root = bench::makeScratchFolder("startup");
@@ -53,7 +59,7 @@ struct Homes {
 Homes::Homes()
 {
     const std::string entries = std::to_string(gEntries);
-    if (runProcess({AUV_MAKE_BENCH_HOME, matching, entries, entries, "100"}, root) < 0)
+    if (runProcess({AUV_MAKE_BENCH_HOME, matching, entries, entries, "100"}, root).peak < 0)
         std::abort();
     fs::create_directories(mismatching + "/Library/Caches");
     fs::copy(matching + "/Library/Caches/Kalto", mismatching + "/Library/Caches/Kalto");
@@ -71,8 +77,8 @@ Homes& homes()
     return instance;
 }
 
-// Runs the program to its end with HOME set; the peak resident memory in KiB, or -1.
-long runProcess(const std::vector<std::string>& argv, const std::string& home)
+// Runs the program to its end with HOME set.
+Usage runProcess(const std::vector<std::string>& argv, const std::string& home)
 {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry)
@@ -92,34 +98,51 @@ long runProcess(const std::vector<std::string>& argv, const std::string& home)
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t child = 0;
-    long peak = -1;
+    Usage used;
     if (posix_spawnp(&child, args[0], &actions, nullptr, args.data(), env.data()) == 0) {
         int status = 0;
         rusage usage{};
-        if (::wait4(child, &status, 0, &usage) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            peak = usage.ru_maxrss;
+        if (::wait4(child, &status, 0, &usage) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+            used.peak = usage.ru_maxrss;
+            used.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        }
     }
     posix_spawn_file_actions_destroy(&actions);
-    return peak;
+    return used;
 }
 
-// One run of a whole process: its wall seconds; its peak memory is added to peaks.
-bench::Run processRun(
-    std::vector<std::string> argv, std::string home, std::vector<long>* peaks = nullptr, bool restore = false)
+// One run of a whole process: its wall seconds, or with cpu its processor seconds; its peak
+// memory is added to peaks.
+bench::Run processRun(std::vector<std::string> argv, std::string home, std::vector<long>* peaks = nullptr,
+    bool restore = false, bool cpu = false)
 {
-    return [argv = std::move(argv), home = std::move(home), peaks, restore] {
+    return [argv = std::move(argv), home = std::move(home), peaks, restore, cpu] {
         if (restore)
             homes().restoreMismatching();
-        long peak = -1;
-        const double seconds = bench::timed([&] { peak = runProcess(argv, home); });
-        if (peak < 0) {
+        Usage used;
+        const double seconds = bench::timed([&] { used = runProcess(argv, home); });
+        if (used.peak < 0) {
             std::fprintf(stderr, "%s failed\n", argv.front().c_str());
             std::exit(1);
         }
         if (peaks != nullptr)
-            peaks->push_back(peak);
-        return seconds;
+            peaks->push_back(used.peak);
+        return cpu ? used.cpu : seconds;
     };
+}
+
+// Peak memory of the pairs (the warm-ups left out), in MiB.
+void printMemory(const std::string& figure, const std::vector<long>& ours, const std::vector<long>& reference)
+{
+    bench::PairedFigure memory;
+    for (std::size_t i = 1; i < ours.size() && i < reference.size(); ++i) {
+        memory.ours.push_back(static_cast<double>(ours[i]));
+        memory.reference.push_back(static_cast<double>(reference[i]));
+    }
+    if (!memory.ours.empty())
+        bench::printPaired(
+            figure, memory, figure.find("wipe") != std::string::npos ? "<= 1.2" : "<= 1.0", 1.0 / 1024);
 }
 
 bench::PairOptions gOptions;
@@ -140,11 +163,16 @@ int main(int argc, char** argv)
     const int pairs = gOptions.pairs > 0 ? gOptions.pairs : (gEntries >= 100000 ? 5 : 7);
     const Homes& h = homes();
     const std::string cache = bench::cachePathIn(h.matching);
-    std::vector<long> oursPeaks, libplistPeaks;
+    std::vector<long> oursPeaks, libplistPeaks, wipePeaks, wipeLibplistPeaks;
     const bench::Run matching = processRun({AUV_STARTUP_PROBE}, h.matching);
     // The same runs, keeping each one's peak memory: they run beside the libplist read.
     const bench::Run matchingMeasured = processRun({AUV_STARTUP_PROBE}, h.matching, &oursPeaks);
     const bench::Run mismatching = processRun({AUV_STARTUP_PROBE}, h.mismatching, nullptr, true);
+    const bench::Run mismatchingMeasured = processRun({AUV_STARTUP_PROBE}, h.mismatching, &wipePeaks, true);
+    const bench::Run libplistBesideWipe
+        = processRun({AUV_LIBPLIST_PROBE, cache}, h.matching, &wipeLibplistPeaks);
+    const bench::Run matchingCpu = processRun({AUV_STARTUP_PROBE}, h.matching, nullptr, false, true);
+    const bench::Run bareTreeCpu = processRun({AUV_BARE_TREE_PROBE}, h.matching, nullptr, false, true);
     const bench::Run expat = processRun({AUV_EXPAT_PROBE, cache}, h.matching);
     const bench::Run libplist = processRun({AUV_LIBPLIST_PROBE, cache}, h.matching, &libplistPeaks);
     const bench::Run catMd5 = processRun({"sh", "-c", "cat \"$0\" | md5sum > /dev/null", cache}, h.matching);
@@ -155,19 +183,20 @@ int main(int argc, char** argv)
     printFigure("start-up to idle, matching checksum / expat alone" + at, matching, expat, pairs, "<= 1.2");
     printFigure(
         "start-up to idle, checksum mismatch (wipe) / expat alone" + at, mismatching, expat, pairs, "<= 1.2");
+    printFigure("start-up to idle, checksum mismatch (wipe) / matching checksum" + at, mismatching, matching,
+        pairs, "<= 1.5");
     printFigure("start-up to idle / bare libplist read" + at, matchingMeasured, libplist, pairs, "<= 0.65");
-    printFigure("start-up to idle / cat + md5sum of the file" + at, matching, catMd5, pairs, "the floor");
+    printFigure("start-up to idle / cat + md5sum of the file" + at, matching, catMd5, pairs, "<= 4");
     printFigure("start-up to idle / a bare Qt app with an empty tree view" + at, matching, bareTree, pairs,
         gEntries <= 1000 ? "<= 2" : "-");
+    printFigure("start-up to idle, CPU / a bare Qt app with an empty tree view, CPU" + at, matchingCpu,
+        bareTreeCpu, pairs, gEntries <= 1000 ? "<= 2" : "-");
     printFigure("plistlib load+dump / our start-up" + at, plistlib, matching, pairs, ">= 5");
-    // Peak memory of the pairs beside the libplist read (the warm-ups left out), in MiB.
-    bench::PairedFigure memory;
-    for (std::size_t i = 1; i < oursPeaks.size() && i < libplistPeaks.size(); ++i) {
-        memory.ours.push_back(static_cast<double>(oursPeaks[i]));
-        memory.reference.push_back(static_cast<double>(libplistPeaks[i]));
+    if (gOptions.runs("peak memory"))
+        printMemory("peak memory at start-up (MiB) / libplist read's" + at, oursPeaks, libplistPeaks);
+    if (gOptions.runs("peak memory, wipe")) {
+        bench::runPaired(mismatchingMeasured, libplistBesideWipe, pairs);
+        printMemory("peak memory, wipe (MiB) / libplist read's" + at, wipePeaks, wipeLibplistPeaks);
     }
-    if (!memory.ours.empty())
-        bench::printPaired(
-            "peak memory at start-up (MiB) / libplist read's" + at, memory, "<= 1.0", 1.0 / 1024);
     return 0;
 }

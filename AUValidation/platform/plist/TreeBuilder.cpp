@@ -114,11 +114,18 @@ void TreeBuilder::text(std::string_view piece)
 }
 
 // A copy of exactly the text's size: mText keeps its room for the next scalar, which may come
-// in several pieces.
+// in several pieces. A large text is handed over instead of copied (its unused room is never
+// touched, so it costs no memory).
 std::optional<std::string> TreeBuilder::takeText()
 {
     if (mRestoreStandIns && !restoreStandIns(mText))
         return std::nullopt;
+    constexpr std::size_t kHandedOverFrom = 64 * 1024;
+    if (mText.size() >= kHandedOverFrom) {
+        std::string large = std::move(mText);
+        mText = std::string();
+        return large;
+    }
     return std::string(mText);
 }
 

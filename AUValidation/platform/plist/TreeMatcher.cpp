@@ -62,6 +62,8 @@ public:
         default:
             mScalar = *element;
             mText.clear();
+            mExpectedText = expectedText(parent, *element);
+            mTextMatched = 0;
         }
     }
 
@@ -73,22 +75,19 @@ public:
             const Element element = *mScalar;
             mScalar.reset();
             Frame& parent = mStack.back();
-            if (element == Element::Key) {
-                const auto& entries = parent.dictionary->entries();
-                if (parent.next >= entries.size() || entries[parent.next].first != mText)
+            if (element == Element::Key || element == Element::String) {
+                // Compared piece by piece as the text came.
+                if (mExpectedText == nullptr || mTextMatched != mExpectedText->size())
                     return fail();
-                parent.keyRead = true;
+                if (element == Element::Key)
+                    parent.keyRead = true;
+                else
+                    takeExpected(parent);
                 return;
             }
             const Value* expected = takeExpected(parent);
             if (expected == nullptr)
                 return fail();
-            if (element == Element::String) {
-                const std::string* text = expected->asString();
-                if (text == nullptr || *text != mText)
-                    fail();
-                return;
-            }
             const auto value = scalarValue(element, mText);
             if (!value || !(*value == *expected))
                 fail();
@@ -113,7 +112,18 @@ public:
 
     void text(std::string_view piece) override
     {
-        if (!mFailed && !gatherText(piece, mScalar.has_value(), mBudget, mText))
+        if (mFailed)
+            return;
+        if (mScalar == Element::Key || mScalar == Element::String) {
+            // Not gathered: a string may be as large as the file.
+            if (!mBudget.takeBytes(piece.size()) || mExpectedText == nullptr
+                || mExpectedText->size() - mTextMatched < piece.size()
+                || mExpectedText->compare(mTextMatched, piece.size(), piece) != 0)
+                return fail();
+            mTextMatched += piece.size();
+            return;
+        }
+        if (!gatherText(piece, mScalar.has_value(), mBudget, mText))
             fail();
     }
 
@@ -146,6 +156,20 @@ private:
         if (parent.next >= parent.array->size())
             return nullptr;
         return &parent.array->items()[parent.next++];
+    }
+
+    // The text a key or string element must hold at this place, or null when none can match.
+    static const std::string* expectedText(const Frame& parent, Element element)
+    {
+        if (element == Element::Key) {
+            const auto& entries = parent.dictionary->entries();
+            return parent.next < entries.size() ? &entries[parent.next].first : nullptr;
+        }
+        if (element != Element::String)
+            return nullptr;
+        if (parent.element == Element::Dictionary)
+            return parent.keyRead ? parent.dictionary->entries()[parent.next].second.asString() : nullptr;
+        return parent.next < parent.array->size() ? parent.array->items()[parent.next].asString() : nullptr;
     }
 
     static bool expectContainer(Frame& frame, const Value& expected)
@@ -189,7 +213,9 @@ private:
     ExpansionBudget mBudget;
     std::vector<Frame> mStack;
     std::optional<Element> mScalar;
-    std::string mText;
+    std::string mText;  // a number's, date's or data's text
+    const std::string* mExpectedText = nullptr;  // what the open key or string must hold
+    std::size_t mTextMatched = 0;  // how much of it has come
     int mDepth = 0;
     bool mTopSeen = false;
     bool mRootMatched = false;

@@ -42,8 +42,9 @@ struct Options {
     std::chrono::nanoseconds recheckInterval = kDefaultRecheckInterval;
 
     // A bundle changed in place (its Info.plist or resource file rewritten, its Contents
-    // replaced) is seen through the system's file watching, and a mount or unmount anywhere
-    // reads every bundle again; a bundle that cannot be watched has its stamps compared at
+    // replaced) is seen through the system's file watching, and a mount or unmount at, above or
+    // below a components folder (or where a bundle's link leads) reads every bundle again, one
+    // elsewhere nothing; a bundle that cannot be watched has its stamps compared at
     // every look instead. Off: every bundle is stamped (for tests of that way).
     bool watchBundles = true;
 

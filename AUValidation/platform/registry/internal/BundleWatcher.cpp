@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace registry {
@@ -26,12 +28,45 @@ BundleWatcher::~BundleWatcher()
     reset();
 }
 
+namespace {
+
+std::string withoutTrailingSlash(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+// The path with every link resolved; empty when it does not lead anywhere.
+std::string resolved(const std::string& path)
+{
+    char buffer[PATH_MAX];
+    return ::realpath(path.c_str(), buffer) != nullptr ? std::string(buffer) : std::string();
+}
+
+}  // namespace
+
+void BundleWatcher::watchMountsAround(const std::vector<std::string>& folders)
+{
+    mFolders.clear();
+    for (const std::string& folder : folders) {
+        mFolders.push_back(withoutTrailingSlash(folder));
+        if (std::string real = resolved(folder); !real.empty() && real != mFolders.back())
+            mFolders.push_back(std::move(real));
+    }
+}
+
 bool BundleWatcher::watch(const std::string& bundlePath, void* owner, std::vector<int>& outWatches)
 {
     if (!mTried) {
         mTried = true;
         mFd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         mMountsFd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+        // Read after opening: a mount between the two is in the table, and one after it polls.
+        if (mMountsFd >= 0 && !readMounts(mMounts)) {
+            ::close(mMountsFd);
+            mMountsFd = -1;
+        }
     }
     if (mFd < 0 || mMountsFd < 0)
         return false;
@@ -50,7 +85,17 @@ bool BundleWatcher::watch(const std::string& bundlePath, void* owner, std::vecto
 
 bool BundleWatcher::addWatch(const std::string& folder, void* owner, std::vector<int>& outWatches)
 {
-    const int wd = ::inotify_add_watch(mFd, folder.c_str(), kEvents | IN_ONLYDIR);
+    // Not through a link first, so that where a link leads is known without asking of every
+    // folder: a mount there matters too.
+    int wd = ::inotify_add_watch(mFd, folder.c_str(), kEvents | IN_ONLYDIR | IN_DONT_FOLLOW);
+    if (wd < 0 && errno == ENOTDIR) {
+        std::string target = resolved(folder);
+        if (target.empty())
+            return false;
+        wd = ::inotify_add_watch(mFd, target.c_str(), kEvents | IN_ONLYDIR);
+        if (wd >= 0)
+            mLinkedFolders[owner].push_back(std::move(target));
+    }
     if (wd < 0)
         return false;
     std::vector<void*>& owners = mOwners[wd];
@@ -62,6 +107,7 @@ bool BundleWatcher::addWatch(const std::string& folder, void* owner, std::vector
 
 void BundleWatcher::unwatch(std::vector<int>& watches, void* owner)
 {
+    mLinkedFolders.erase(owner);
     for (const int wd : watches) {
         const auto found = mOwners.find(wd);
         if (found == mOwners.end())
@@ -81,8 +127,15 @@ BundleWatcher::Changes BundleWatcher::takeChanges()
     if (mFd < 0)
         return changes;
     pollfd mounts{mMountsFd, POLLPRI, 0};
-    if (mMountsFd >= 0 && ::poll(&mounts, 1, 0) > 0 && (mounts.revents & (POLLPRI | POLLERR)) != 0)
-        changes.lostTrack = true;
+    if (mMountsFd >= 0 && ::poll(&mounts, 1, 0) > 0 && (mounts.revents & (POLLPRI | POLLERR)) != 0) {
+        std::vector<Mount> now;
+        if (!readMounts(now)) {
+            changes.lostTrack = true;
+        } else {
+            changes.lostTrack = mountsTouchWhatIsWatched(changedMountPoints(mMounts, now));
+            mMounts = std::move(now);
+        }
+    }
     alignas(inotify_event) char buffer[16384];
     for (;;) {
         const ssize_t got = ::read(mFd, buffer, sizeof buffer);
@@ -117,6 +170,43 @@ void BundleWatcher::reset()
     mMountsFd = -1;
     mTried = false;
     mOwners.clear();
+    mMounts.clear();
+    mLinkedFolders.clear();
+}
+
+bool BundleWatcher::readMounts(std::vector<Mount>& outMounts) const
+{
+    if (::lseek(mMountsFd, 0, SEEK_SET) != 0)
+        return false;
+    std::string text;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(mMountsFd, buffer, sizeof buffer);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    outMounts = parseMountTable(text);
+    return true;
+}
+
+bool BundleWatcher::mountsTouchWhatIsWatched(const std::vector<std::string>& points) const
+{
+    for (const std::string& point : points) {
+        for (const std::string& folder : mFolders) {
+            if (touches(point, folder))
+                return true;
+        }
+        for (const auto& [owner, folders] : mLinkedFolders) {
+            for (const std::string& folder : folders) {
+                if (touches(point, folder))
+                    return true;
+            }
+        }
+    }
+    return false;
 }
 
 }  // namespace registry

@@ -105,6 +105,7 @@ void resetFolders(RegistryState& s)
     s.index.clear();
     s.folders.clear();
     s.watcher.reset();
+    s.watcher.watchMountsAround(s.options.componentFolders);
     s.unwatchedBundles = 0;
     s.fromIndexes = false;
     s.diskIndexes.clear();

@@ -125,7 +125,7 @@ TEST_F(ActionsTest, OkSavesChanges)
 TEST_F(ActionsTest, RescanAllDropsTheWholeTableThenHandsOff)
 {
     edit("checkbox", row(0), false);
-    controller().rescanAll(nullptr);
+    rescanAllAnswering();
     const auto onDisk = home.cacheOnDisk();
     ASSERT_TRUE(onDisk);
     EXPECT_EQ(onDisk->find(cache::kAudioUnitTableKey), nullptr);
@@ -158,7 +158,7 @@ TEST_F(ActionsTest, AFailedSaveIsShownAndNothingIsHandedOff)
         if (std::string(wayOut) == "ok") {
             controller().ok(nullptr);
         } else if (std::string(wayOut) == "rescanAll") {
-            controller().rescanAll(nullptr);
+            rescanAllAnswering();
         } else {
             controller().quit(nullptr);
             QMessageBox* prompt = openSheet();
@@ -194,7 +194,7 @@ TEST_F(ControllerFixture, WithoutTheCacheFolderEveryWayOutHandsOffWithoutAnAlert
     const QString launchMark = QString::fromStdString(home.path() + "/host-launched");
     ASSERT_TRUE(QDir(cacheFolder).removeRecursively());
     const std::pair<const char*, std::function<void()>> ways[] = {
-        {"Rescan All", [this] { controller().rescanAll(nullptr); }},
+        {"Rescan All", [this] { rescanAllAnswering(); }},
         {"Deselect Failed, then OK",
             [this] {
                 controller().deselectFailedAUs(nullptr);

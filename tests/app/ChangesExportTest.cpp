@@ -3,7 +3,6 @@
 // where a component lives (its path, Show in Folder, Copy Path), and Export List….
 
 #include <QAbstractButton>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,7 +11,6 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
-#include <QUrl>
 
 #include "CacheBuilder.h"
 #include "CacheEntry.h"
@@ -20,15 +18,6 @@
 #include "Workspace.h"
 
 namespace {
-
-// Takes the URLs the desktop would open.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.push_back(url); }
-};
 
 plist::Value on()
 {
@@ -116,12 +105,15 @@ TEST_F(ChangesTest, TheNameGivesTheBundlesPathAndTheMenuShowsOrCopiesIt)
     controller().copyPath(nullptr);
     EXPECT_EQ(toolkit::pasteboardText(), bundle);
 
-    UrlRecorder recorder;
-    QDesktopServices::setUrlHandler("file", &recorder, "open");
+    // Without a file manager on the bus (here: no bus at all) the window says where it is.
+    qputenv("DBUS_SESSION_BUS_ADDRESS",
+        QByteArray("unix:path=") + QByteArray::fromStdString(home.path()) + "/no-bus");
     controller().showInFolder(nullptr);
-    QDesktopServices::unsetUrlHandler("file");
-    ASSERT_EQ(recorder.opened.size(), 1);
-    EXPECT_EQ(recorder.opened.front().toLocalFile().toStdString(), home.componentsFolder());
+    QMessageBox* sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->text().toStdString(), toolkit::localizedString("No file manager answered."));
+    EXPECT_EQ(sheet->informativeText().toStdString(), bundle);
+    pressSheetButton(sheet, "OK");
 }
 
 class ExportTest : public ControllerFixture {
@@ -243,5 +235,3 @@ TEST_F(ExportTest, TheSaveDialogChoosesTheFileAndAFailedWriteSaysWhy)
     EXPECT_EQ(settingsChanged, changedBefore);
     EXPECT_EQ(rowCount(), 3) << "the table is as it was";
 }
-
-#include "ChangesExportTest.moc"

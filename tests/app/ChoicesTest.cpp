@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QTest>
 
 #include "CacheBuilder.h"
@@ -67,7 +68,7 @@ TEST_F(ChoicesTest, RescanAllRecordsWhatTheTableShowsThenWipesAsBefore)
         makeEntry({"Gone", "Acme", compDesc("aufx", "gone", "acme"), -1, off(), 0x010000})});
     startController();
     edit("checkbox", itemNamed("Amp"), false);  // unsaved, but what the user sees
-    controller().rescanAll(nullptr);
+    rescanAllAnswering();
 
     const auto snapshots = recorded();
     ASSERT_EQ(snapshots.size(), 1u);
@@ -174,8 +175,18 @@ TEST_F(RebuiltTableTest, SwitchThemOffAgainUnticksTheMatchesAndLogsTheRest)
     // Unticking validates nothing: results and versions are as the host wrote them.
     EXPECT_EQ(entryOfItem(itemNamed("Updated")).find(entry::kVers)->asInteger(), 0x010300);
     EXPECT_EQ(entryOfItem(itemNamed("Moved")).find(entry::kCompatible)->asInteger(), 2);
-    EXPECT_NE(logText().find("Gone (Acme)"), std::string::npos) << logText();
-    EXPECT_EQ(logText().find("Moved"), std::string::npos) << logText();
+    // Listed in a small window of their own, not in the validation log.
+    QMessageBox* gone = openSheet();
+    ASSERT_NE(gone, nullptr);
+    const auto* list = gone->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    QStringList listed;
+    for (int i = 0; i < list->count(); ++i)
+        listed << list->item(i)->text();
+    EXPECT_TRUE(listed.contains("Gone (Acme)")) << listed.join(", ").toStdString();
+    EXPECT_FALSE(listed.join(", ").contains("Moved"));
+    EXPECT_FALSE(widget("textWindow")->isVisible()) << "nothing was validated";
+    pressSheetButton(gone, "OK");
     EXPECT_TRUE(*home.cacheOnDisk() == *before) << "nothing is saved before OK";
     controller().ok(nullptr);
     const auto saved = home.cacheOnDisk();
@@ -239,7 +250,7 @@ TEST_F(ChoicesTest, ADamagedRecordIsIgnoredWithALineAndNotRewritten)
         EXPECT_EQ(bundle::readFileBytes(choicesPath()), plist::Data(damaged.begin(), damaged.end()));
     }
     // A wipe records the choices all the same, and keeps the damaged file beside the new one.
-    controller().rescanAll(nullptr);
+    rescanAllAnswering();
     EXPECT_EQ(recorded().size(), 1u);
     EXPECT_TRUE(bundle::readFileBytes(choicesPath() + ".damaged"));
 }

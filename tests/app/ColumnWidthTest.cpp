@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTranslator>
 
 #include "ButtonCellDelegate.h"
@@ -60,6 +61,20 @@ TEST_P(ColumnWidthTest, NoResultOrVersionTextIsCutAtTheDefaultSize)
             option.rect = tree()->visualRect(index);
             ASSERT_GT(option.rect.width(), 0);
             EXPECT_FALSE(delegate->cutsText(option, index, text, tree()));
+            // Measured apart from the fitting's own overhead: the rectangle the style draws the
+            // text in, as the delegate prepares the cell, less the style's text margins; a text
+            // wider than that is drawn with an ellipsis.
+            QStyleOptionViewItem asDrawn(option);
+            asDrawn.widget = tree();
+            const int icon = tree()->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tree());
+            asDrawn.decorationSize = tree()->iconSize().isValid() ? tree()->iconSize() : QSize(icon, icon);
+            const QStyleOptionViewItem drawn = delegate->cellOption(asDrawn, index);
+            const QRect textRect
+                = tree()->style()->subElementRect(QStyle::SE_ItemViewItemText, &drawn, tree());
+            const int margin
+                = tree()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree()) + 1;
+            EXPECT_EQ(drawn.fontMetrics.elidedText(text, Qt::ElideRight, textRect.width() - 2 * margin), text)
+                << "drawn in " << textRect.width() << " px";
             ++checked;
         }
     }

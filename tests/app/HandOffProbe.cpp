@@ -3,7 +3,7 @@
 // command line: every step is queued in the event loop before the first one runs, as clicks are
 // when the window is busy. Prints what was left in memory once the event loop has ended.
 //   handoff_probe untick ok ok      (steps: untick, select, ok, cancel, rescanAll, rescanSelected,
-//                                   quit, dontSave)
+//                                   quit, dontSave, confirmRescanAll)
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -73,14 +73,16 @@ void perform(const std::string& step)
     } else if (step == "quit") {
         if (QWidget* window = widgetNamed("window"))
             window->close();
-    } else if (step == "dontSave") {
-        QAbstractButton* dontSave = nullptr;
+    } else if (step == "dontSave" || step == "confirmRescanAll") {
+        // A button of the sheet that is up: the save prompt's Don't Save, Rescan All's question.
+        const std::string title = step == "dontSave" ? "Don't Save" : "Rescan All";
+        QAbstractButton* answer = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* box = qobject_cast<QMessageBox*>(top); box != nullptr && box->isVisible())
                 for (QAbstractButton* button : box->buttons())
-                    if (button->text() == QString::fromStdString(toolkit::localizedString("Don't Save")))
-                        dontSave = button;
-        click(dontSave);
+                    if (button->text() == QString::fromStdString(toolkit::localizedString(title)))
+                        answer = button;
+        click(answer);
     } else {
         click(qobject_cast<QAbstractButton*>(widgetNamed(QString::fromStdString(step) + "Button")));
     }

@@ -28,14 +28,15 @@ struct HandOffCase {
 const HandOffCase kCases[] = {
     {{"untick", "ok", "ok"}, OnDisk::SavedWithUntick, false},
     {{"untick", "cancel", "ok"}, OnDisk::Untouched, true},
-    {{"untick", "rescanAll", "ok"}, OnDisk::SavedWithoutTable, false},
+    {{"untick", "rescanAll", "confirmRescanAll", "ok"}, OnDisk::SavedWithoutTable, false},
     {{"untick", "quit", "dontSave", "ok"}, OnDisk::Untouched, true},
     {{"untick", "ok", "rescanAll"}, OnDisk::SavedWithUntick, false},
     {{"ok", "untick"}, OnDisk::Untouched, false},
     // Rescan Selected of every row, queued behind each way out: no validation runs.
     {{"untick", "select", "ok", "rescanSelected"}, OnDisk::SavedWithUntick, false},
     {{"untick", "select", "cancel", "rescanSelected"}, OnDisk::Untouched, true},
-    {{"untick", "select", "rescanAll", "rescanSelected"}, OnDisk::SavedWithoutTable, false},
+    {{"untick", "select", "rescanAll", "confirmRescanAll", "rescanSelected"}, OnDisk::SavedWithoutTable,
+        false},
 };
 
 int launchesRecorded(const TestHome& home)

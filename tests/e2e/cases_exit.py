@@ -3,6 +3,7 @@
 start-up that finds a checksum that does not match."""
 
 import os
+import plistlib
 import subprocess
 import time
 
@@ -84,7 +85,8 @@ def save_prompt(c, how, answer):
 def rescan_all(c):
     """Rescan All wipes the table, saves, and the real stand-in host rebuilds it."""
     untick(c)
-    c.leave(c.ui.press, "Rescan All")
+    c.ui.press("Rescan All")
+    c.leave(c.ui.answer_rescan_all)
     # The host scans every component with the tool; its cache is whole once it has ended.
     wait_until(lambda: c.product.host_launches() == 1 and not c.desktop.case_processes(),
                "the host to finish its scan", timeout=30)
@@ -125,7 +127,7 @@ def start_with_bad_checksum(c, how):
     assert c.product.file_states() == after_start
 
 
-CHANGED_TITLE = "Kalto changed the component list while this window was open."
+CHANGED_TITLE = "Component List Changed"
 
 
 @case(real_host=True)
@@ -151,3 +153,23 @@ def kalto_rewrites_the_list_while_open(c):
     assert entries["Example Gain"].get("Enable", True) is True
     assert c.product.cache().get("KaltoVersion") == "7.1.2"
     c.product.assert_checksum_matches()
+
+
+@case
+def rescan_all_asks_first(c):
+    """Rescan All would switch every component that is off on again: it asks first, saying how
+    many; Cancel keeps everything, and "Don't ask again" with Rescan All is remembered."""
+    before = c.product.file_states()
+    untick(c)
+    c.ui.press("Rescan All")
+    statement = c.ui.answer_rescan_all("Cancel")
+    assert statement == "Rescan every component and switch the 6 that are off on again?", statement
+    c.ui.wait_for_no_window("Rescan All")
+    time.sleep(0.3)
+    assert c.product.running() and c.product.host_launches() == 0, "Cancel went ahead"
+    assert c.product.file_states() == before, "Cancel wrote a file"
+    c.ui.press("Rescan All")
+    c.leave(c.ui.answer_rescan_all, "Rescan All", True)
+    assert "AudioUnitTable" not in c.product.cache()
+    with open(c.product.path("Library/Preferences/com.orvex.AUValidation.plist"), "rb") as prefs:
+        assert plistlib.load(prefs).get("RescanAllWithoutAsking") is True, "Don't ask again was not kept"

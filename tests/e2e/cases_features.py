@@ -145,7 +145,7 @@ def filter_and_counts(c):
 
 @case
 def keyboard_paths(c):
-    """Space ticks the current row, Ctrl+R presses its Rescan, Escape and Ctrl+Q close the
+    """Space ticks the current row, Ctrl+R presses its Rescan, Ctrl+W and Ctrl+Q close the
     window (asking first, as there are changes), and Return takes the prompt's Save."""
     table = c.table()
     table.click_name("Plate Reverb")
@@ -160,7 +160,7 @@ def keyboard_paths(c):
     c.ui.close_log()
 
     c.ui.wait_for_focus(c.ui.main)
-    c.screen.key("Escape")
+    c.screen.key("ctrl+w")
     c.ui.wait_for_focus(c.ui.wait_for_window(PROMPT_TITLE))
     c.screen.key("Escape")
     c.ui.wait_for_no_window(PROMPT_TITLE)

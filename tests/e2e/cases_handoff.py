@@ -59,6 +59,9 @@ def queued_pair(c, pair, outcome):
             points.append(c.screen.centre(c.ui.button(target, window if target == pair[0] else c.ui.main)))
     c.snapshot()
     click_together(c, points)
+    if pair[0] == "Rescan All":
+        # It asks first (components are off): the OK behind the question is no answer to it.
+        c.ui.answer_rescan_all()
     c.product.wait_for_exit()
     check_outcome(c, outcome, before, entries_before)
     assert c.product.validations() == 0, "a validation ran after the way out"

@@ -4,6 +4,7 @@ the selection kept across a sort, the validation log's title, summary and button
 screen reader learns of the windows and cells."""
 
 import os
+import time
 
 from harness import case
 from common import LOG_TITLE, WAIT_TITLE, wait_until
@@ -20,7 +21,8 @@ def focused(accessible):
 @case
 def filter_keys(c):
     """Ctrl+F reaches the filter; Escape with text in it clears it and gives the table the
-    keyboard (the window stays); Escape again, from the table, takes the close path."""
+    keyboard (the window stays); Escape from the table with no filter does nothing at all, and
+    Ctrl+W takes the close path."""
     table = c.table()
     every = table.row_count()
     field = c.ui.text_field()
@@ -42,7 +44,11 @@ def filter_keys(c):
     wait_until(lambda: c.ui.label(r".*No component matches the filter$"), "a word for no match")
     c.screen.key("Escape")
     wait_until(lambda: focused(table.tree), "the table to have the keyboard again")
-    c.leave(c.screen.key, "Escape")  # nothing changed: no prompt, the hand-off
+    # One Escape too many neither quits nor starts the host.
+    c.screen.key("Escape")
+    time.sleep(0.5)
+    assert c.product.running() and c.product.host_launches() == 0, "Escape in the table quit"
+    c.leave(c.screen.key, "ctrl+w")  # nothing changed: no prompt, the hand-off
 
 
 @case

@@ -6,7 +6,8 @@ import time
 MAIN_TITLE = "AU Validation"
 LOG_TITLE = "Validation Log"
 WAIT_TITLE = "Validating"
-PROMPT_TITLE = "Do you want to save your changes?"
+PROMPT_TITLE = "Unsaved Changes"
+PROMPT_TEXT = "Do you want to save your changes?"
 
 
 def titled(name, title):

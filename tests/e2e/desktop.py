@@ -52,8 +52,9 @@ def _read_line(fd, timeout, what):
 
 
 class Desktop:
-    def __init__(self, folder):
+    def __init__(self, folder, screen=None):
         self.folder = folder
+        self.screen_size = screen or SCREEN
         self.processes = []
         self.env = dict(os.environ)
         # Nothing of the case may reach the real home or runtime folder.
@@ -89,7 +90,7 @@ class Desktop:
 
     def _start_x(self):
         read_end, write_end = os.pipe()
-        width, height = SCREEN
+        width, height = self.screen_size
         self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
                      "-nolisten", "tcp", "-noreset"], "xvfb.log", pass_fds=[write_end])
         os.close(write_end)
@@ -211,6 +212,19 @@ class Desktop:
                 raise AssertionError(f"no window titled {title!r} to resize")
             window.configure(width=width, height=height)
             dpy.sync()
+        finally:
+            dpy.close()
+
+    def window_geometry(self, title):
+        """A shown top-level window's (x, y, width, height) on the screen, in the server's pixels."""
+        dpy = self._xlib()
+        try:
+            window = self._find_window(dpy, dpy.screen().root, title)
+            if window is None:
+                raise AssertionError(f"no window titled {title!r}")
+            geometry = window.get_geometry()
+            at = dpy.screen().root.translate_coords(window, 0, 0)
+            return at.x, at.y, geometry.width, geometry.height
         finally:
             dpy.close()
 

@@ -42,7 +42,7 @@ class Case:
         Desktop(self.folder).kill_leftovers()
         shutil.rmtree(self.folder, ignore_errors=True)
         os.makedirs(self.folder)
-        self.desktop = Desktop(self.folder)
+        self.desktop = Desktop(self.folder, screen=options.get("screen"))
         self.expected_launches = options.get("launches", 1)  # every way out starts the host once
         self.product = Product(build, self.folder, salt, real_host=options.get("real_host", False),
                                slow_tesmo=options.get("slow_tesmo"))
@@ -56,12 +56,13 @@ class Case:
         import ui
         from common import MAIN_TITLE, wait_until
         self.screen = ui.Screen(self.desktop)
-        process = self.product.start(self.desktop.env)
+        process = self.product.start(dict(self.desktop.env, **self.options.get("env", {})))
         self.ui = ui.Utility(process.pid, self.screen)
-        # Room for every row of the demo home, so that each can be clicked without scrolling.
-        self.desktop.resize_window(MAIN_TITLE, 1000, 740)
-        wait_until(lambda: self.ui.main.queryComponent().getExtents(0)[3] == 740,
-                   "the main window to take its new size")
+        if self.options.get("screen") is None:
+            # Room for every row of the demo home, so that each can be clicked without scrolling.
+            self.desktop.resize_window(MAIN_TITLE, 1000, 740)
+            wait_until(lambda: self.ui.main.queryComponent().getExtents(0)[3] == 740,
+                       "the main window to take its new size")
         return self.ui
 
     def table(self):

@@ -12,6 +12,7 @@ import sys
 
 import harness
 import cases_choices  # noqa: F401  (each module registers its cases)
+import cases_desktop  # noqa: F401
 import cases_exit  # noqa: F401
 import cases_features  # noqa: F401
 import cases_handoff  # noqa: F401

@@ -122,6 +122,19 @@ class Utility:
     def table(self):
         return Table(find(self.main, "tree"), self.screen)
 
+    def answer_rescan_all(self, answer="Rescan All", dont_ask_again=False):
+        """Answers the question Rescan All asks while components are switched off; returns
+        the question's statement."""
+        question = self.wait_for_window("Rescan All")
+        # The box's description is its statement, then its message.
+        statement = (question.description or "").split("\n")[0]
+        if dont_ask_again:
+            self.screen.click(find(question, "check box", "Don't ask again"))
+            wait_until(lambda: _states(find(question, "check box", "Don't ask again")).contains(
+                pyatspi.STATE_CHECKED), "Don't ask again to be ticked")
+        self.press(answer, question)
+        return statement
+
     def label(self, pattern):
         """The text of the shown label that matches the pattern, or None."""
         found = pyatspi.findDescendant(

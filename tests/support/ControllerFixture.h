@@ -121,6 +121,15 @@ protected:
                 return box;
         return nullptr;
     }
+    // Rescan All, answering its question (asked while components are switched off).
+    void rescanAllAnswering(const char* answer = "Rescan All")
+    {
+        controller().rescanAll(nullptr);
+        QMessageBox* question = openSheet();
+        if (question != nullptr
+            && question->windowTitle().toStdString() == toolkit::localizedString("Rescan All"))
+            pressSheetButton(question, QString::fromStdString(toolkit::localizedString(answer)));
+    }
     static void pressSheetButton(QMessageBox* box, const QString& text)
     {
         for (QAbstractButton* button : box->buttons())

@@ -5,6 +5,7 @@
 // Cells are enabled as the controller would: text cells when installed and not failed, the
 // push button when installed, the check box always.
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -66,6 +67,11 @@ public:
     {
         actions.emplace_back(std::string(action), sender);
         return true;
+    }
+    std::vector<std::string> disabledActions;  // menu entries that cannot act now
+    bool isActionEnabled(std::string_view action) const override
+    {
+        return std::find(disabledActions.begin(), disabledActions.end(), action) == disabledActions.end();
     }
     void awakeFromNib() override
     {

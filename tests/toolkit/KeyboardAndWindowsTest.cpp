@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -89,12 +90,22 @@ TEST_F(ToolkitKeyboardTest, EscapeInTheFilterClearsItAndGivesTheTableTheKeyboard
     EXPECT_EQ(QApplication::focusWidget(), tree);
     ASSERT_EQ(owner.actions.size(), 1u) << "the window was asked to close";
     EXPECT_EQ(owner.actions[0].first, "filterTextChanged:");
-    // In an empty field, Escape is the window's again.
-    field->setFocus();
+    // From the table too, Escape clears a filter; with none it does nothing at all, in the
+    // field or anywhere else: one Escape too many must not quit.
+    field->setText("beta");
+    tree->setFocus();
     owner.actions.clear();
-    QTest::keySequence(field, QKeySequence(Qt::Key_Escape));
+    QTest::keySequence(tree, QKeySequence(Qt::Key_Escape));
+    EXPECT_TRUE(field->text().isEmpty());
     ASSERT_EQ(owner.actions.size(), 1u);
-    EXPECT_EQ(owner.actions[0].first, "quit:");
+    EXPECT_EQ(owner.actions[0].first, "filterTextChanged:");
+    for (QWidget* at : {static_cast<QWidget*>(field), static_cast<QWidget*>(tree)}) {
+        at->setFocus();
+        owner.actions.clear();
+        QTest::keySequence(at, QKeySequence(Qt::Key_Escape));
+        EXPECT_TRUE(owner.actions.empty()) << "Escape sent " << owner.actions[0].first;
+        EXPECT_TRUE(main->isVisible());
+    }
 }
 
 TEST_F(ToolkitKeyboardTest, ReturnShowsTheRowsReportAndTheMenuKeysOpenItsMenuAtTheRow)
@@ -120,7 +131,8 @@ TEST_F(ToolkitKeyboardTest, ReturnShowsTheRowsReportAndTheMenuKeysOpenItsMenuAtT
 }
 
 // The row's own Rescan and On/Off come first, each with its key and in the row's state; the
-// layout's entries follow with theirs.
+// layout's entries follow with theirs, the row's apart from the list's, each with a mnemonic of
+// its own, and drawn disabled while the owner says they cannot act.
 TEST_F(ToolkitKeyboardTest, TheContextMenuOffersTheRowsControlsWithTheirKeys)
 {
     struct Case {
@@ -131,21 +143,38 @@ TEST_F(ToolkitKeyboardTest, TheContextMenuOffersTheRowsControlsWithTheirKeys)
     for (const Case c : {Case{0, true, true}, Case{2, false, false}}) {  // alpha; gamma is not installed
         SCOPED_TRACE(c.row);
         owner.setValues.clear();
+        owner.disabledActions = {"showInFolder:", "copyPath:"};
         tree->setCurrentIndex(cell(c.row, "name"));
         QTest::keySequence(tree, QKeySequence(Qt::SHIFT | Qt::Key_F10));
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
         const QList<QAction*> entries = menu->actions();
         ASSERT_GE(entries.size(), 5);
-        EXPECT_EQ(entries[0]->text(), "Rescan");
+        EXPECT_EQ(entries[0]->text(), "&Rescan");
         EXPECT_EQ(entries[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
         EXPECT_EQ(entries[0]->isEnabled(), c.rescanEnabled);
-        EXPECT_EQ(entries[1]->text(), "On");
+        EXPECT_EQ(entries[1]->text(), "&On");
         EXPECT_EQ(entries[1]->shortcut(), QKeySequence(Qt::Key_Space));
         EXPECT_EQ(entries[1]->isChecked(), c.ticked);
         EXPECT_TRUE(entries[2]->isSeparator());
-        const auto report = std::find_if(
-            entries.begin(), entries.end(), [](const QAction* a) { return a->text() == "Show Last Report"; });
+        QStringList shown;  // "-" for a separator, "(…)" around a disabled entry
+        QSet<QChar> mnemonics;
+        for (const QAction* entry : entries) {
+            if (entry->isSeparator()) {
+                shown << "-";
+                continue;
+            }
+            const qsizetype amp = entry->text().indexOf(u'&');
+            ASSERT_GE(amp, 0) << entry->text().toStdString() << " has no mnemonic";
+            EXPECT_FALSE(mnemonics.contains(entry->text()[amp + 1].toLower())) << entry->text().toStdString();
+            mnemonics.insert(entry->text()[amp + 1].toLower());
+            shown << (entry->isEnabled() ? entry->text() : "(" + entry->text() + ")");
+        }
+        EXPECT_EQ(shown.mid(3),
+            QStringList({"Rescan &Selected", "Show &Last Report", "(Show in &Folder)", "(&Copy Path)", "-",
+                "&Export List…", "Restore C&hoices…"}));
+        const auto report = std::find_if(entries.begin(), entries.end(),
+            [](const QAction* a) { return a->text() == "Show &Last Report"; });
         ASSERT_NE(report, entries.end());
         EXPECT_EQ((*report)->shortcut(), QKeySequence(Qt::Key_Return));
         entries[1]->trigger();
@@ -154,12 +183,18 @@ TEST_F(ToolkitKeyboardTest, TheContextMenuOffersTheRowsControlsWithTheirKeys)
         EXPECT_EQ(owner.setValues[0].value, ObjectValue(!c.ticked));
         menu->close();
         QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const QAction* entry : tree->actions())
+            EXPECT_TRUE(entry->isEnabled())
+                << entry->text().toStdString() << " stays disabled after its menu";
     }
+    owner.disabledActions.clear();
 }
 
-TEST_F(ToolkitKeyboardTest, EscapeAndCtrlQCloseTheMainWindowAsItsCloseButtonDoes)
+TEST_F(ToolkitKeyboardTest, CtrlWAndCtrlQCloseTheMainWindowAsItsCloseButtonDoes)
 {
-    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_Q)}) {
+    for (const QKeySequence& keys :
+        {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_Q)}) {
         SCOPED_TRACE(keys.toString().toStdString());
         owner.actions.clear();
         QTest::keySequence(tree, keys);

@@ -391,6 +391,90 @@
         <source>Validated on %1 at %2 (%3 s)</source>
         <translation>Validiert am %1 um %2 (%3 s)</translation>
     </message>
+    <message>
+        <source>Another AU Validation window is open on the same component list. What one saves, the other notices before it saves.</source>
+        <translation>Ein weiteres AU-Validation-Fenster ist für dieselbe Komponentenliste geöffnet. Was eines sichert, bemerkt das andere, bevor es selbst sichert.</translation>
+    </message>
+    <message>
+        <source>Another AU Validation window saved the component list while this window was open.</source>
+        <translation>Ein anderes AU-Validation-Fenster hat die Komponentenliste gesichert, während dieses Fenster offen war.</translation>
+    </message>
+    <message>
+        <source>Component List Changed</source>
+        <translation>Komponentenliste geändert</translation>
+    </message>
+    <message>
+        <source>Components Not in the List</source>
+        <translation>Komponenten nicht in der Liste</translation>
+    </message>
+    <message>
+        <source>Don&apos;t ask again</source>
+        <translation>Nicht mehr fragen</translation>
+    </message>
+    <message>
+        <source>Kalto</source>
+        <translation>Kalto</translation>
+    </message>
+    <message>
+        <source>Kalto could not be started.</source>
+        <translation>Kalto konnte nicht gestartet werden.</translation>
+    </message>
+    <message>
+        <source>Kalto keeps the list of your Audio Unit components, with whether each one passed its validation, in %1. It writes the list when it scans the components.</source>
+        <translation>Kalto führt die Liste Ihrer Audio-Unit-Komponenten, mit dem Ergebnis der Prüfung jeder einzelnen, in %1. Es schreibt die Liste, wenn es die Komponenten scannt.</translation>
+    </message>
+    <message>
+        <source>No component failed, crashed or is missing.</source>
+        <translation>Keine Komponente ist fehlgeschlagen, abgestürzt oder fehlt.</translation>
+    </message>
+    <message>
+        <source>No component has changed since Kalto&apos;s scan.</source>
+        <translation>Seit Kaltos Scan hat sich keine Komponente geändert.</translation>
+    </message>
+    <message>
+        <source>No file manager answered.</source>
+        <translation>Kein Dateimanager hat geantwortet.</translation>
+    </message>
+    <message>
+        <source>Press OK to start Kalto: it scans your components and writes the list. Open this window again afterwards to switch components off.</source>
+        <translation>Drücken Sie OK, um Kalto zu starten: Es scannt Ihre Komponenten und schreibt die Liste. Öffnen Sie dieses Fenster danach wieder, um Komponenten auszuschalten.</translation>
+    </message>
+    <message>
+        <source>Rescan All</source>
+        <translation>Alle neu prüfen</translation>
+    </message>
+    <message>
+        <source>Rescan every component and switch the %1 that are off on again?</source>
+        <translation>Alle Komponenten neu prüfen und die %1 ausgeschalteten wieder einschalten?</translation>
+    </message>
+    <message>
+        <source>Rescan every component and switch the one that is off on again?</source>
+        <translation>Alle Komponenten neu prüfen und die eine ausgeschaltete wieder einschalten?</translation>
+    </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Im Ordner zeigen</translation>
+    </message>
+    <message>
+        <source>The component list is empty. Kalto scans every component again when it starts: press OK to start it.</source>
+        <translation>Die Komponentenliste ist leer. Kalto scannt beim Start alle Komponenten neu: Drücken Sie OK, um es zu starten.</translation>
+    </message>
+    <message>
+        <source>The list is cleared and saved, and Kalto scans every component when it starts. After its scan this window offers to switch them off again.</source>
+        <translation>Die Liste wird geleert und gesichert, und Kalto scannt beim Start alle Komponenten. Nach seinem Scan bietet dieses Fenster an, sie wieder auszuschalten.</translation>
+    </message>
+    <message>
+        <source>There is no component list yet.</source>
+        <translation>Es gibt noch keine Komponentenliste.</translation>
+    </message>
+    <message>
+        <source>This result comes from Kalto&apos;s scan.</source>
+        <translation>Dieses Ergebnis stammt aus Kaltos Scan.</translation>
+    </message>
+    <message>
+        <source>Unsaved Changes</source>
+        <translation>Ungesicherte Änderungen</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -412,16 +496,8 @@
         <translation>Nur fehlgeschlagene, abgestürzte und nicht installierte Komponenten zeigen</translation>
     </message>
     <message>
-        <source>Rescan Selected</source>
-        <translation>Auswahl neu prüfen</translation>
-    </message>
-    <message>
         <source>Validate each selected component in turn</source>
         <translation>Jede ausgewählte Komponente der Reihe nach validieren</translation>
-    </message>
-    <message>
-        <source>Show Last Report</source>
-        <translation>Letzten Bericht zeigen</translation>
     </message>
     <message>
         <source>Untick every failed component, shown or hidden by the filter</source>
@@ -444,28 +520,12 @@
         <translation>Die Liste so lassen, wie Kalto sie gescannt hat; „Einstellungen wiederherstellen…“ im Menü der Tabelle bietet die früheren Einstellungen erneut an</translation>
     </message>
     <message>
-        <source>Restore Choices…</source>
-        <translation>Einstellungen wiederherstellen…</translation>
-    </message>
-    <message>
         <source>Changed</source>
         <translation>Geändert</translation>
     </message>
     <message>
         <source>Show only components whose installed version is not the one Kalto scanned</source>
         <translation>Nur Komponenten zeigen, deren installierte Version nicht die von Kalto gescannte ist</translation>
-    </message>
-    <message>
-        <source>Show in Folder</source>
-        <translation>Im Ordner zeigen</translation>
-    </message>
-    <message>
-        <source>Copy Path</source>
-        <translation>Pfad kopieren</translation>
-    </message>
-    <message>
-        <source>Export List…</source>
-        <translation>Liste exportieren…</translation>
     </message>
     <message>
         <source>&amp;Deselect Failed</source>
@@ -498,6 +558,30 @@
     <message>
         <source>Components</source>
         <translation>Komponenten</translation>
+    </message>
+    <message>
+        <source>&amp;Copy Path</source>
+        <translation>Pfad &amp;kopieren</translation>
+    </message>
+    <message>
+        <source>&amp;Export List…</source>
+        <translation>Liste &amp;exportieren…</translation>
+    </message>
+    <message>
+        <source>Clear the whole list, quit and let Kalto scan every component again; asks first when components are switched off</source>
+        <translation>Die ganze Liste leeren, beenden und Kalto alle Komponenten neu scannen lassen; fragt erst, wenn Komponenten ausgeschaltet sind</translation>
+    </message>
+    <message>
+        <source>Restore C&amp;hoices…</source>
+        <translation>Einstellungen &amp;wiederherstellen…</translation>
+    </message>
+    <message>
+        <source>Show &amp;Last Report</source>
+        <translation>&amp;Letzten Bericht zeigen</translation>
+    </message>
+    <message>
+        <source>Show in &amp;Folder</source>
+        <translation>Im &amp;Ordner zeigen</translation>
     </message>
 </context>
 <context>
@@ -565,12 +649,36 @@
         <source>Seconds without output before the validation is stopped</source>
         <translation>Sekunden ohne Ausgabe, bevor die Validierung gestoppt wird</translation>
     </message>
+    <message>
+        <source>Validation progress</source>
+        <translation>Fortschritt der Prüfung</translation>
+    </message>
 </context>
 <context>
     <name>AlertSheet</name>
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>%1: a window layout (*.ui) in this folder cannot be read</source>
+        <translation>%1: Eine Fensterbeschreibung (*.ui) in diesem Ordner lässt sich nicht lesen</translation>
+    </message>
+    <message>
+        <source>%1: no window layouts (*.ui) in this folder</source>
+        <translation>%1: Keine Fensterbeschreibungen (*.ui) in diesem Ordner</translation>
+    </message>
+    <message>
+        <source>%1: the main window&apos;s layout is missing from this folder</source>
+        <translation>%1: Die Beschreibung des Hauptfensters fehlt in diesem Ordner</translation>
+    </message>
+    <message>
+        <source>The window cannot be opened.</source>
+        <translation>Das Fenster lässt sich nicht öffnen.</translation>
+    </message>
+    <message>
+        <source>no application bundle, so no window layouts to load</source>
+        <translation>Kein Programmpaket, also keine Fensterbeschreibungen zum Laden</translation>
     </message>
 </context>
 </TS>

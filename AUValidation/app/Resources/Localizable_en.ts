@@ -391,6 +391,90 @@
         <source>Validated on %1 at %2 (%3 s)</source>
         <translation>Validated on %1 at %2 (%3 s)</translation>
     </message>
+    <message>
+        <source>Another AU Validation window is open on the same component list. What one saves, the other notices before it saves.</source>
+        <translation>Another AU Validation window is open on the same component list. What one saves, the other notices before it saves.</translation>
+    </message>
+    <message>
+        <source>Another AU Validation window saved the component list while this window was open.</source>
+        <translation>Another AU Validation window saved the component list while this window was open.</translation>
+    </message>
+    <message>
+        <source>Component List Changed</source>
+        <translation>Component List Changed</translation>
+    </message>
+    <message>
+        <source>Components Not in the List</source>
+        <translation>Components Not in the List</translation>
+    </message>
+    <message>
+        <source>Don&apos;t ask again</source>
+        <translation>Don&apos;t ask again</translation>
+    </message>
+    <message>
+        <source>Kalto</source>
+        <translation>Kalto</translation>
+    </message>
+    <message>
+        <source>Kalto could not be started.</source>
+        <translation>Kalto could not be started.</translation>
+    </message>
+    <message>
+        <source>Kalto keeps the list of your Audio Unit components, with whether each one passed its validation, in %1. It writes the list when it scans the components.</source>
+        <translation>Kalto keeps the list of your Audio Unit components, with whether each one passed its validation, in %1. It writes the list when it scans the components.</translation>
+    </message>
+    <message>
+        <source>No component failed, crashed or is missing.</source>
+        <translation>No component failed, crashed or is missing.</translation>
+    </message>
+    <message>
+        <source>No component has changed since Kalto&apos;s scan.</source>
+        <translation>No component has changed since Kalto&apos;s scan.</translation>
+    </message>
+    <message>
+        <source>No file manager answered.</source>
+        <translation>No file manager answered.</translation>
+    </message>
+    <message>
+        <source>Press OK to start Kalto: it scans your components and writes the list. Open this window again afterwards to switch components off.</source>
+        <translation>Press OK to start Kalto: it scans your components and writes the list. Open this window again afterwards to switch components off.</translation>
+    </message>
+    <message>
+        <source>Rescan All</source>
+        <translation>Rescan All</translation>
+    </message>
+    <message>
+        <source>Rescan every component and switch the %1 that are off on again?</source>
+        <translation>Rescan every component and switch the %1 that are off on again?</translation>
+    </message>
+    <message>
+        <source>Rescan every component and switch the one that is off on again?</source>
+        <translation>Rescan every component and switch the one that is off on again?</translation>
+    </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Show in Folder</translation>
+    </message>
+    <message>
+        <source>The component list is empty. Kalto scans every component again when it starts: press OK to start it.</source>
+        <translation>The component list is empty. Kalto scans every component again when it starts: press OK to start it.</translation>
+    </message>
+    <message>
+        <source>The list is cleared and saved, and Kalto scans every component when it starts. After its scan this window offers to switch them off again.</source>
+        <translation>The list is cleared and saved, and Kalto scans every component when it starts. After its scan this window offers to switch them off again.</translation>
+    </message>
+    <message>
+        <source>There is no component list yet.</source>
+        <translation>There is no component list yet.</translation>
+    </message>
+    <message>
+        <source>This result comes from Kalto&apos;s scan.</source>
+        <translation>This result comes from Kalto&apos;s scan.</translation>
+    </message>
+    <message>
+        <source>Unsaved Changes</source>
+        <translation>Unsaved Changes</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -412,16 +496,8 @@
         <translation>Show only failed, crashed and not installed components</translation>
     </message>
     <message>
-        <source>Rescan Selected</source>
-        <translation>Rescan Selected</translation>
-    </message>
-    <message>
         <source>Validate each selected component in turn</source>
         <translation>Validate each selected component in turn</translation>
-    </message>
-    <message>
-        <source>Show Last Report</source>
-        <translation>Show Last Report</translation>
     </message>
     <message>
         <source>Untick every failed component, shown or hidden by the filter</source>
@@ -444,28 +520,12 @@
         <translation>Keep the list as Kalto scanned it; Restore Choices… in the table's menu offers the earlier choices again</translation>
     </message>
     <message>
-        <source>Restore Choices…</source>
-        <translation>Restore Choices…</translation>
-    </message>
-    <message>
         <source>Changed</source>
         <translation>Changed</translation>
     </message>
     <message>
         <source>Show only components whose installed version is not the one Kalto scanned</source>
         <translation>Show only components whose installed version is not the one Kalto scanned</translation>
-    </message>
-    <message>
-        <source>Show in Folder</source>
-        <translation>Show in Folder</translation>
-    </message>
-    <message>
-        <source>Copy Path</source>
-        <translation>Copy Path</translation>
-    </message>
-    <message>
-        <source>Export List…</source>
-        <translation>Export List…</translation>
     </message>
     <message>
         <source>&amp;Deselect Failed</source>
@@ -498,6 +558,30 @@
     <message>
         <source>Components</source>
         <translation>Components</translation>
+    </message>
+    <message>
+        <source>&amp;Copy Path</source>
+        <translation>&amp;Copy Path</translation>
+    </message>
+    <message>
+        <source>&amp;Export List…</source>
+        <translation>&amp;Export List…</translation>
+    </message>
+    <message>
+        <source>Clear the whole list, quit and let Kalto scan every component again; asks first when components are switched off</source>
+        <translation>Clear the whole list, quit and let Kalto scan every component again; asks first when components are switched off</translation>
+    </message>
+    <message>
+        <source>Restore C&amp;hoices…</source>
+        <translation>Restore C&amp;hoices…</translation>
+    </message>
+    <message>
+        <source>Show &amp;Last Report</source>
+        <translation>Show &amp;Last Report</translation>
+    </message>
+    <message>
+        <source>Show in &amp;Folder</source>
+        <translation>Show in &amp;Folder</translation>
     </message>
 </context>
 <context>
@@ -565,12 +649,36 @@
         <source>Seconds without output before the validation is stopped</source>
         <translation>Seconds without output before the validation is stopped</translation>
     </message>
+    <message>
+        <source>Validation progress</source>
+        <translation>Validation progress</translation>
+    </message>
 </context>
 <context>
     <name>AlertSheet</name>
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>%1: a window layout (*.ui) in this folder cannot be read</source>
+        <translation>%1: a window layout (*.ui) in this folder cannot be read</translation>
+    </message>
+    <message>
+        <source>%1: no window layouts (*.ui) in this folder</source>
+        <translation>%1: no window layouts (*.ui) in this folder</translation>
+    </message>
+    <message>
+        <source>%1: the main window&apos;s layout is missing from this folder</source>
+        <translation>%1: the main window&apos;s layout is missing from this folder</translation>
+    </message>
+    <message>
+        <source>The window cannot be opened.</source>
+        <translation>The window cannot be opened.</translation>
+    </message>
+    <message>
+        <source>no application bundle, so no window layouts to load</source>
+        <translation>no application bundle, so no window layouts to load</translation>
     </message>
 </context>
 </TS>

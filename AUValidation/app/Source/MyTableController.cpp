@@ -261,5 +261,6 @@ void MyTableController::awakeFromNib()
     else
         hideChoicesLine();
     runnerReady.wait();
+    presentWindow();
     settingsChanged = false;
 }

@@ -28,9 +28,11 @@
 #include "Preferences.h"
 #include "RowFilter.h"
 #include "RowTexts.h"
+#include "RunningCopies.h"
 #include "StatusCounts.h"
 #include "Timer.h"
 #include "ValidationBatch.h"
+#include "WindowPreferences.h"
 
 class MyTableController final : public toolkit::NibOwner,
                                 public toolkit::OutlineViewDataSource,
@@ -66,6 +68,11 @@ public:
     // The result column's image: the same states as its text, at a glance.
     toolkit::StatusImage outlineViewImageForTableColumnByItem(
         toolkit::OutlineView& view, toolkit::TableColumn& column, toolkit::Item item) override;
+    // What a screen reader reads after a cell's text: the help text, but short for a row's name.
+    std::string outlineViewAccessibleDescriptionForTableColumnByItem(
+        toolkit::OutlineView& view, toolkit::TableColumn& column, toolkit::Item item) override;
+    // Whether a menu entry's action can act now (a row's action needs a row).
+    bool isActionEnabled(std::string_view action) const override;
 
     // Leaving, saving, bulk actions.
     void applicationWillTerminate(toolkit::Object* notification) override;
@@ -108,6 +115,21 @@ public:
     void restoreChoices(Sender sender);
 
 private:
+    // The window as the user left it last time, and what start-up has to say (another copy
+    // open, no cache yet); kept again on the way out.
+    void presentWindow();
+    void rememberWindow();
+    // The text in place of the rows when the table shows none: why it is empty.
+    void refreshEmptyTableText();
+    // The question over a changed list, naming who changed it when that can be told.
+    std::string changedListTitle();
+    void rescanAllNow();
+    WindowPreferences mWindowPreferences;
+    WindowPreferences mLoadedWindowPreferences;
+    RunningCopies mRunningCopies;
+    bool mOtherCopySeen = false;
+    bool mNoCacheAtStart = false;
+
     // The row of the last context-menu click or double-click, else the first selected one.
     toolkit::Item actedOnItem() const;
     void revalidate(plist::Dictionary& auEntry);

@@ -2,12 +2,15 @@
 // Bulk actions and every way out: each ends by starting the host application and quitting.
 
 #include <cstdio>
+#include <memory>
 
 #include "Bundle.h"
 #include "CacheEntry.h"
 #include "CacheStore.h"
 #include "CacheTable.h"
 #include "Globals.h"
+#include "InstalledComponent.h"
+#include "LocalizedFormat.h"
 #include "MyTableController.h"
 #include "Paths.h"
 #include "PlistFile.h"
@@ -24,6 +27,7 @@ void MyTableController::quit(Sender)
         return;
     }
     toolkit::AlertSheet sheet;
+    sheet.windowTitle = toolkit::localizedString("Unsaved Changes");
     sheet.title = toolkit::localizedString("Do you want to save your changes?");
     sheet.defaultButton = toolkit::localizedString("Save");
     sheet.alternateButton = toolkit::localizedString("Don't Save");
@@ -118,9 +122,20 @@ void MyTableController::handOff()
     // finds it requested has happened already, so the host starts once per process.
     if (toolkit::terminateWasRequested())
         return;
-    if (const auto host = hostExecutablePath())
-        toolkit::launchApplication(*host);
-    toolkit::terminate(nullptr);
+    rememberWindow();
+    const auto host = hostExecutablePath();
+    if (!host || toolkit::launchApplication(*host)) {
+        toolkit::terminate(nullptr);
+        return;
+    }
+    // The host is there but would not start: said in the window (a utility started from the
+    // desktop's menu has no terminal), and the utility ends once the user has read it.
+    toolkit::AlertSheet sheet;
+    sheet.windowTitle = toolkit::localizedString("Kalto");
+    sheet.title = toolkit::localizedString("Kalto could not be started.");
+    sheet.message = *host;
+    sheet.didEnd = [](toolkit::Window*, int, void*) { toolkit::terminate(nullptr); };
+    toolkit::beginAlertSheet(sheet, window);
 }
 
 void MyTableController::deselectFailedAUs(Sender)
@@ -140,7 +155,65 @@ void MyTableController::deselectFailedAUs(Sender)
     settingsChanged = true;
 }
 
+namespace {
+
+// The entries whose choice Rescan All throws away: every one switched off, nested ones too.
+std::size_t switchedOffCount(const plist::Array* entries)
+{
+    std::size_t count = 0;
+    if (entries == nullptr)
+        return count;
+    for (const plist::Value& element : entries->items()) {
+        const plist::Dictionary& auEntry = entry::asEntry(element);
+        if (entry::isPlaceholder(auEntry))
+            continue;
+        count += entry::enableState(auEntry) ? 0 : 1;
+        count += switchedOffCount(entry::childrenPointer(auEntry));
+    }
+    return count;
+}
+
+}  // namespace
+
+// Rescan All throws away every choice in the list: with components switched off it asks
+// first, unless the user said not to ask again.
 void MyTableController::rescanAll(Sender)
+{
+    if (!acceptsInput())
+        return;
+    const std::size_t switchedOff = switchedOffCount(audioUnitTable().get());
+    if (switchedOff == 0 || mWindowPreferences.rescanAllWithoutAsking) {
+        rescanAllNow();
+        return;
+    }
+    toolkit::AlertSheet sheet;
+    sheet.windowTitle = toolkit::localizedString("Rescan All");
+    sheet.title = switchedOff == 1
+        ? toolkit::localizedString("Rescan every component and switch the one that is off on again?")
+        : localizedFormat(
+            toolkit::localizableKey("Rescan every component and switch the %1 that are off on again?"),
+            {std::to_string(switchedOff)});
+    sheet.message = toolkit::localizedString(
+        "The list is cleared and saved, and Kalto scans every component when it starts. After its "
+        "scan this window offers to switch them off again.");
+    sheet.defaultButton = toolkit::localizedString("Rescan All");
+    sheet.otherButton = toolkit::localizedString("Cancel");
+    sheet.destructive = true;
+    sheet.suppressionButton = toolkit::localizedString("Don't ask again");
+    auto suppressed = std::make_shared<bool>(false);
+    sheet.suppressionDidEnd = [suppressed](bool checked) { *suppressed = checked; };
+    sheet.didEnd = [this, suppressed](toolkit::Window*, int returnCode, void*) {
+        if (returnCode != toolkit::kAlertDefaultReturn || !acceptsInput())
+            return;
+        // Not asking again is a choice made by going ahead; Cancel keeps the question.
+        if (*suppressed)
+            mWindowPreferences.rescanAllWithoutAsking = true;
+        rescanAllNow();
+    };
+    toolkit::beginAlertSheet(sheet, window);
+}
+
+void MyTableController::rescanAllNow()
 {
     if (!beginWayOut())
         return;
@@ -150,4 +223,21 @@ void MyTableController::rescanAll(Sender)
         else
             mWayOutBegun = false;
     });
+}
+
+// A row's entry needs a row to act on (the clicked one or the selection); Show in Folder and
+// Copy Path need one that is installed. The list's entries can always act.
+bool MyTableController::isActionEnabled(std::string_view action) const
+{
+    if (!acceptsInput())
+        return false;
+    if (action == "rescanSelected:")
+        return outlineView != nullptr && !outlineView->selectedItems().empty();
+    if (action == "showLastReport:" || action == "showInFolder:" || action == "copyPath:") {
+        const toolkit::Item item = actedOnItem();
+        if (item == nullptr || entry::isPlaceholder(entryOfItem(item)))
+            return false;
+        return action == "showLastReport:" || installedComponentOf(entryOfItem(item)).has_value();
+    }
+    return true;
 }

@@ -117,6 +117,6 @@ void MyTableController::changedOnlyChanged(Sender sender)
     if (mChangesPass != nullptr && mChangesPass->pending())
         mChangesPass->runNow();
     mRowFilter.setChangedOnly(toggle != nullptr && toggle->state());
-    if (outlineView != nullptr)
-        outlineView->reloadData();
+    // As the other filters: the status line and an empty table say what is shown.
+    showFilteredRows();
 }

@@ -86,16 +86,18 @@ void MyTableController::switchChoicesOffAgain(Sender)
         outlineView->setNeedsDisplay();
     if (plan.unmatched.empty())
         return;
-    std::string log
-        = toolkit::localizedString("These components were switched off before but are not in the list now:")
-        + "\n";
+    // Listed in a small window of their own: nothing was validated, so it is no log.
+    toolkit::AlertSheet sheet;
+    sheet.windowTitle = toolkit::localizedString("Components Not in the List");
+    sheet.title
+        = toolkit::localizedString("These components were switched off before but are not in the list now:");
     for (const plist::DictionaryRef& recorded : plan.unmatched) {
         const std::string* name = entry::text(*recorded, entry::kAUName);
         const std::string* maker = entry::text(*recorded, entry::kManuName);
-        log += "\n" + (name != nullptr ? *name : std::string()) + " ("
-            + (maker != nullptr ? *maker : std::string()) + ")";
+        sheet.listedItems.push_back((name != nullptr ? *name : std::string()) + " ("
+            + (maker != nullptr ? *maker : std::string()) + ")");
     }
-    showLog(log + "\n");
+    toolkit::beginAlertSheet(sheet, window);
 }
 
 void MyTableController::dismissChoices(Sender)

@@ -19,9 +19,16 @@ void MyTableController::showInFolder(Sender)
     const toolkit::Item item = actedOnItem();
     if (item == nullptr || entry::isPlaceholder(entryOfItem(item)))
         return;
-    // The folder that holds the bundle, so the file manager shows it among its neighbours.
-    if (const auto installed = installedComponentOf(entryOfItem(item)))
-        toolkit::openURL(toolkit::fileURLWithPath(bundle::deleteLastPathComponent(installed->bundlePath)));
+    // The bundle selected in its folder, by the desktop's file manager; where none answers,
+    // the user is told where it is.
+    const auto installed = installedComponentOf(entryOfItem(item));
+    if (!installed || toolkit::showItemsInFileManager({installed->bundlePath}))
+        return;
+    toolkit::AlertSheet sheet;
+    sheet.windowTitle = toolkit::localizedString("Show in Folder");
+    sheet.title = toolkit::localizedString("No file manager answered.");
+    sheet.message = installed->bundlePath;
+    toolkit::beginAlertSheet(sheet, window);
 }
 
 void MyTableController::copyPath(Sender)

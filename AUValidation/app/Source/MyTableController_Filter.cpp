@@ -107,6 +107,7 @@ void MyTableController::refreshStatusLine(bool entriesChanged)
                            : localizedFormat(toolkit::localizableKey("%1 shown"), {std::to_string(shown)});
     }
     statusLine->setStringValue(line);
+    refreshEmptyTableText();
 }
 
 void MyTableController::showStatusNote(const std::string& note)

@@ -8,6 +8,7 @@
 #include "InstalledComponent.h"
 #include "IsInstalled.h"
 #include "MyTableController.h"
+#include "ResultCode.h"
 #include "ValidationReport.h"
 
 std::string MyTableController::outlineViewToolTipForTableColumnByItem(
@@ -36,8 +37,10 @@ std::string MyTableController::outlineViewToolTipForTableColumnByItem(
     const auto found = mReports.find(&auEntry);
     if (found == mReports.end())
         return prefix
-            + toolkit::localizedString(
-                "This result comes from Kalto's scan. Rescan the component to see why.");
+            + (result::isProblem(entry::resultCode(auEntry))
+                    ? toolkit::localizedString(
+                        "This result comes from Kalto's scan. Rescan the component to see why.")
+                    : toolkit::localizedString("This result comes from Kalto's scan."));
     const std::string failures
         = failingLines(found->second, toolkit::localizedString("The validation was stopped."));
     const std::string hint = toolkit::localizedString("Double-click the row to see the whole report.");

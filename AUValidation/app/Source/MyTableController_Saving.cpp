@@ -70,7 +70,8 @@ bool MyTableController::finishSave(const std::optional<cache::SaveFailure>& fail
 void MyTableController::askAboutChangedCache(const AfterSave& then, bool wipe)
 {
     toolkit::AlertSheet sheet;
-    sheet.title = toolkit::localizedString("Kalto changed the component list while this window was open.");
+    sheet.windowTitle = toolkit::localizedString("Component List Changed");
+    sheet.title = changedListTitle();
     sheet.message = toolkit::localizedString(
         "Reload takes Kalto's list and applies your unsaved ticks to it again. Replace saves your "
         "list over Kalto's.");

@@ -27,6 +27,11 @@ public:
     virtual bool isVisible() const = 0;
     virtual void setTitle(const std::string& title) = 0;
     virtual std::string title() const = 0;
+    // The window's place and size as a text to keep, and the window put back from one: a frame
+    // that no longer fits the screen is fitted into it, and a text that is no frame changes
+    // nothing.
+    virtual std::string frameDescriptor() const { return {}; }
+    virtual void setFrameFromDescriptor(const std::string& descriptor) { static_cast<void>(descriptor); }
 };
 
 class Button : public Object {

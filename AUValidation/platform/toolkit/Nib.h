@@ -3,7 +3,12 @@
 // Window layouts (Designer .ui files) with outlets and actions bound by name, as a nib loader
 // does: every named widget of a known kind is handed to the owner as an outlet, and every
 // control with a dynamic property "action" sends that action to the owner when triggered.
-// "columnWidths" sizes its columns (pixels, same order).
+// "columnWidths" sizes its columns (pixels, same order); "stretchColumn" takes the spare width
+// but keeps room for its texts, "shrinkColumn" giving way first; "sortableColumns" names the
+// columns whose headers sort (the others' headers are no buttons).
+// A frame with the boolean property "messageBar" is a compact notice: shown while any of its
+// parts is, its buttons as wide as their titles.
+// Every top-level window keeps within its screen's available area, its frame included.
 // A top-level window's property "closeAction" names the action sent when the user closes it;
 // its "closeShortcuts" (comma-separated keys) close it as its close button does, and without a
 // close action they just put the window away.
@@ -12,8 +17,9 @@
 // its "doubleAction" is sent, with the view as sender, when a row's text is double-clicked,
 // and the actions added to it in the layout make its context menu.
 // A line edit with an "action" sends it whenever its text changes; it is a search field:
-// Escape clears its text and moves the keyboard to the window's "initialFocus" control, and its
-// "focusShortcut" reaches it from anywhere in the window. Labels and line edits are
+// Escape anywhere in its window clears its text and moves the keyboard to the window's
+// "initialFocus" control (with no text, Escape does nothing), and its "focusShortcut" reaches
+// it from anywhere in the window. Labels and line edits are
 // text field outlets.
 // A top-level window whose boolean property "visibleAtLaunch" is true is shown after
 // awakeFromNib. An owner that is an ApplicationDelegate is told of termination while the
@@ -42,6 +48,13 @@ public:
         return true;
     }
     virtual void awakeFromNib() = 0;
+    // Whether a menu entry that sends the action can act now; asked as its menu opens, and a
+    // disabled entry is drawn so.
+    virtual bool isActionEnabled(std::string_view action) const
+    {
+        static_cast<void>(action);
+        return true;
+    }
 };
 
 class Nib {

@@ -48,6 +48,13 @@ public:
     // A key, a menu entry or an assistive tool pressed or toggled a cell that is disabled in
     // that row; the value was not passed on. (A mouse click on a disabled cell is no edit.)
     virtual void outlineViewDidRefuseEditOfTableColumnByItem(OutlineView&, TableColumn&, Item) { }
+    // What assistive tools read after a cell's text; the help text unless the delegate says
+    // otherwise.
+    virtual std::string outlineViewAccessibleDescriptionForTableColumnByItem(
+        OutlineView& view, TableColumn& column, Item item)
+    {
+        return outlineViewToolTipForTableColumnByItem(view, column, item);
+    }
 };
 
 class OutlineView : public Object {
@@ -86,6 +93,17 @@ public:
     virtual void fitColumnToTexts(int index, const std::vector<std::string>& texts) = 0;
     // Marks the column whose order the rows stand in (ascending); -1 marks none.
     virtual void setSortIndicatorColumn(int index) = 0;
+
+    // A column's width in pixels, and the user's width put back (the column that takes the
+    // spare width keeps taking it).
+    virtual int columnWidth(int index) const
+    {
+        static_cast<void>(index);
+        return 0;
+    }
+    virtual void setColumnWidth(int index, int width) { static_cast<void>(index), static_cast<void>(width); }
+    // Said in place of the rows while there are none (empty: nothing), and to assistive tools.
+    virtual void setEmptyText(const std::string& text) { static_cast<void>(text); }
 };
 
 }  // namespace toolkit

@@ -4,8 +4,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTranslator>
 
@@ -31,6 +34,14 @@ ApplicationState& state()
     return shared;
 }
 
+bool anyWindowShown()
+{
+    for (const QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible())
+            return true;
+    return false;
+}
+
 // The user's language first, then English; false when the folder has neither.
 bool loadTranslation(QTranslator& translator, const QString& resources)
 {
@@ -46,6 +57,36 @@ std::vector<std::string> layoutFilesIn(const QString& resources)
         paths.push_back(folder.filePath(name).toStdString());
     }
     return paths;
+}
+
+// The windows' icon: the resources folder's images named after the application, one per size
+// ("AUValidation.png", "AUValidation-32.png"); the desktop's theme icon of that name otherwise.
+void loadWindowIcon(const QString& resources)
+{
+    QIcon icon;
+    const QDir folder(resources);
+    const QString name = QCoreApplication::applicationName();
+    for (const QString& file : folder.entryList({name + QStringLiteral("*.png")}, QDir::Files, QDir::Name))
+        icon.addFile(folder.filePath(file));
+    if (icon.isNull())
+        icon = QIcon::fromTheme(name);
+    if (!icon.isNull())
+        QApplication::setWindowIcon(icon);
+}
+
+// Said on stderr and, where a user can see windows, in a window of its own: started from the
+// desktop's menu, the utility has no terminal to say it in.
+int failToOpen(const QString& why)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(why));
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")
+        || QGuiApplication::platformName() == QLatin1String("minimal"))
+        return 1;
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
+        QCoreApplication::translate("AlertSheet", "The window cannot be opened."), QMessageBox::Ok);
+    box.setInformativeText(why);
+    box.exec();
+    return 1;
 }
 
 }  // namespace
@@ -91,14 +132,18 @@ int applicationMain(int argc, char** argv, const std::function<std::unique_ptr<N
             QApplication::installTranslator(&qtTranslator);
     }
 
+    if (!resources.isEmpty())
+        loadWindowIcon(resources);
+
     const std::vector<std::string> layouts
         = resources.isEmpty() ? std::vector<std::string>() : layoutFilesIn(resources);
     if (layouts.empty()) {
         if (bundlePath.empty())
-            std::fprintf(stderr, "no application bundle, so no window layouts to load\n");
-        else
-            std::fprintf(stderr, "%s: no window layouts (*.ui) in this folder\n", qPrintable(resources));
-        return 1;
+            return failToOpen(QCoreApplication::translate(
+                "AlertSheet", "no application bundle, so no window layouts to load"));
+        return failToOpen(
+            QCoreApplication::translate("AlertSheet", "%1: no window layouts (*.ui) in this folder")
+                .arg(resources));
     }
     std::unique_ptr<NibOwner> owner = makeOwner ? makeOwner() : nullptr;
     if (!owner) {
@@ -107,7 +152,17 @@ int applicationMain(int argc, char** argv, const std::function<std::unique_ptr<N
     }
     std::unique_ptr<Nib> nib = loadNib(layouts, *owner);
     if (!nib)
-        return 1;
+        return failToOpen(QCoreApplication::translate(
+            "AlertSheet", "%1: a window layout (*.ui) in this folder cannot be read")
+                              .arg(resources));
+    // Without a window shown at launch nothing could ever end the application.
+    if (!terminateWasRequested() && !anyWindowShown()) {
+        nib.reset();
+        owner.reset();
+        return failToOpen(QCoreApplication::translate(
+            "AlertSheet", "%1: the main window's layout is missing from this folder")
+                              .arg(resources));
+    }
 
     int status = 0;
     if (!terminateWasRequested()) {

@@ -6,11 +6,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
@@ -26,6 +28,7 @@
 #include "Application.h"
 #include "ApplicationState.h"
 #include "DialogAccessible.h"
+#include "MessageBar.h"
 #include "OwnerGate.h"
 #include "QtBacked.h"
 #include "QtButton.h"
@@ -75,13 +78,17 @@ private:
 };
 
 // A field the user types a filter into: Escape with text in it clears the text and hands the
-// keyboard to the window's "initialFocus" control, as search fields do; only Escape in an empty
-// field goes on to the window (its close shortcuts). "focusShortcut" reaches the field.
+// keyboard to the window's "initialFocus" control, as search fields do, wherever the keyboard is
+// in the window; with the field empty Escape does nothing (it never closes the window: one
+// Escape too many after a dialog must not quit). "focusShortcut" reaches the field.
 class SearchFieldFilter : public QObject {
 public:
     explicit SearchFieldFilter(QLineEdit* field) : QObject(field), mField(field)
     {
         field->installEventFilter(this);
+        auto* escape = new QShortcut(
+            QKeySequence(Qt::Key_Escape), field->window(), nullptr, nullptr, Qt::WindowShortcut);
+        QObject::connect(escape, &QShortcut::activated, field, [this] { clearField(); });
         const QString keys = field->property("focusShortcut").toString();
         if (keys.isEmpty())
             return;
@@ -102,16 +109,22 @@ public:
             return QObject::eventFilter(watched, event);
         // Taking the override keeps the window's Escape shortcut from seeing the key.
         event->accept();
-        if (event->type() == QEvent::KeyPress) {
-            mField->clear();
-            const QString focusName = mField->window()->property("initialFocus").toString();
-            if (auto* next = focusName.isEmpty() ? nullptr : mField->window()->findChild<QWidget*>(focusName))
-                next->setFocus(Qt::OtherFocusReason);
-        }
+        if (event->type() == QEvent::KeyPress)
+            clearField();
         return true;
     }
 
 private:
+    void clearField()
+    {
+        if (mField->text().isEmpty())
+            return;
+        mField->clear();
+        const QString focusName = mField->window()->property("initialFocus").toString();
+        if (auto* next = focusName.isEmpty() ? nullptr : mField->window()->findChild<QWidget*>(focusName))
+            next->setFocus(Qt::OtherFocusReason);
+    }
+
     QLineEdit* mField;
 };
 
@@ -217,9 +230,18 @@ Object* outletFor(LoadedNib& nib, QWidget* widget, NibOwner& owner)
         auto* view = nib.make<QtOutlineView>(tree, columnsOf(*tree));
         applyColumnWidths(*tree);
         // "stretchColumn" names the column that takes the window's spare width.
+        // It keeps room for its texts: "shrinkColumn" gives way first when the window is narrow,
+        // then the table scrolls sideways.
         const std::string stretch = tree->property("stretchColumn").toString().toStdString();
-        if (const int at = view->columnWithIdentifier(stretch); !stretch.empty() && at >= 0)
-            tree->header()->setSectionResizeMode(tree->header()->logicalIndex(at), QHeaderView::Stretch);
+        const std::string shrink = tree->property("shrinkColumn").toString().toStdString();
+        view->setStretchColumn(view->columnWithIdentifier(stretch), view->columnWithIdentifier(shrink));
+        // "sortableColumns" names the columns whose header sorts; the others' are no buttons.
+        if (const QVariant sortable = tree->property("sortableColumns"); sortable.isValid()) {
+            std::vector<std::string> identifiers;
+            for (const QString& identifier : sortable.toString().split(u',', Qt::SkipEmptyParts))
+                identifiers.push_back(identifier.trimmed().toStdString());
+            view->setSortableColumns(identifiers);
+        }
         // "rowTitleColumn" names the column whose text names each row for assistive tools.
         const std::string rowTitle = tree->property("rowTitleColumn").toString().toStdString();
         if (const int at = view->columnWithIdentifier(rowTitle); !rowTitle.empty() && at >= 0)
@@ -228,6 +250,8 @@ Object* outletFor(LoadedNib& nib, QWidget* widget, NibOwner& owner)
             view->setDataSource(dataSource);
         if (auto* delegate = dynamic_cast<OutlineViewDelegate*>(&owner))
             view->setDelegate(delegate);
+        view->setActionValidator(
+            [&owner](const QAction& item) { return owner.isActionEnabled(actionOf(item)); });
         if (const std::string doubleAction = tree->property("doubleAction").toString().toStdString();
             !doubleAction.empty())
             view->setDoubleAction([&owner, doubleAction, view] { owner.performAction(doubleAction, view); });
@@ -287,6 +311,9 @@ void checkAction(LoadedNib& nib, const NibOwner& owner, const std::string& actio
 void bindWindow(LoadedNib& nib, QWidget* top, const std::string& file, NibOwner& owner,
     std::vector<PendingOutlet>& outlets)
 {
+    keepInScreen(*top);
+    if (top->windowModality() != Qt::NonModal)
+        markModalForAssistiveTools(*top);
     auto* window = nib.make<QtWindow>(top);
     nib.name(top->objectName(), window);
     if (!top->objectName().isEmpty())
@@ -315,7 +342,18 @@ void bindWindow(LoadedNib& nib, QWidget* top, const std::string& file, NibOwner&
                 [&owner, closeAction, window, top] { requestClose(owner, closeAction, window, top); });
         }
     }
-    for (QWidget* child : top->findChildren<QWidget*>()) {
+    for (auto* bar : top->findChildren<QFrame*>())
+        if (bar->property("messageBar").toBool())
+            makeMessageBar(*bar);
+    // Binding a widget may replace parts of it (an outline view gets its own header): the
+    // parts found before that are not visited once gone.
+    std::vector<QPointer<QWidget>> children;
+    for (QWidget* child : top->findChildren<QWidget*>())
+        children.emplace_back(child);
+    for (const QPointer<QWidget>& found : children) {
+        QWidget* child = found.data();
+        if (child == nullptr)
+            continue;
         Object* outlet = outletFor(nib, child, owner);
         if (outlet == nullptr)
             continue;

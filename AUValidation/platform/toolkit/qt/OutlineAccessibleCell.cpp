@@ -68,11 +68,19 @@ QRect OutlineAccessibleCell::rect() const
 }
 
 // A check-box cell is announced as a check box, so that an unticked one is read as one and not
-// as just the row's name.
+// as just the row's name; a push-button cell as the button it is drawn as.
 QAccessible::Role OutlineAccessibleCell::role() const
 {
-    return isValid() && kindOf(mIndex) == OutlineModel::CellKind::CheckBox ? QAccessible::CheckBox
-                                                                           : QAccessible::TreeItem;
+    if (!isValid())
+        return QAccessible::TreeItem;
+    switch (kindOf(mIndex)) {
+    case OutlineModel::CellKind::CheckBox:
+        return QAccessible::CheckBox;
+    case OutlineModel::CellKind::PushButton:
+        return QAccessible::Button;
+    default:
+        return QAccessible::TreeItem;
+    }
 }
 
 namespace {

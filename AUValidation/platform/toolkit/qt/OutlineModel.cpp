@@ -282,7 +282,8 @@ QVariant OutlineModel::data(const QModelIndex& index, int role) const
         // What the pointer's help shows (a result's failing lines) is read out after the name.
         if (kind == CellKind::PushButton || mDelegate == nullptr)
             return {};
-        const std::string tip = mDelegate->outlineViewToolTipForTableColumnByItem(mView, *col, itemAt(index));
+        const std::string tip
+            = mDelegate->outlineViewAccessibleDescriptionForTableColumnByItem(mView, *col, itemAt(index));
         return tip.empty() ? QVariant() : QVariant(QString::fromStdString(tip));
     }
     case Qt::AccessibleTextRole: {

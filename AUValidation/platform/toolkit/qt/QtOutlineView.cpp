@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "QtOutlineView.h"
 
+#include <QAction>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
@@ -12,6 +14,7 @@
 
 #include "ButtonCellDelegate.h"
 #include "OutlineAccessible.h"
+#include "OutlineHeader.h"
 #include "OwnerGate.h"
 #include "RowKeyFilter.h"
 
@@ -39,11 +42,34 @@ private:
     QTreeView* mTree;
 };
 
+// The viewport's width decides the columns' widths; the text of an empty table fills it.
+class ViewportResizeFilter : public QObject {
+public:
+    ViewportResizeFilter(QWidget* viewport, std::function<void()> resized)
+        : QObject(viewport), mResized(std::move(resized))
+    {
+        viewport->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            mResized();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> mResized;
+};
+
 }  // namespace
 
 QtOutlineView::QtOutlineView(QTreeView* treeView, std::vector<std::unique_ptr<TableColumn>> columns)
     : mTreeView(treeView), mModel(new OutlineModel(*this, std::move(columns), treeView))
 {
+    auto* sortingHeader = new OutlineHeader(mTreeView);
+    sortingHeader->setSortable([this](int logical) { return mUnsortable.count(logical) == 0; });
+    mTreeView->setHeader(sortingHeader);
     mTreeView->setModel(mModel);
     // Assistive tools read the cells' own enabled state through this view's interface.
     OutlineAccessible::adopt(mTreeView);
@@ -63,6 +89,32 @@ QtOutlineView::QtOutlineView(QTreeView* treeView, std::vector<std::unique_ptr<Ta
     mHeaderConnection = QObject::connect(header, &QHeaderView::sectionClicked, mTreeView,
         [this](int logicalIndex) { headerClicked(logicalIndex); });
     mTreeView->viewport()->installEventFilter(new DoubleClickFilter(*this, mTreeView));
+    new ViewportResizeFilter(mTreeView->viewport(), [this] { keepStretchRoom(); });
+    // A width the user gives the shrinking column is the one it has whenever there is room.
+    QObject::connect(header, &QHeaderView::sectionResized, mTreeView, [this](int logical, int, int width) {
+        if (!mArranging && logical == mShrinkLogical)
+            mShrinkWidth = width;
+        if (!mArranging && logical != mStretchLogical)
+            keepStretchRoom();
+    });
+    // Said over the viewport while there are no rows; a screen reader reads it as the
+    // table's description.
+    auto* emptyLabel = new QLabel(mTreeView->viewport());
+    emptyLabel->setObjectName(QStringLiteral("emptyText"));
+    emptyLabel->setWordWrap(true);
+    emptyLabel->setAlignment(Qt::AlignCenter);
+    emptyLabel->setTextFormat(Qt::PlainText);
+    emptyLabel->setForegroundRole(QPalette::PlaceholderText);
+    emptyLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    emptyLabel->hide();
+    mEmptyLabel = emptyLabel;
+    const auto rowsChanged = [this] {
+        if (mEmptyLabel != nullptr)
+            mEmptyLabel->setVisible(!mEmptyLabel->text().isEmpty() && mModel->rowCount() == 0);
+    };
+    QObject::connect(mModel, &QAbstractItemModel::modelReset, mTreeView, rowsChanged);
+    QObject::connect(mModel, &QAbstractItemModel::rowsInserted, mTreeView, rowsChanged);
+    QObject::connect(mModel, &QAbstractItemModel::rowsRemoved, mTreeView, rowsChanged);
     // The layout's actions on the view make its context menu.
     if (!mTreeView->actions().isEmpty()) {
         mTreeView->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -125,8 +177,10 @@ void QtOutlineView::addRowEntries(QMenu& menu, const QModelIndex& row)
 {
     const QPersistentModelIndex at(row);
     const QModelIndex button = rowCellOfKind(row, static_cast<int>(OutlineModel::CellKind::PushButton));
+    // The row's entries reach their keys by the first letter, as the layout's own use others.
+    const auto withMnemonic = [](QString title) { return title.contains(u'&') ? title : u'&' + title; };
     if (button.isValid()) {
-        QAction* press = menu.addAction(button.data(Qt::DisplayRole).toString());
+        QAction* press = menu.addAction(withMnemonic(button.data(Qt::DisplayRole).toString()));
         press->setShortcut(pressButtonShortcut());
         press->setEnabled(button.data(OutlineModel::CellEnabledRole).toBool());
         QObject::connect(press, &QAction::triggered, &menu, [at] { pressRowButton(at); });
@@ -134,7 +188,8 @@ void QtOutlineView::addRowEntries(QMenu& menu, const QModelIndex& row)
     const QModelIndex box = rowCellOfKind(row, static_cast<int>(OutlineModel::CellKind::CheckBox));
     if (box.isValid() && mModel != nullptr) {
         const TableColumn* column = mModel->column(box.column());
-        QAction* toggle = menu.addAction(QString::fromStdString(column != nullptr ? column->title() : ""));
+        QAction* toggle
+            = menu.addAction(withMnemonic(QString::fromStdString(column != nullptr ? column->title() : "")));
         toggle->setCheckable(true);
         toggle->setChecked(box.data(Qt::CheckStateRole).toInt() == Qt::Checked);
         toggle->setShortcut(toggleCheckBoxShortcut());
@@ -155,9 +210,23 @@ void QtOutlineView::showContextMenu(const QPoint& position)
     if (mClicked.isValid())
         addRowEntries(*menu, mClicked);
     menu->addActions(mTreeView->actions());
+    // Entries that cannot act now are drawn disabled while the menu is up; their keys work
+    // again once it is gone (each asks the owner itself).
+    std::vector<QPointer<QAction>> disabled;
+    for (QAction* action : mTreeView->actions()) {
+        if (!action->isSeparator() && action->isEnabled() && mValidator && !mValidator(*action)) {
+            action->setEnabled(false);
+            disabled.emplace_back(action);
+        }
+    }
     // The row stays the clicked one until the chosen entry has acted (it acts before the menu
     // is deleted); after that, a key or another menu names its own row.
-    QObject::connect(menu, &QObject::destroyed, mTreeView, [this] { mClicked = QPersistentModelIndex(); });
+    QObject::connect(menu, &QObject::destroyed, mTreeView, [this, disabled] {
+        mClicked = QPersistentModelIndex();
+        for (const QPointer<QAction>& action : disabled)
+            if (action != nullptr)
+                action->setEnabled(true);
+    });
     mMenu = menu;
     menu->popup(mTreeView->viewport()->mapToGlobal(position));
 }
@@ -435,6 +504,99 @@ void QtOutlineView::headerClicked(int logicalIndex)
             mDelegate->outlineViewDidClickTableColumn(*this, *column);
     }
     showSortIndicator();
+}
+
+int QtOutlineView::columnWidth(int index) const
+{
+    const int logical = logicalAt(index);
+    return logical < 0 ? 0 : mTreeView->header()->sectionSize(logical);
+}
+
+void QtOutlineView::setColumnWidth(int index, int width)
+{
+    const int logical = logicalAt(index);
+    if (logical < 0 || width <= 0 || logical == mStretchLogical
+        || mTreeView->header()->sectionResizeMode(logical) == QHeaderView::Fixed)
+        return;
+    mTreeView->header()->resizeSection(logical, width);
+}
+
+void QtOutlineView::setEmptyText(const std::string& text)
+{
+    if (mEmptyLabel == nullptr || mTreeView == nullptr)
+        return;
+    const QString shown = QString::fromStdString(text);
+    if (mEmptyLabel->text() == shown)
+        return;
+    mEmptyLabel->setText(shown);
+    mEmptyLabel->setAccessibleName(shown);
+    mTreeView->setAccessibleDescription(shown);
+    mEmptyLabel->setGeometry(mTreeView->viewport()->rect().adjusted(12, 12, -12, -12));
+    mEmptyLabel->setVisible(!shown.isEmpty() && mModel != nullptr && mModel->rowCount() == 0);
+}
+
+void QtOutlineView::setStretchColumn(int index, int shrinkIndex)
+{
+    mStretchLogical = logicalAt(index);
+    mShrinkLogical = logicalAt(shrinkIndex);
+    if (mShrinkLogical >= 0)
+        mShrinkWidth = mTreeView->header()->sectionSize(mShrinkLogical);
+    if (mStretchLogical >= 0)
+        mTreeView->header()->setSectionResizeMode(mStretchLogical, QHeaderView::Stretch);
+    keepStretchRoom();
+}
+
+void QtOutlineView::setSortableColumns(const std::vector<std::string>& identifiers)
+{
+    mUnsortable.clear();
+    if (mModel == nullptr)
+        return;
+    for (int logical = 0; logical < mModel->columnCountTotal(); ++logical) {
+        const TableColumn* column = mModel->column(logical);
+        if (column != nullptr
+            && std::find(identifiers.begin(), identifiers.end(), column->identifier()) == identifiers.end())
+            mUnsortable.insert(logical);
+    }
+    mTreeView->header()->viewport()->update();
+}
+
+int QtOutlineView::stretchRoom() const
+{
+    return mTreeView != nullptr ? kStretchRoomCharacters * mTreeView->fontMetrics().averageCharWidth() : 0;
+}
+
+// Every column but the stretch one at its own width; the stretch one takes the rest but keeps
+// its room, which the shrinking column gives first; past that the table scrolls sideways.
+void QtOutlineView::keepStretchRoom()
+{
+    if (mTreeView == nullptr || mModel == nullptr || mArranging)
+        return;
+    if (mEmptyLabel != nullptr)
+        mEmptyLabel->setGeometry(mTreeView->viewport()->rect().adjusted(12, 12, -12, -12));
+    if (mStretchLogical < 0)
+        return;
+    QHeaderView* header = mTreeView->header();
+    mArranging = true;
+    int others = 0;
+    for (int logical = 0; logical < mModel->columnCountTotal(); ++logical)
+        if (logical != mStretchLogical && !header->isSectionHidden(logical))
+            others += logical == mShrinkLogical ? mShrinkWidth : header->sectionSize(logical);
+    const int room = stretchRoom();
+    int spare = mTreeView->viewport()->width() - others;
+    if (mShrinkLogical >= 0) {
+        const int least
+            = std::min(mShrinkWidth, kShrinkRoomCharacters * mTreeView->fontMetrics().averageCharWidth());
+        const int given = std::clamp(room - spare, 0, mShrinkWidth - least);
+        header->resizeSection(mShrinkLogical, mShrinkWidth - given);
+        spare += given;
+    }
+    if (spare >= room) {
+        header->setSectionResizeMode(mStretchLogical, QHeaderView::Stretch);
+    } else {
+        header->setSectionResizeMode(mStretchLogical, QHeaderView::Interactive);
+        header->resizeSection(mStretchLogical, room);
+    }
+    mArranging = false;
 }
 
 }  // namespace toolkit

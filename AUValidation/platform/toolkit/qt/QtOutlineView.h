@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QTreeView>
 
+class QAction;
+class QLabel;
 class QMenu;
 
 #include <functional>
@@ -42,10 +44,31 @@ public:
 
     // Sent when the user double-clicks a row's text cell (not a check box or button).
     void setDoubleAction(std::function<void()> action) { mDoubleAction = std::move(action); }
+    // Asked, as the context menu opens, whether each of the layout's entries can act now.
+    void setActionValidator(std::function<bool(const QAction&)> validator)
+    {
+        mValidator = std::move(validator);
+    }
     void doubleClicked(const QModelIndex& index);
     void showContextMenu(const QPoint& position);
     void setSortIndicatorColumn(int index) override;
     void fitColumnToTexts(int index, const std::vector<std::string>& texts) override;
+    int columnWidth(int index) const override;
+    void setColumnWidth(int index, int width) override;
+    void setEmptyText(const std::string& text) override;
+
+    // The column (a position) that takes the spare width but keeps room for about
+    // kStretchRoomCharacters characters; shrinkIndex names the column that gives way first,
+    // down to kShrinkRoomCharacters. -1: none.
+    void setStretchColumn(int index, int shrinkIndex);
+    static constexpr int kStretchRoomCharacters = 22;
+    static constexpr int kShrinkRoomCharacters = 10;
+    // Only these columns' headers sort (by identifier); the others' are no buttons.
+    void setSortableColumns(const std::vector<std::string>& identifiers);
+    // The room the stretch column keeps, in pixels of the view's font.
+    int stretchRoom() const;
+    // Gives the columns their widths for the viewport's width now.
+    void keepStretchRoom();
 
     QWidget* widget() const override { return mTreeView; }
     OutlineModel* model() const { return mModel; }
@@ -77,6 +100,13 @@ private:
     std::function<void()> mDoubleAction;
     // What each push-button column was last fitted for (title, font, style); empty for none.
     std::vector<QString> mFittedButtons;
+    std::function<bool(const QAction&)> mValidator;
+    int mStretchLogical = -1;
+    int mShrinkLogical = -1;
+    int mShrinkWidth = 0;  // the width the shrinking column has when there is room
+    bool mArranging = false;  // the columns are being given their widths here
+    std::unordered_set<int> mUnsortable;  // logical columns whose header does not sort
+    QPointer<QLabel> mEmptyLabel;
 };
 
 }  // namespace toolkit

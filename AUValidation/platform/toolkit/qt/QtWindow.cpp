@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "QtWindow.h"
 
+#include <QEvent>
+#include <QGuiApplication>
 #include <QScreen>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -22,6 +25,86 @@ void fitIntoScreen(QWidget& window)
             std::clamp(outer.top(), available.top(), available.bottom() - outer.height() + 1));
 }
 
+namespace {
+
+// Refits on a change of the frame's size or of the window's place while shown.
+class ScreenKeeper : public QObject {
+public:
+    explicit ScreenKeeper(QWidget& window) : QObject(&window), mWindow(window)
+    {
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &mWindow && mWindow.isVisible() && !mFitting
+            && (event->type() == QEvent::Show || event->type() == QEvent::Move
+                || event->type() == QEvent::Resize)) {
+            const QSize frame = mWindow.frameGeometry().size() - mWindow.geometry().size();
+            if (event->type() == QEvent::Show || frame != mFrame) {
+                mFrame = frame;
+                mFitting = true;
+                fitIntoScreen(mWindow);
+                mFitting = false;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget& mWindow;
+    QSize mFrame;
+    bool mFitting = false;
+};
+
+}  // namespace
+
+void keepInScreen(QWidget& window)
+{
+    if (window.findChild<ScreenKeeper*>(QString(), Qt::FindDirectChildrenOnly) == nullptr)
+        new ScreenKeeper(window);
+}
+
+std::string QtWindow::frameDescriptor() const
+{
+    if (mWidget == nullptr)
+        return {};
+    const QRect frame = mWidget->normalGeometry().isValid() ? mWidget->normalGeometry() : mWidget->geometry();
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(frame.x())
+        .arg(frame.y())
+        .arg(frame.width())
+        .arg(frame.height())
+        .toStdString();
+}
+
+void QtWindow::setFrameFromDescriptor(const std::string& descriptor)
+{
+    if (mWidget == nullptr)
+        return;
+    const QStringList parts = QString::fromStdString(descriptor).split(u' ', Qt::SkipEmptyParts);
+    if (parts.size() != 4)
+        return;
+    int numbers[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        numbers[i] = parts[i].toInt(&ok);
+        if (!ok)
+            return;
+    }
+    const QRect frame(numbers[0], numbers[1], numbers[2], numbers[3]);
+    if (frame.width() <= 0 || frame.height() <= 0)
+        return;
+    // Only a place on a screen that is there now; the size still fits the screen it lands on.
+    const QScreen* screen = QGuiApplication::screenAt(frame.center());
+    const QSize size = frame.size().expandedTo(mWidget->minimumSize());
+    if (screen != nullptr)
+        mWidget->setGeometry(QRect(frame.topLeft(), size));  // the place of the client area
+    else
+        mWidget->resize(size);
+    fitIntoScreen(*mWidget);
+}
+
 void QtWindow::makeKeyAndOrderFront(Object*)
 {
     if (mWidget == nullptr)
@@ -31,6 +114,8 @@ void QtWindow::makeKeyAndOrderFront(Object*)
     if (!mTransientParent.isNull() && !mWidget->isVisible()) {
         const QRect over = mTransientParent->frameGeometry();
         mWidget->move(over.center() - QPoint(mWidget->width() / 2, mWidget->height() / 2));
+        // Centred over a window near the screen's edge, it may stand out of the screen.
+        fitIntoScreen(*mWidget);
     }
     mWidget->show();
     mWidget->raise();

@@ -63,6 +63,8 @@ std::int32_t CAUValidation::Execute(const char* inCommandString, char* outResult
     OutputClipper clipper(outResultString, inResultSize);
     unsigned char chunk[65536];
     Clock::time_point lastOutput = Clock::now();
+    if (ioRun != nullptr)
+        ioRun->noteOutput();
     // Once a run is stopped, what is left in the pipe is still read; a process outside the
     // tool's group that holds the pipe open is not waited for once the shell has ended.
     bool ending = false;
@@ -90,6 +92,8 @@ std::int32_t CAUValidation::Execute(const char* inCommandString, char* outResult
         if (count > 0) {
             clipper.append(chunk, static_cast<std::size_t>(count));
             lastOutput = Clock::now();
+            if (ioRun != nullptr)
+                ioRun->noteOutput();
         } else if (count == 0 || errno != EINTR) {
             break;
         }

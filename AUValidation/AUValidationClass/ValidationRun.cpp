@@ -16,3 +16,16 @@ void ValidationRun::append(const char* inMessage)
     mLogLength += length;
     mLog[mLogLength] = '\0';
 }
+
+void ValidationRun::noteOutput()
+{
+    mLastOutput = std::chrono::steady_clock::now().time_since_epoch().count();
+}
+
+std::chrono::steady_clock::duration ValidationRun::silence() const
+{
+    const std::chrono::steady_clock::rep last = mLastOutput;
+    if (last == 0)
+        return std::chrono::steady_clock::duration::zero();
+    return std::chrono::steady_clock::now().time_since_epoch() - std::chrono::steady_clock::duration(last);
+}

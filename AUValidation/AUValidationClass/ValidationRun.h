@@ -31,6 +31,9 @@ public:
 
     // Whether the tool was ended because it wrote nothing for the limit's length.
     bool timedOut() const { return mTimedOut; }
+    // How long the tool has written nothing: since its last output, or since it started; zero
+    // before it starts.
+    std::chrono::steady_clock::duration silence() const;
     // What the run logged, in order, as the runner's log callback would have received it.
     const char* log() const { return mLog.get(); }
 
@@ -38,10 +41,13 @@ private:
     friend class CAUValidation;
 
     void append(const char* inMessage);
+    void noteOutput();  // also at the tool's start
 
     ShellStop mStop;
     std::atomic<long long> mSilenceLimit;
     std::atomic<bool> mTimedOut{false};
+    // steady_clock's count at the last output; 0 until the tool starts.
+    std::atomic<std::chrono::steady_clock::rep> mLastOutput{0};
     std::unique_ptr<char[]> mLog;
     std::size_t mLogLength = 0;
     std::unique_ptr<char[]> mMessage;  // the run's own message buffer, as Log's shared one

@@ -151,7 +151,7 @@ TEST_F(OneValidationAtATimeTest, NothingElseActsWhileAValidationRuns)
         QTest::qWait(150);  // anything held back has its chance to act now
 
         EXPECT_EQ(linesOf(runsFile), std::vector<std::string>{"aufx hang acme"}) << "a second validation ran";
-        EXPECT_EQ(stored("hang", entry::kCompatible), -2) << "the stopped run's own result";
+        EXPECT_EQ(stored("hang", entry::kCompatible), 2) << "a stopped run stores nothing";
         EXPECT_EQ((std::pair{stored("pass", entry::kCompatible), ticked("pass")}), passBefore);
         EXPECT_EQ((std::pair{stored("fail", entry::kCompatible), ticked("fail")}), failBefore);
         EXPECT_EQ(tableNames(), (std::vector<std::string>{"fail", "hang", "pass"})) << "the table was sorted";

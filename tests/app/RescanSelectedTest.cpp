@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -121,16 +122,18 @@ TEST_F(RescanSelectedTest, TheContextMenuOffersItAndStopSkipsTheRest)
 
     std::vector<pid_t> pids;
     std::string labelDuringRun;
+    std::string listDuringRun;
     std::string progressDuringRun;
     int looks = 0;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         pids = pidsIn(pidFile);
-        labelDuringRun = outlet<toolkit::TextField>("waitLabel").stringValue();
-        // The window names the running component within a moment of its start.
-        if (pids.empty() || (labelDuringRun != "Validating hang\u2026" && ++looks < 100))
+        listDuringRun = outlet<toolkit::TextField>("waitElapsed").stringValue();
+        // The window lists the running component within a moment of its start.
+        if (pids.empty() || (listDuringRun.rfind("hang \u2013 running 0:0", 0) != 0 && ++looks < 100))
             return;
         poll.stop();
+        labelDuringRun = outlet<toolkit::TextField>("waitLabel").stringValue();
         progressDuringRun = outlet<toolkit::TextField>("waitProgress").stringValue();
         QTest::mouseClick(widget("stopButton"), Qt::LeftButton);
     });
@@ -139,10 +142,12 @@ TEST_F(RescanSelectedTest, TheContextMenuOffersItAndStopSkipsTheRest)
 
     ASSERT_EQ(pids.size(), 2u);
     EXPECT_TRUE(allEndWithin(pids, 1s));
-    EXPECT_EQ(labelDuringRun, "Validating hang\u2026");
-    EXPECT_EQ(progressDuringRun, "2 of 3");
+    EXPECT_EQ(labelDuringRun, "Validating 3 components\u2026");
+    EXPECT_NE(listDuringRun.find(", silent 0:0"), std::string::npos) << listDuringRun;
+    EXPECT_EQ(progressDuringRun, "1 running \u00b7 1 of 3 done");
     EXPECT_EQ(stored("fail", entry::kCompatible), -1);
-    EXPECT_EQ(stored("hang", entry::kCompatible), -2);
+    EXPECT_EQ(stored("hang", entry::kCompatible), 2) << "a stop stores nothing";
+    EXPECT_EQ(std::get<std::string>(cell("comp", itemNamed("hang"))), "Stopped");
     EXPECT_EQ(stored("pass", entry::kVers), 7) << "skipped after the stop";
     const std::string log = logShown();
     EXPECT_NE(log.find("The validation was stopped."), std::string::npos) << log;
@@ -183,14 +188,17 @@ TEST_F(RescanSelectedTest, ABatchSideBySideStoresAndReportsWhatOneAtATimeDoes)
     EXPECT_TRUE(allEndWithin(pidsIn(home.path() + "/pids"), 1s));
 }
 
-// Skip ends the run the wait window names and the others go on; Stop then ends the rest.
+// Skip ends the run whose tool has been silent longest (a hung one), not the first of the
+// selection, which keeps writing; Stop then ends the rest. Neither stores a result. Each step
+// waits for the state it needs (the passing run done, the hung one silent for a second), so
+// that a slow machine only makes it slower.
 TEST_F(RescanSelectedTest, SkipEndsOneRunOfABatchAndStopEndsTheOthers)
 {
     home.writePreferences({{"ParallelValidations", 4}, {"ValidationTimeout", 0}});
-    home.installComponentWithResource("holdA", "aufx", "hold", "acme", 0x00010203);
-    home.installComponentWithResource("holdB", "aufx", "hold", "beta", 0x00010203);
-    home.writeCache(*makeCache({makeEntry({"holdA", "Acme", compDesc("aufx", "hold", "acme"), 2}),
-        makeEntry({"holdB", "Beta", compDesc("aufx", "hold", "beta"), 2}),
+    home.installComponentWithResource("busy", "aufx", "talk", "acme", 0x00010203);
+    home.installComponentWithResource("hung", "aufx", "hold", "beta", 0x00010203);
+    home.writeCache(*makeCache({makeEntry({"busy", "Acme", compDesc("aufx", "talk", "acme"), 2}),
+        makeEntry({"hung", "Beta", compDesc("aufx", "hold", "beta"), 2}),
         makeEntry({"pass", "Acme", compDesc("aufx", "pass", "acme"), 0})}));
     home.writeMatchingChecksum();
     startController();
@@ -200,21 +208,31 @@ TEST_F(RescanSelectedTest, SkipEndsOneRunOfABatchAndStopEndsTheOthers)
 
     std::string labelAtSkip;
     std::string progressAtSkip;
-    bool otherRanOn = false;
+    std::string listAtSkip;
+    bool busyRanOn = false;
     bool skipShown = false;
     int barMaximum = 0;
     QTimer poll;
     int step = 0;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (step == 0 && pidsIn(pids + "-acme").size() == 2 && pidsIn(pids + "-beta").size() == 2) {
+        const std::string progress = outlet<toolkit::TextField>("waitProgress").stringValue();
+        const std::string list = outlet<toolkit::TextField>("waitElapsed").stringValue();
+        const std::size_t hung = list.find("hung \u2013 running");
+        const std::string hungLine
+            = hung == std::string::npos ? "" : list.substr(hung, list.find('\n', hung) - hung);
+        // The busy tool writes every 50 ms; the hung one has been silent for a second.
+        if (step == 0 && pidsIn(pids + "-acme").size() == 1 && pidsIn(pids + "-beta").size() == 2
+            && progress == "2 running \u00b7 1 of 3 done" && !hungLine.empty()
+            && hungLine.find("silent 0:00") == std::string::npos) {
             labelAtSkip = outlet<toolkit::TextField>("waitLabel").stringValue();
-            progressAtSkip = outlet<toolkit::TextField>("waitProgress").stringValue();
+            progressAtSkip = progress;
+            listAtSkip = list;
             skipShown = widget("skipButton")->isVisible();
             barMaximum = qobject_cast<QProgressBar*>(widget("progressBar"))->maximum();
             QTest::mouseClick(widget("skipButton"), Qt::LeftButton);
             step = 1;
-        } else if (step == 1 && allEndWithin(pidsIn(pids + "-acme"), 0ms)) {
-            otherRanOn = isRunning(pidsIn(pids + "-beta").at(1));
+        } else if (step == 1 && allEndWithin(pidsIn(pids + "-beta"), 0ms)) {
+            busyRanOn = isRunning(pidsIn(pids + "-acme").at(0));
             QTest::mouseClick(widget("stopButton"), Qt::LeftButton);
             step = 2;
         }
@@ -225,21 +243,110 @@ TEST_F(RescanSelectedTest, SkipEndsOneRunOfABatchAndStopEndsTheOthers)
 
     EXPECT_TRUE(skipShown);
     EXPECT_EQ(barMaximum, 3) << "a batch's bar shows how far it has come";
-    EXPECT_EQ(labelAtSkip, "Validating holdA\u2026");
-    EXPECT_EQ(progressAtSkip.substr(1), " of 3");
-    EXPECT_TRUE(otherRanOn) << "Skip ended more than one run";
-    EXPECT_TRUE(allEndWithin(pidsIn(pids + "-beta"), 1s));
-    EXPECT_EQ(stored("holdA", entry::kCompatible), -2);
-    EXPECT_EQ(stored("holdB", entry::kCompatible), -2);
+    EXPECT_EQ(labelAtSkip, "Validating 3 components\u2026");
+    EXPECT_EQ(progressAtSkip, "2 running \u00b7 1 of 3 done");
+    // One line each, in the order of the batch, the one Skip ends marked.
+    EXPECT_EQ(listAtSkip.rfind("busy \u2013 running 0:0", 0), 0u) << listAtSkip;
+    EXPECT_NE(listAtSkip.find("\n\u25b8 hung \u2013 running 0:0"), std::string::npos) << listAtSkip;
+    EXPECT_TRUE(busyRanOn) << "Skip ended the busy run, or more than one";
+    EXPECT_TRUE(allEndWithin(pidsIn(pids + "-acme"), 1s));
+    EXPECT_EQ(stored("busy", entry::kCompatible), 2);
+    EXPECT_EQ(stored("hung", entry::kCompatible), 2);
     EXPECT_EQ(stored("pass", entry::kCompatible), 2);
-    EXPECT_EQ(std::get<std::string>(cell("comp", itemNamed("holdA"))), "Stopped");
+    EXPECT_EQ(std::get<std::string>(cell("comp", itemNamed("busy"))), "Stopped");
+    EXPECT_EQ(std::get<std::string>(cell("comp", itemNamed("hung"))), "Stopped");
     // In the order of the selection, whichever ended first.
-    ASSERT_EQ(tableNames(), (std::vector<std::string>{"holdA", "pass", "holdB"}));
+    ASSERT_EQ(tableNames(), (std::vector<std::string>{"busy", "pass", "hung"}));
     const std::string log = logShown();
-    EXPECT_LT(log.find("==== holdA ===="), log.find("==== pass ===="));
-    EXPECT_LT(log.find("==== pass ===="), log.find("==== holdB ===="));
+    EXPECT_LT(log.find("==== busy ===="), log.find("==== pass ===="));
+    EXPECT_LT(log.find("==== pass ===="), log.find("==== hung ===="));
+    EXPECT_EQ(log.find("CRASHED"), std::string::npos) << log;
     EXPECT_EQ(outlet<toolkit::TextField>("statusLine").stringValue(),
         "3 components \u00b7 3 on \u00b7 0 failed \u00b7 0 crashed \u00b7 0 not installed \u00b7 2 stopped");
+    // A stop is no failure: Deselect Failed leaves both ticked, and the list says "Stopped".
+    controller().deselectFailedAUs(nullptr);
+    EXPECT_TRUE(std::get<bool>(cell("checkbox", itemNamed("hung"))));
+    const std::string exported = home.path() + "/list.csv";
+    ASSERT_EQ(controller().exportListTo(exported), std::nullopt);
+    std::ifstream file(exported);
+    const std::string csv(std::istreambuf_iterator<char>(file), {});
+    EXPECT_EQ(csv.find("eTesmoCrashed"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("Stopped"), std::string::npos) << csv;
+}
+
+// The wait window keeps one width and stays centred over the main window however many run
+// and however long their names, and it never opens with the keyboard on Stop or Skip.
+TEST_F(RescanSelectedTest, TheWaitWindowKeepsItsPlaceAndNeverFocusesStop)
+{
+    home.writePreferences({{"ParallelValidations", 8}, {"ValidationTimeout", 0}});
+    std::vector<plist::DictionaryRef> entries;
+    std::vector<int> rows;
+    for (int i = 0; i < 7; ++i) {
+        const std::string maker = "mk0" + std::to_string(i);
+        const std::string name
+            = "A component whose name is long enough to widen any window " + std::to_string(i);
+        home.installComponentWithResource("long" + std::to_string(i), "aufx", "hold", maker, 0x00010203);
+        entries.push_back(makeEntry({name, "Acme", compDesc("aufx", "hold", maker), 2}));
+        rows.push_back(i);
+    }
+    home.writeCache(*makeCache(entries));
+    home.writeMatchingChecksum();
+    startController();
+    const std::string pids = home.path() + "/pids";
+    ::setenv("FAKE_TESMO_PIDS", pids.c_str(), 1);
+    QWidget* wait = widget("waitWindow");
+    QWidget* main = widget("window");
+
+    struct Seen {
+        int width = 0;
+        QPoint offCentre;
+        QWidget* focus = nullptr;
+        std::size_t lines = 0;
+    };
+    const auto runAndStop = [&](bool several) {
+        Seen seen;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            std::size_t started = 0;
+            for (int i = 0; i < 7; ++i)
+                started += pidsIn(pids + "-mk0" + std::to_string(i)).size() == 2 ? 1 : 0;
+            if (started < (several ? 7u : 1u))
+                return;
+            poll.stop();
+            QTest::qWait(300);  // the list refreshes
+            seen.width = wait->width();
+            seen.offCentre = wait->frameGeometry().center() - main->frameGeometry().center();
+            seen.focus = wait->focusWidget();
+            const std::string list = outlet<toolkit::TextField>("waitElapsed").stringValue();
+            seen.lines = static_cast<std::size_t>(std::count(list.begin(), list.end(), '\n')) + 1;
+            // Pressed with the keyboard on it, as a user tabbing there would.
+            widget("stopButton")->setFocus();
+            QTest::mouseClick(widget("stopButton"), Qt::LeftButton);
+        });
+        poll.start(10);
+        if (several) {
+            selectRows(rows);
+            controller().rescanSelected(nullptr);
+        } else {
+            edit("rescan", row(0), true);
+        }
+        for (int i = 0; i < 7; ++i)
+            ::unlink((pids + "-mk0" + std::to_string(i)).c_str());
+        return seen;
+    };
+    const Seen single = runAndStop(false);
+    const Seen batch = runAndStop(true);
+    const Seen again = runAndStop(false);
+    EXPECT_EQ(batch.lines, 7u);
+    EXPECT_EQ(single.lines, 1u);
+    EXPECT_EQ(batch.width, single.width) << "seven long names widened the window";
+    EXPECT_EQ(again.width, single.width);
+    for (const Seen& s : {single, batch, again}) {
+        EXPECT_LE(std::abs(s.offCentre.x()), 2);
+        EXPECT_LE(std::abs(s.offCentre.y()), 2);
+        EXPECT_NE(s.focus, widget("stopButton"));
+        EXPECT_NE(s.focus, widget("skipButton"));
+    }
 }
 
 // A component that is not installed is left as it is, as its disabled Rescan button leaves it,

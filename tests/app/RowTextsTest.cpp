@@ -146,7 +146,7 @@ TEST(RowFilterTest, ShowsExactlyTheRowsWhoseShownTextsHoldTheTypedText)
         {{"Reverb", "Acme", std::nullopt, 2, std::nullopt, 0x00010203}, true, RunEnding::None},
         {{"reverb", "Beta", std::nullopt, -2}, true, RunEnding::Stopped},
         {{"Delay", "Gamma", std::nullopt, -2}, true, RunEnding::TimedOut},
-        {{"Echo", "Gamma", std::nullopt, 2}, true, RunEnding::Stopped},  // passed since
+        {{"Echo", "Gamma", std::nullopt, 2}, true, RunEnding::TimedOut},  // passed since
         {{"Chorus", "Delta", std::nullopt, 7, std::nullopt, 0x07010203}, true, RunEnding::None},
         {{"Chorus", "Delta", std::nullopt, 7}, false, RunEnding::None},
         {{"Flanger", "\u00c4rger", std::nullopt, -1, std::nullopt, -1}, true, RunEnding::None},

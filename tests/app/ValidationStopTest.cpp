@@ -72,14 +72,20 @@ TEST_F(ValidationStopTest, StopEscapeAndClosingTheWaitWindowEndAHangingTool)
 
         ASSERT_EQ(pids.size(), 2u);
         EXPECT_LT(returnedAfter, 1s);
-        EXPECT_EQ(*entryAt(0).find(entry::kCompatible)->asInteger(), -2);
-        EXPECT_EQ(*entryAt(0).find(entry::kVers)->asInteger(), 0x00020304) << "the rest of the run goes on";
+        // A stop says nothing about the component: its result, version and tick stay.
+        EXPECT_EQ(*entryAt(0).find(entry::kCompatible)->asInteger(), 2);
+        EXPECT_EQ(entryAt(0).find(entry::kVers), nullptr);
+        EXPECT_FALSE(settingsChanged);
         EXPECT_FALSE(wait->isVisible());
         const std::string log = outlet<toolkit::TextView>("textField").string();
-        EXPECT_NE(log.find("The validation was stopped."), std::string::npos) << log;
+        EXPECT_NE(log.find("\n\nThe validation was stopped.\nYou stopped it, so the component's result is "
+                           "unchanged.\n"),
+            std::string::npos)
+            << log;
+        EXPECT_EQ(log.find("CRASHED"), std::string::npos) << log;
         EXPECT_TRUE(allEndWithin(pids, 1s)) << "a tool process is left";
     }
-    // Until the utility quits, a stopped run reads as stopped, not as a crash; the cache keeps -2.
+    // Until the utility quits, a stopped run reads as stopped, and counts apart.
     EXPECT_EQ(outlet<toolkit::TextField>("statusLine").stringValue(),
         "1 component \u00b7 1 on \u00b7 0 failed \u00b7 0 crashed \u00b7 0 not installed \u00b7 1 stopped");
     EXPECT_EQ(std::get<std::string>(cell("comp", row(0))), "Stopped");
@@ -112,10 +118,14 @@ TEST_F(ValidationStopTest, ASilentToolIsEndedAfterThePreferencesTimeOut)
     EXPECT_GE(took, 1s);
     EXPECT_LT(took, 5s);
     EXPECT_TRUE(allEndWithin(pidsIn(pidFile), 1s)) << "a tool process is left";
-    EXPECT_EQ(*entryAt(0).find(entry::kCompatible)->asInteger(), -2);
+    EXPECT_EQ(*entryAt(0).find(entry::kCompatible)->asInteger(), -2) << "it would hang the host too";
     const std::string log = outlet<toolkit::TextView>("textField").string();
-    EXPECT_NE(log.find("\n\nThe validation was stopped after 1 seconds without output.\n"), std::string::npos)
+    EXPECT_NE(
+        log.find("\n\nThe validation was stopped after 1 seconds without output.\n\nAU VALIDATION TIMED "
+                 "OUT.\n"),
+        std::string::npos)
         << log;
+    EXPECT_EQ(log.find("CRASHED"), std::string::npos) << log;
     EXPECT_EQ(std::get<std::string>(cell("comp", row(0))), "Timed out");
     EXPECT_EQ(outlet<toolkit::TextField>("statusLine").stringValue(),
         "1 component \u00b7 1 on \u00b7 0 failed \u00b7 0 crashed \u00b7 0 not installed \u00b7 1 timed out");
@@ -125,6 +135,127 @@ TEST_F(ValidationStopTest, ASilentToolIsEndedAfterThePreferencesTimeOut)
     ::setenv("FAKE_TESMO_RESULT", "pass", 1);
     edit("rescan", row(0), true);
     EXPECT_EQ(std::get<std::string>(cell("comp", row(0))), "eTesmoSuccessFull");
+}
+
+// A Stop that comes as the wait window opens, before the tool may even have started, stores
+// nothing either.
+TEST_F(ValidationStopTest, AStopAsTheWaitWindowOpensStoresNothing)
+{
+    ::setenv("FAKE_TESMO_RESULT", "hang", 1);
+    ::setenv("FAKE_TESMO_PIDS", (home.path() + "/pids").c_str(), 1);
+    QTimer atOnce;
+    atOnce.setSingleShot(true);
+    QObject::connect(
+        &atOnce, &QTimer::timeout, [this] { QTest::mouseClick(widget("stopButton"), Qt::LeftButton); });
+    atOnce.start(0);
+    edit("rescan", row(0), true);
+    EXPECT_EQ(*entryAt(0).find(entry::kCompatible)->asInteger(), 2);
+    EXPECT_EQ(entryAt(0).find(entry::kVers), nullptr);
+    EXPECT_FALSE(settingsChanged);
+    EXPECT_EQ(std::get<std::string>(cell("comp", row(0))), "Stopped");
+    EXPECT_EQ(outlet<toolkit::TextView>("textField").string().find("CRASHED"), std::string::npos);
+}
+
+// What a stopped or timed-out run leaves (its row's state, its report, its count) goes with its
+// entry: a wipe (Rescan All) or a Reload of the list Kalto rewrote frees the entries, and nothing
+// of theirs is read after. The sanitizer build sees a read of a freed entry; this one a wrong
+// count or row.
+TEST_F(ValidationStopTest, AnEndedRunGoesWithItsEntryWhenTheListIsWipedOrReloaded)
+{
+    const char* const kRescanAll = "Rescan All";
+    const char* const kReload = "Reload";
+    struct Case {
+        const char* ending;
+        const char* then;
+    };
+    for (const Case& c : {Case{"Stopped", kRescanAll}, Case{"Timed out", kReload}, Case{"Stopped", kReload},
+             Case{"Timed out", kRescanAll}}) {
+        SCOPED_TRACE(std::string(c.ending) + " then " + c.then);
+        home.writeCache(*makeCache({makeEntry({"Chorus", "Acme", compDesc("aufx", "chor", "acme"), 2})}));
+        home.writeMatchingChecksum();
+        const bool timeOut = std::string(c.ending) == "Timed out";
+        home.writePreferences({{"ValidationTimeout", timeOut ? 1 : 0}});
+        startController();
+        const std::string pidFile = home.path() + "/pids-" + c.ending + c.then;
+        ::setenv("FAKE_TESMO_RESULT", "hang", 1);
+        ::setenv("FAKE_TESMO_PIDS", pidFile.c_str(), 1);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (pidsIn(pidFile).empty())
+                return;
+            poll.stop();
+            QTest::mouseClick(widget("stopButton"), Qt::LeftButton);
+        });
+        if (!timeOut)
+            poll.start(10);
+        edit("rescan", row(0), true);
+        ASSERT_EQ(std::get<std::string>(cell("comp", row(0))), c.ending);
+        // Deselect Failed goes by what is stored: a time-out stored the crash's code, a stop
+        // nothing.
+        controller().deselectFailedAUs(nullptr);
+        EXPECT_EQ(std::get<bool>(cell("checkbox", row(0))), !timeOut);
+
+        if (c.then == kRescanAll) {
+            controller().rescanAll(nullptr);
+            EXPECT_EQ(rowCount(), 0);
+            EXPECT_EQ(outlet<toolkit::TextField>("statusLine").stringValue(),
+                "0 components \u00b7 0 on \u00b7 0 failed \u00b7 0 crashed \u00b7 0 not installed");
+            continue;
+        }
+        // Kalto rewrote the list meanwhile, with a result of its own for the same component.
+        auto newer = makeCache({makeEntry({"Chorus", "Acme", compDesc("aufx", "chor", "acme"), -1})});
+        newer->set("LastScan", plist::Value::string("later"));
+        home.writeCache(*newer);
+        home.writeMatchingChecksum();
+        controller().ok(nullptr);
+        QMessageBox* sheet = openSheet();
+        ASSERT_NE(sheet, nullptr);
+        pressSheetButton(sheet, QString::fromStdString(toolkit::localizedString("Reload")));
+        EXPECT_EQ(std::get<std::string>(cell("comp", row(0))), "eTesmoFailed");
+        // The untick of Deselect Failed is applied to Kalto's list again.
+        EXPECT_EQ(outlet<toolkit::TextField>("statusLine").stringValue(),
+            std::string("1 component \u00b7 ") + (timeOut ? "0" : "1")
+                + " on \u00b7 1 failed \u00b7 0 crashed \u00b7 0 not installed");
+        EXPECT_EQ(controller()
+                      .outlineViewToolTipForTableColumnByItem(view(), column("comp"), row(0))
+                      .find("This result comes from Kalto's scan."),
+            0u);
+    }
+}
+
+// A time-out typed into the wait window counts from the moment the typing pauses, for the run
+// under way: no Return needed.
+TEST_F(ValidationStopTest, ATimeOutTypedDuringARunTakesEffectAsTyped)
+{
+    home.writePreferences({{"ValidationTimeout", 0}});
+    startController();
+    const std::string pidFile = home.path() + "/pids";
+    ::setenv("FAKE_TESMO_RESULT", "hang", 1);
+    ::setenv("FAKE_TESMO_PIDS", pidFile.c_str(), 1);
+    auto* field = qobject_cast<QSpinBox*>(widget("timeoutField"));
+    ASSERT_NE(field, nullptr);
+    bool typed = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (pidsIn(pidFile).empty() || typed)
+            return;
+        typed = true;
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, "1");
+    });
+    poll.start(10);
+    // Without the typed limit the tool would hang until this stops it.
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    QObject::connect(
+        &fallback, &QTimer::timeout, [this] { QTest::mouseClick(widget("stopButton"), Qt::LeftButton); });
+    fallback.start(8000);
+    edit("rescan", row(0), true);
+    poll.stop();
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(std::get<std::string>(cell("comp", row(0))), "Timed out");
+    EXPECT_EQ(loadPreferences().validationTimeout, 1);
 }
 
 // Preferences that are absent, damaged or of the wrong type give the defaults (30 s) and stay as

@@ -26,7 +26,8 @@ EXAMPLES = {  # name: result code, label, a line of its report
 @case(params={"button": "button", "escape": "key", "close": "close"}, slow_tesmo="60")
 def stop_validation(c, how):
     """A tool that hangs is stopped within moments; its process group goes with it, and the
-    result is the one of a tool ended by a signal."""
+    component's stored result stays as it was: a stop says nothing about the component."""
+    stored = c.product.entries()["Example Gain"].get("Compatible")
     table = c.table()
     table.click_rescan("Example Gain")
     wait = c.ui.wait_for_window(WAIT_TITLE)
@@ -41,10 +42,11 @@ def stop_validation(c, how):
     assert time.monotonic() - stopped < 3, "the utility took over 3 s to come back after Stop"
     assert "The validation was stopped." in log, log
     c.ui.close_log()
-    # Until the utility quits, a stopped run reads as stopped; the cache keeps -2.
+    assert "AU VALIDATION CRASHED." not in log, log
+    # Until the utility quits, a stopped run reads as stopped; the cache keeps its result.
     assert table.text(table.row_of("Example Gain"), "comp") == "Stopped"
     c.leave(c.ui.press, "OK")
-    assert c.product.entries()["Example Gain"]["Compatible"] == -2
+    assert c.product.entries()["Example Gain"].get("Compatible") == stored
 
 
 @case(slow_tesmo="60", launches=0)
@@ -210,7 +212,7 @@ def batch_with_a_hung_component(c):
     seen = {}
 
     def progress_shown():
-        for pattern in (r"\d+ of 3$", r"Validating .+\u2026$"):
+        for pattern in (r"\d+ running \u00b7 \d+ of 3 done$", r"Validating .+\u2026$"):
             found = pyatspi.findDescendant(
                 wait, lambda a, p=pattern: a.getRoleName() == "label" and re.match(p, a.name or ""))
             if found is None:

@@ -148,5 +148,5 @@ def actions_during_validation(c):
     c.leave(c.ui.press, "OK")
     entries = c.product.entries()
     assert entries[CHANGED] == entries_before[CHANGED]
-    assert entries["Example Gain"]["Compatible"] == -2
+    assert entries["Example Gain"].get("Compatible") == entries_before["Example Gain"].get("Compatible")
     assert c.product.validations() == 1

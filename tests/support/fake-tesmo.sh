@@ -15,5 +15,8 @@ case "$mode" in
   flood) head -c 150000 /dev/zero | tr '\0' 'x'; exit 0 ;;
   hang) sleep 20 & echo "$$ $!" > "$FAKE_TESMO_PIDS.part"; mv "$FAKE_TESMO_PIDS.part" "$FAKE_TESMO_PIDS"; wait; exit 0 ;;
   hold) p="$FAKE_TESMO_PIDS-$4"; sleep 20 & echo "$$ $!" > "$p.part"; mv "$p.part" "$p"; wait; exit 0 ;;
+  # Keeps writing for 20 s: busy, not hung.
+  talk) p="$FAKE_TESMO_PIDS-$4"; echo "$$" > "$p.part"; mv "$p.part" "$p"
+        i=0; while [ $i -lt 400 ]; do echo "working $i"; sleep 0.05; i=$((i + 1)); done; exit 0 ;;
 esac
 exit 1

@@ -152,14 +152,6 @@
         <translation>%1 wird validiert …</translation>
     </message>
     <message>
-        <source>%1 of %2</source>
-        <translation>%1 von %2</translation>
-    </message>
-    <message>
-        <source>Running for %1</source>
-        <translation>Läuft seit %1</translation>
-    </message>
-    <message>
         <source>The validation was stopped after %1 seconds without output.</source>
         <translation>Die Validierung wurde nach %1 Sekunden ohne Ausgabe gestoppt.</translation>
     </message>
@@ -475,6 +467,22 @@
         <source>Unsaved Changes</source>
         <translation>Ungesicherte Änderungen</translation>
     </message>
+    <message>
+        <source>You stopped it, so the component&apos;s result is unchanged.</source>
+        <translation>Sie haben sie abgebrochen; das Ergebnis der Komponente bleibt unverändert.</translation>
+    </message>
+    <message>
+        <source>Validating %1 components…</source>
+        <translation>%1 Komponenten werden validiert …</translation>
+    </message>
+    <message>
+        <source>%1 running · %2 of %3 done</source>
+        <translation>%1 laufen · %2 von %3 fertig</translation>
+    </message>
+    <message>
+        <source>%1 – running %2, silent %3</source>
+        <translation>%1 – läuft %2, still seit %3</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -652,6 +660,10 @@
     <message>
         <source>Validation progress</source>
         <translation>Fortschritt der Prüfung</translation>
+    </message>
+    <message>
+        <source>Running validations</source>
+        <translation>Laufende Validierungen</translation>
     </message>
 </context>
 <context>

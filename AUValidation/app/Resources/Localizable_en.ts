@@ -152,14 +152,6 @@
         <translation>Validating %1…</translation>
     </message>
     <message>
-        <source>%1 of %2</source>
-        <translation>%1 of %2</translation>
-    </message>
-    <message>
-        <source>Running for %1</source>
-        <translation>Running for %1</translation>
-    </message>
-    <message>
         <source>The validation was stopped after %1 seconds without output.</source>
         <translation>The validation was stopped after %1 seconds without output.</translation>
     </message>
@@ -475,6 +467,22 @@
         <source>Unsaved Changes</source>
         <translation>Unsaved Changes</translation>
     </message>
+    <message>
+        <source>You stopped it, so the component&apos;s result is unchanged.</source>
+        <translation>You stopped it, so the component&apos;s result is unchanged.</translation>
+    </message>
+    <message>
+        <source>Validating %1 components…</source>
+        <translation>Validating %1 components…</translation>
+    </message>
+    <message>
+        <source>%1 running · %2 of %3 done</source>
+        <translation>%1 running · %2 of %3 done</translation>
+    </message>
+    <message>
+        <source>%1 – running %2, silent %3</source>
+        <translation>%1 – running %2, silent %3</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -652,6 +660,10 @@
     <message>
         <source>Validation progress</source>
         <translation>Validation progress</translation>
+    </message>
+    <message>
+        <source>Running validations</source>
+        <translation>Running validations</translation>
     </message>
 </context>
 <context>

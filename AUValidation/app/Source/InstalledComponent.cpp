@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "CacheEntry.h"
+#include "ComponentVersion.h"
 #include "Components.h"
 
 std::optional<InstalledComponent> installedComponentOf(const plist::Dictionary& auEntry)
@@ -13,15 +14,20 @@ std::optional<InstalledComponent> installedComponentOf(const plist::Dictionary& 
     const std::optional<registry::ComponentOrigin> origin = registry::originOf(component);
     if (!origin)
         return std::nullopt;
-    return installedComponentFrom(*origin);
+    return installedComponentFrom(component, *origin);
 }
 
-InstalledComponent installedComponentFrom(const registry::ComponentOrigin& origin)
+InstalledComponent installedComponentFrom(Component component, const registry::ComponentOrigin& origin)
 {
     InstalledComponent installed;
     installed.bundlePath = origin.bundlePath;
+    // A bundle may declare one version in its Info.plist and another in its resource: the one
+    // compared is the one a Rescan stores.
+    std::int32_t read = 0;
     if (origin.thngVersion)
         installed.declaredVersion = *origin.thngVersion;
+    else if (!origin.resourceFilePath.empty() && GetComponentVersionFromResource(component, &read) == noErr)
+        installed.declaredVersion = read;
     else if (origin.audioComponent)
         installed.declaredVersion = static_cast<std::int32_t>(origin.audioComponent->version);
     return installed;

@@ -12,11 +12,14 @@
 
 struct InstalledComponent {
     std::string bundlePath;
-    // The version of its thng resource, else of its Info.plist entry; nothing without either.
+    // The version a Rescan reads and stores (its thng resource, as GetComponentVersionFromResource
+    // reads it), so that a Rescan makes the two agree; without one, its Info.plist entry's;
+    // nothing without either.
     std::optional<std::int32_t> declaredVersion;
 };
 
-InstalledComponent installedComponentFrom(const registry::ComponentOrigin& origin);
+// component is the registered component that origin describes.
+InstalledComponent installedComponentFrom(Component component, const registry::ComponentOrigin& origin);
 
 // Nothing when the entry's component is not registered now (see isInstalled).
 std::optional<InstalledComponent> installedComponentOf(const plist::Dictionary& auEntry);

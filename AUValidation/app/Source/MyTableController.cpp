@@ -65,6 +65,9 @@ const NamedAction* actionNamed(std::string_view name)
     return nullptr;
 }
 
+// How soon a bundle changed while the window is open shows in its row.
+constexpr std::chrono::milliseconds kRegistryLook{500};
+
 }  // namespace
 
 bool MyTableController::connectOutlet(std::string_view name, toolkit::Object* object)
@@ -254,6 +257,8 @@ void MyTableController::awakeFromNib()
             showFilteredRows();
     });
     recountEntries();
+    mRegistryWatch
+        = std::make_unique<toolkit::RepeatingTimer>(kRegistryLook, [this] { noticeRegistryChanges(); });
     // The host has rebuilt a table that an earlier wipe removed: the user may want the
     // components switched off again that were off before.
     if (opened.verified)

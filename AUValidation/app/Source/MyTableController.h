@@ -5,6 +5,7 @@
 // globals (Globals.h); the controller holds its outlets and what belongs to this session only
 // (the reports of this run, the table's filter, the counts), none of which reaches the cache.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "AlertSheet.h"
 #include "Application.h"
 #include "CacheStore.h"
+#include "CacheTable.h"
 #include "ChoicesFile.h"
 #include "ComponentDescription.h"
 #include "Controls.h"
@@ -32,6 +34,7 @@
 #include "StatusCounts.h"
 #include "Timer.h"
 #include "ValidationBatch.h"
+#include "ValidationSession.h"
 #include "WindowPreferences.h"
 
 class MyTableController final : public toolkit::NibOwner,
@@ -90,8 +93,8 @@ public:
     // Validating several, stopping, and the reports of this session.
     void rescanSelected(Sender sender);
     void stopValidation(Sender sender);
-    // The wait window's own controls: Skip ends the validation it names and the batch goes on;
-    // the time-out field keeps the user's choice in the preferences.
+    // The wait window's own controls: Skip ends the run that has been silent longest and the
+    // batch goes on; the time-out field keeps the user's choice in the preferences.
     void skipValidation(Sender sender);
     void validationTimeoutChanged(Sender sender);
     void showLastReport(Sender sender);
@@ -139,9 +142,12 @@ private:
     void runUnderWaitWindow(ValidationBatch& batch, const std::vector<std::string>& names, bool several);
     void refreshWaitWindow();
     // The steps after one run: its result and the component's version stored, the lines that
-    // say how it ended logged after its report; the run's log is in logBuffer.
-    void storeOutcome(plist::Dictionary& auEntry, const ComponentDescription& description,
+    // say how it ended logged after its report; the run's log is in logBuffer. A run the user
+    // stopped stores nothing: false then.
+    bool storeOutcome(plist::Dictionary& auEntry, const ComponentDescription& description,
         const ValidationBatch::Outcome& outcome);
+    // A time-out typed into the wait window, applied once the typing pauses.
+    void applyTypedTimeout();
     void closeWaitWindow();
     // How the entry's last validation of this session was ended, while its crash is the stored
     // result; None for any other.
@@ -168,6 +174,9 @@ private:
     // What changed since the host's scan: the versions the bundles declare now, and the
     // installed components the table does not list. Worked out with the counts.
     void recountChanges();
+    // A bundle added, removed or changed while the window is open: its row, the counts and the
+    // Changed filter follow within a moment. Looked at on a timer, between the user's actions.
+    void noticeRegistryChanges();
     // The version the entry's bundle declares, when it is not the one the host recorded.
     std::optional<std::int32_t> updatedVersion(const plist::Dictionary& auEntry) const;
     std::string updatedToolTip(const plist::Dictionary& auEntry) const;
@@ -184,15 +193,12 @@ private:
     toolkit::Button* switchOffAgainButton = nullptr;
     toolkit::Button* dismissChoicesButton = nullptr;
 
-    bool mStopRequested = false;
     Preferences mPreferences;
-    // The validations under the wait window, and their components' names, while they run.
-    ValidationBatch* mBatch = nullptr;
-    std::vector<std::string> mBatchNames;
-    bool mBatchOfSeveral = false;
-    enum class Interruption { Stopped, TimedOut };
-    std::unordered_map<const plist::Dictionary*, Interruption> mInterrupted;
-    std::unordered_map<const plist::Dictionary*, std::string> mReports;
+    // The batch under the wait window, and this session's reports and stopped or timed-out runs.
+    ValidationSession mValidations{[] { return audioUnitTable(); }};
+    // A time-out being typed, and when its last key came.
+    std::optional<long long> mTypedTimeout;
+    std::chrono::steady_clock::time_point mTypedAt;
     RowFilter mRowFilter;
     std::uint64_t mFilterPasses = 0;  // how often the shown rows were worked out
     std::optional<std::size_t> mUpdatedCount;  // at the last refresh of the status line
@@ -204,6 +210,10 @@ private:
     std::unordered_map<const plist::Dictionary*, std::int32_t> mDeclaredVersions;
     // Start-up's count of what changed, until it has run.
     std::unique_ptr<toolkit::AfterFirstPaint> mChangesPass;
+    // The registrations as last counted (a bundle read again registers anew), and the timer
+    // that looks for changes.
+    std::vector<Component> mRegistrySeen;
+    std::unique_ptr<toolkit::RepeatingTimer> mRegistryWatch;
     std::vector<std::string> mNotInList;  // names of installed components the table lacks  // the record the
                                           // line above the table offers
 

@@ -47,18 +47,45 @@ std::string registeredName(const registry::ComponentOrigin& origin)
 
 }  // namespace
 
+namespace {
+
+std::vector<Component> registeredComponents()
+{
+    std::vector<Component> components;
+    for (Component component = FindNextComponent(nullptr, nullptr); component != nullptr;
+         component = FindNextComponent(component, nullptr))
+        components.push_back(component);
+    return components;
+}
+
+}  // namespace
+
+void MyTableController::noticeRegistryChanges()
+{
+    // Start-up's own count comes after the first paint; until then there is nothing to follow.
+    if (!acceptsInput() || (mChangesPass != nullptr && mChangesPass->pending())
+        || registeredComponents() == mRegistrySeen)
+        return;
+    recountChanges();
+    recountEntries();
+    if (mRowFilter.isActive())
+        showFilteredRows();
+    else if (outlineView != nullptr)
+        outlineView->setNeedsDisplay();
+}
+
 void MyTableController::recountChanges()
 {
     mDeclaredVersions.clear();
     mNotInList.clear();
+    mRegistrySeen = registeredComponents();
     const plist::ArrayRef table = audioUnitTable();
     if (table) {
         // One walk over the registry answers for every entry, rather than a lookup per entry.
-        std::map<Codes, registry::ComponentOrigin> installed;
-        for (Component component = FindNextComponent(nullptr, nullptr); component != nullptr;
-             component = FindNextComponent(component, nullptr))
+        std::map<Codes, std::pair<Component, registry::ComponentOrigin>> installed;
+        for (const Component component : mRegistrySeen)
             if (auto origin = registry::originOf(component))
-                installed.emplace(codesOf(origin->description), std::move(*origin));
+                installed.emplace(codesOf(origin->description), std::pair(component, std::move(*origin)));
         std::set<Codes> listed;
         walkEntries(*table, [&](const plist::Dictionary& auEntry) {
             const auto description = entry::componentDescription(auEntry);
@@ -68,14 +95,15 @@ void MyTableController::recountChanges()
             const auto found = installed.find(codesOf(*description));
             if (found == installed.end())
                 return;
-            const InstalledComponent component = installedComponentFrom(found->second);
+            const InstalledComponent component
+                = installedComponentFrom(found->second.first, found->second.second);
             if (versionChanged(auEntry, component))
                 mDeclaredVersions[&auEntry] = *component.declaredVersion;
         });
         // The host keeps its own component out of the user's list.
-        for (const auto& [codes, origin] : installed)
-            if (!isHostMakerComponent(origin.description) && listed.count(codes) == 0)
-                mNotInList.push_back(registeredName(origin));
+        for (const auto& [codes, registered] : installed)
+            if (!isHostMakerComponent(registered.second.description) && listed.count(codes) == 0)
+                mNotInList.push_back(registeredName(registered.second));
     }
     if (notInListLine == nullptr)
         return;

@@ -58,11 +58,11 @@ std::string MyTableController::numberToValidationResult(std::int32_t code)
 
 RunEnding MyTableController::runEndingOf(const plist::Dictionary& auEntry) const
 {
-    const auto found = mInterrupted.find(&auEntry);
-    if (found == mInterrupted.end())
+    const std::optional<ValidationSession::Ending> ending = mValidations.ending(auEntry);
+    if (!ending)
         return RunEnding::None;
     return shownEnding(entry::resultCode(auEntry),
-        found->second == Interruption::TimedOut ? RunEnding::TimedOut : RunEnding::Stopped);
+        *ending == ValidationSession::Ending::TimedOut ? RunEnding::TimedOut : RunEnding::Stopped);
 }
 
 const char* MyTableController::interruptionKey(const plist::Dictionary& auEntry) const

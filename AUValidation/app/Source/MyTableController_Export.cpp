@@ -84,8 +84,8 @@ std::optional<bundle::FileWriteError> MyTableController::exportListTo(const std:
             row.result = std::move(texts.result);
             row.resultCode = entry::resultCode(auEntry);
             row.on = row.installed && entry::enableState(auEntry);
-            if (const auto report = mReports.find(&auEntry); report != mReports.end())
-                row.failures = reportLines(failingLines(report->second, stopped));
+            if (const std::string* report = mValidations.report(auEntry))
+                row.failures = reportLines(failingLines(*report, stopped));
             rows.push_back(std::move(row));
             if (const plist::ArrayRef children = entry::children(auEntry))
                 collect(*children);

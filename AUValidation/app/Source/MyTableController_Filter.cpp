@@ -66,14 +66,19 @@ void MyTableController::refreshStatusLine(bool entriesChanged)
 {
     if (statusLine == nullptr)
         return;
-    // Runs ended by Stop or by the time-out count apart from crashes until the utility quits.
+    // Runs ended by Stop or by the time-out count apart, not by their stored result, until the
+    // utility quits.
     std::int64_t stopped = 0;
     std::int64_t timedOut = 0;
-    for (const auto& [auEntry, how] : mInterrupted) {
-        if (interruptionKey(*auEntry) == nullptr || !isInstalled(*auEntry))
-            continue;
-        ++(how == Interruption::TimedOut ? timedOut : stopped);
-    }
+    StatusCounts shown = mCounts;
+    mValidations.forEachEnding([&](const plist::Dictionary& auEntry, ValidationSession::Ending how) {
+        if (interruptionKey(auEntry) == nullptr || !isInstalled(auEntry))
+            return;
+        const EntryStanding standing = standingOf(auEntry);
+        shown.failed -= static_cast<int>(standing.failed);
+        shown.crashed -= static_cast<int>(standing.crashed);
+        ++(how == ValidationSession::Ending::TimedOut ? timedOut : stopped);
+    });
     // One component is no "components"; the other counts read the same for any number.
     const char* key = mCounts.components == 1
         ? toolkit::localizableKey(
@@ -81,8 +86,8 @@ void MyTableController::refreshStatusLine(bool entriesChanged)
         : toolkit::localizableKey(
             "%1 components \u00b7 %2 on \u00b7 %3 failed \u00b7 %4 crashed \u00b7 %5 not installed");
     std::string line = localizedFormat(key,
-        {std::to_string(mCounts.components), std::to_string(mCounts.on), std::to_string(mCounts.failed),
-            std::to_string(mCounts.crashed - stopped - timedOut), std::to_string(mCounts.notInstalled)});
+        {std::to_string(shown.components), std::to_string(shown.on), std::to_string(shown.failed),
+            std::to_string(shown.crashed), std::to_string(shown.notInstalled)});
     if (stopped > 0)
         line
             += " \u00b7 " + localizedFormat(toolkit::localizableKey("%1 stopped"), {std::to_string(stopped)});

@@ -18,7 +18,7 @@ constexpr double kLogFontSize = 9;
 // The lines of a report that say what went wrong: they stand out in the window.
 std::vector<std::string> markedWords()
 {
-    return {"FAIL", "ERROR", "CRASHED", toolkit::localizedString("The validation was stopped.")};
+    return {"FAIL", "ERROR", "CRASHED", "TIMED OUT", toolkit::localizedString("The validation was stopped.")};
 }
 
 }  // namespace

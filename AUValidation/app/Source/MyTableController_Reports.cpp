@@ -34,15 +34,15 @@ std::string MyTableController::outlineViewToolTipForTableColumnByItem(
     // A changed version comes first: it may be why the result no longer holds.
     const std::string updated = updatedToolTip(auEntry);
     const std::string prefix = updated.empty() ? std::string() : updated + "\n";
-    const auto found = mReports.find(&auEntry);
-    if (found == mReports.end())
+    const std::string* report = mValidations.report(auEntry);
+    if (report == nullptr)
         return prefix
             + (result::isProblem(entry::resultCode(auEntry))
                     ? toolkit::localizedString(
                         "This result comes from Kalto's scan. Rescan the component to see why.")
                     : toolkit::localizedString("This result comes from Kalto's scan."));
     const std::string failures
-        = failingLines(found->second, toolkit::localizedString("The validation was stopped."));
+        = failingLines(*report, toolkit::localizedString("The validation was stopped."));
     const std::string hint = toolkit::localizedString("Double-click the row to see the whole report.");
     if (const char* interrupted = interruptionKey(auEntry))
         return toolkit::localizedString(interrupted) + "\n" + failures + "\n" + hint;
@@ -70,11 +70,11 @@ void MyTableController::showLastReport(Sender)
     const plist::Dictionary& auEntry = entryOfItem(item);
     if (entry::isPlaceholder(auEntry))
         return;
-    const auto found = mReports.find(&auEntry);
+    const std::string* report = mValidations.report(auEntry);
     const std::string* name = entry::text(auEntry, entry::kAUName);
     const std::string subject = name != nullptr ? *name : std::string();
-    if (found != mReports.end()) {
-        showLog(found->second, subject, summaryOf(auEntry));
+    if (report != nullptr) {
+        showLog(*report, subject, summaryOf(auEntry));
         return;
     }
     showLog((name != nullptr ? *name + "\n\n" : std::string())

@@ -52,7 +52,6 @@ void MyTableController::rescanSelected(Sender)
         names.push_back(nameOf(*entries[at]));
     }
 
-    mStopRequested = false;
     ValidationBatch batch(auValidation(), jobs, static_cast<std::size_t>(mPreferences.parallelValidations),
         std::chrono::seconds(mPreferences.validationTimeout));
     if (!jobs.empty())
@@ -82,9 +81,11 @@ void MyTableController::rescanSelected(Sender)
         std::memset(logBuffer, 0, sizeof logBuffer);
         myLogFunc(outcome.log.c_str());
         const EntryStanding before = standingOf(auEntry);
-        storeOutcome(auEntry, *entry::componentDescription(auEntry), outcome);
+        const bool stored = storeOutcome(auEntry, *entry::componentDescription(auEntry), outcome);
         mCounts.replace(before, standingOf(auEntry));
         reports += logBuffer;
+        if (!stored)
+            continue;
         const std::int32_t code = entry::resultCode(auEntry);
         ++validated;
         passed += static_cast<int>(code == result::kPassed || code == result::kWarned);

@@ -68,56 +68,57 @@ void MyTableController::revalidate(plist::Dictionary& auEntry)
     }
 
     const ValidationInProgress validating(mValidating);
-    mStopRequested = false;
     ValidationBatch batch(
         auValidation(), {*description}, 1, std::chrono::seconds(mPreferences.validationTimeout));
     runUnderWaitWindow(batch, {nameOf(auEntry)}, false);
     ValidationBatch::Outcome outcome = batch.outcome(0);
-    // A Stop pressed before the tool began ends it as it starts, as for a run under way.
-    if (!outcome.ran) {
-        outcome.result = CAUValidation::eTesmoCrashed;
+    // A Stop pressed before the tool began: nothing ran, and nothing is stored.
+    if (!outcome.ran)
         outcome.ended = true;
-    }
     myLogFunc(outcome.log.c_str());
     storeOutcome(auEntry, *description, outcome);
     showLog(logBuffer, nameOf(auEntry), summaryOf(auEntry));
 }
 
-void MyTableController::storeOutcome(plist::Dictionary& auEntry, const ComponentDescription& description,
+bool MyTableController::storeOutcome(plist::Dictionary& auEntry, const ComponentDescription& description,
     const ValidationBatch::Outcome& outcome)
 {
     const CAUValidation::ETesmoResult result = outcome.result;
+    // Ended by the user: that says nothing about the component, so its stored result, tick and
+    // version stay as they were. A tool that ended by itself just as Stop came was not ended.
+    if (outcome.ended && (!outcome.ran || result == CAUValidation::eTesmoCrashed)) {
+        myLogFunc(("\n\n" + toolkit::localizedString("The validation was stopped.") + "\n"
+            + toolkit::localizedString("You stopped it, so the component's result is unchanged.") + "\n")
+                      .c_str());
+        mValidations.record(auEntry, logBuffer, ValidationSession::Ending::Stopped);
+        return false;
+    }
     const bool versionRead = storeValidationResult(auEntry, description, result);
     settingsChanged = true;
-    // A tool that ended by itself while Stop was pressed, or at its time-out, was not ended.
-    mInterrupted.erase(&auEntry);
-    if (result == CAUValidation::eTesmoCrashed && outcome.timedOut) {
-        mInterrupted[&auEntry] = Interruption::TimedOut;
+    // A tool silent for the time-out would hang the host as well: it keeps the crash's code,
+    // but its log says what happened instead of the crash line.
+    const bool timedOut = result == CAUValidation::eTesmoCrashed && outcome.timedOut;
+    if (timedOut) {
         myLogFunc(("\n\n"
             + localizedFormat(
                 toolkit::localizableKey("The validation was stopped after %1 seconds without output."),
                 {std::to_string(outcome.silenceLimit.count())})
-            + "\n")
+            + "\n\nAU VALIDATION TIMED OUT.\n")
                       .c_str());
-    } else if (result == CAUValidation::eTesmoCrashed && outcome.ended) {
-        mInterrupted[&auEntry] = Interruption::Stopped;
-        myLogFunc(("\n\n" + toolkit::localizedString("The validation was stopped.") + "\n").c_str());
-    }
-    if (result == CAUValidation::eTesmoCrashed)
+    } else if (result == CAUValidation::eTesmoCrashed) {
         myLogFunc("\n\nAU VALIDATION CRASHED.\n");
+    }
 
     if (!versionRead)
         myLogFunc("\n\nError when reading version from AU.\n");
-    mReports[&auEntry] = logBuffer;
+    mValidations.record(
+        auEntry, logBuffer, timedOut ? std::optional(ValidationSession::Ending::TimedOut) : std::nullopt);
+    return true;
 }
 
 void MyTableController::stopValidation(Sender)
 {
-    mStopRequested = true;
-    if (mBatch != nullptr)
-        mBatch->stopAll();
-    else
-        CAUValidation::StopRunningTool();
+    mValidations.stop();
 }
 
 std::string MyTableController::nameOf(const plist::Dictionary& auEntry)

@@ -99,7 +99,8 @@ void MyTableController::reloadChangedCache(bool wipe)
         = cache::openCache(cache::cacheFilePath(), cache::checksumFilePath(), cache::OpenMode::ReadOnly);
     xmlData = std::move(opened.dictionary);
     mCacheOnDisk = opened.version;
-    mReports.clear();  // their entries are gone
+    mValidations.forget();  // their entries are gone
+    mSortKeys = {};
     // A pair that does not match is not trusted here either.
     if (xmlData && (wipe || !opened.verified))
         xmlData->remove(cache::kAudioUnitTableKey);
@@ -129,7 +130,8 @@ void MyTableController::wipeTable(SaveReport report, std::string_view why, const
     hideChoicesLine();  // its entries are gone
     if (xmlData)
         xmlData->remove(cache::kAudioUnitTableKey);
-    mReports.clear();  // their entries are gone
+    mValidations.forget();  // their entries are gone
+    mSortKeys = {};
     recountChanges();
     recountEntries();
     // The removed entries are gone: the table must not draw them again.

@@ -13,6 +13,8 @@
 namespace {
 
 constexpr std::chrono::milliseconds kWaitWindowRefresh{250};
+// How long a typed time-out must stay before it counts.
+constexpr std::chrono::milliseconds kTypingPause{500};
 
 std::string minutesAndSeconds(ValidationBatch::Clock::duration inTime)
 {
@@ -30,13 +32,10 @@ void MyTableController::runUnderWaitWindow(
 {
     // A stop pressed before these runs began was for the ones before.
     CAUValidation::AllowToolRuns();
-    mBatch = &batch;
-    mBatchNames = names;
-    mBatchOfSeveral = several;
+    mValidations.begin(batch, names, several);
+    mTypedTimeout.reset();
     if (skipButton != nullptr)
         skipButton->setHidden(!several);
-    if (waitProgress != nullptr)
-        waitProgress->setHidden(!several);
     if (timeoutField != nullptr)
         timeoutField->setStringValue(std::to_string(mPreferences.validationTimeout));
     if (progressBar != nullptr) {
@@ -52,43 +51,62 @@ void MyTableController::runUnderWaitWindow(
         progressBar->startAnimation(nullptr);
     }
     {
-        const toolkit::RepeatingTimer refresh(kWaitWindowRefresh, [this] { refreshWaitWindow(); });
+        const toolkit::RepeatingTimer refresh(kWaitWindowRefresh, [this] {
+            applyTypedTimeout();
+            refreshWaitWindow();
+        });
         toolkit::runWhileAnimating([&batch] { batch.run(); });
     }
-    mBatch = nullptr;
+    // A time-out typed just before the end is kept all the same.
+    mTypedAt = {};
+    applyTypedTimeout();
+    mValidations.end();
     closeWaitWindow();
 }
 
+// The headline says what is validated; the line under it how far a batch has come; the list
+// holds one line per running component, with how long it has run and how long it has been
+// silent, the one Skip would end marked. The window keeps its width: long texts are cut or
+// scroll in the list, never widen it.
 void MyTableController::refreshWaitWindow()
 {
-    if (mBatch == nullptr || mBatchNames.empty())
+    ValidationBatch* batch = mValidations.batch();
+    if (batch == nullptr)
         return;
-    const std::vector<std::pair<std::size_t, ValidationBatch::Clock::duration>> running = mBatch->running();
-    const std::size_t finished = mBatch->finishedCount();
-    const std::size_t total = mBatch->size();
-    // The window names the first running component of the selection; Skip ends that one.
-    const std::size_t shown = running.empty() ? std::min(finished, total - 1) : running.front().first;
+    const std::vector<ValidationBatch::RunningJob> running = batch->running();
+    const std::size_t finished = batch->finishedCount();
+    const std::size_t total = batch->size();
+    const bool several = mValidations.several();
     if (waitLabel != nullptr)
-        waitLabel->setStringValue(
-            localizedFormat(toolkit::localizableKey("Validating %1\u2026"), {mBatchNames[shown]}));
-    if (mBatchOfSeveral) {
-        if (progressBar != nullptr)
-            progressBar->setDoubleValue(static_cast<double>(finished));
-        if (waitProgress != nullptr)
-            waitProgress->setStringValue(localizedFormat(toolkit::localizableKey("%1 of %2"),
-                {std::to_string(std::min(finished + 1, total)), std::to_string(total)}));
-    }
+        waitLabel->setStringValue(several
+                ? localizedFormat(
+                    toolkit::localizableKey("Validating %1 components\u2026"), {std::to_string(total)})
+                : localizedFormat(toolkit::localizableKey("Validating %1\u2026"), {mValidations.nameOf(0)}));
+    if (progressBar != nullptr && several)
+        progressBar->setDoubleValue(static_cast<double>(finished));
+    if (waitProgress != nullptr)
+        waitProgress->setStringValue(several
+                ? localizedFormat(toolkit::localizableKey("%1 running \u00b7 %2 of %3 done"),
+                    {std::to_string(running.size()), std::to_string(finished), std::to_string(total)})
+                : std::string());
     if (waitElapsed == nullptr)
         return;
-    std::string elapsed;
-    if (running.size() == 1) {
-        elapsed = localizedFormat(
-            toolkit::localizableKey("Running for %1"), {minutesAndSeconds(running.front().second)});
+    // The run Skip ends: the one silent longest, the first of them on a tie.
+    const ValidationBatch::RunningJob* silentLongest = nullptr;
+    for (const ValidationBatch::RunningJob& job : running)
+        if (silentLongest == nullptr || job.silence > silentLongest->silence)
+            silentLongest = &job;
+    std::string lines;
+    for (const ValidationBatch::RunningJob& job : running) {
+        if (!lines.empty())
+            lines += '\n';
+        const bool skipped = several && running.size() > 1 && &job == silentLongest;
+        lines += (skipped ? "\u25b8 " : "")
+            + localizedFormat(toolkit::localizableKey("%1 \u2013 running %2, silent %3"),
+                {mValidations.nameOf(job.job), minutesAndSeconds(job.elapsed),
+                    minutesAndSeconds(job.silence)});
     }
-    for (std::size_t i = 0; running.size() > 1 && i < running.size(); ++i)
-        elapsed += (i > 0 ? " \u00b7 " : "") + mBatchNames[running[i].first] + " "
-            + minutesAndSeconds(running[i].second);
-    waitElapsed->setStringValue(elapsed);
+    waitElapsed->setStringValue(lines);
 }
 
 void MyTableController::closeWaitWindow()
@@ -99,13 +117,12 @@ void MyTableController::closeWaitWindow()
 
 void MyTableController::skipValidation(Sender)
 {
-    if (mBatch == nullptr)
-        return;
-    const auto running = mBatch->running();
-    if (!running.empty())
-        mBatch->skip(running.front().first);
+    static_cast<void>(mValidations.skip());
+    refreshWaitWindow();
 }
 
+// Taken as it is typed: a value that stays for a moment is applied, so that typing "45" over
+// "30" never ends a run at 4 s on the way.
 void MyTableController::validationTimeoutChanged(Sender)
 {
     if (timeoutField == nullptr)
@@ -116,10 +133,27 @@ void MyTableController::validationTimeoutChanged(Sender)
     if (text.empty() || end == nullptr || *end != '\0' || seconds < 0 || seconds > kLongestValidationTimeout)
         return;
     // Showing the window sets the field too; only a value the user changed is kept.
+    if (!mTypedTimeout && seconds == mPreferences.validationTimeout)
+        return;
+    mTypedTimeout = seconds;
+    mTypedAt = std::chrono::steady_clock::now();
+    // Outside a validation there is nothing to end early.
+    if (mValidations.batch() == nullptr) {
+        mTypedAt = {};
+        applyTypedTimeout();
+    }
+}
+
+void MyTableController::applyTypedTimeout()
+{
+    if (!mTypedTimeout || std::chrono::steady_clock::now() - mTypedAt < kTypingPause)
+        return;
+    const long long seconds = *mTypedTimeout;
+    mTypedTimeout.reset();
     if (seconds == mPreferences.validationTimeout)
         return;
     mPreferences.validationTimeout = seconds;
     storePreference(kValidationTimeoutKey, seconds);
-    if (mBatch != nullptr)
-        mBatch->setSilenceLimit(std::chrono::seconds(seconds));
+    if (ValidationBatch* batch = mValidations.batch())
+        batch->setSilenceLimit(std::chrono::seconds(seconds));
 }

@@ -47,6 +47,8 @@ std::string resultLabel(std::int32_t code)
 
 RunEnding shownEnding(std::int32_t code, RunEnding ending)
 {
+    if (ending == RunEnding::Stopped)
+        return ending;
     return code == result::kCrashed ? ending : RunEnding::None;
 }
 

@@ -10,8 +10,9 @@
 
 #include "PlistValue.h"
 
-// How the entry's last validation of this session ended when it did not end by itself. The
-// tool's run is stored as crashed either way; until the utility quits, the row says which.
+// How the entry's last validation of this session ended when it did not end by itself: stopped
+// by the user (nothing was stored) or timed out (stored as crashed). Until the utility quits,
+// the row says which.
 enum class RunEnding { None, Stopped, TimedOut };
 
 // What a row's texts depend on besides the entry's own keys.
@@ -44,7 +45,8 @@ std::string versionText(std::optional<std::int32_t> packed);
 std::string resultText(std::int32_t code, const RowStanding& standing);
 // The label of a code with a meaning; the empty text for any other code.
 std::string resultLabel(std::int32_t code);
-// The ending that the row shows: none unless the stored result is still the crash it left.
+// The ending that the row shows: a stop always; a time-out while the stored result is still
+// the crash it left.
 RunEnding shownEnding(std::int32_t code, RunEnding ending);
 // The localisation key of an ending other than None.
 const char* endingKey(RunEnding ending);

@@ -3,6 +3,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QStringList>
 
@@ -109,17 +110,29 @@ void QtWindow::makeKeyAndOrderFront(Object*)
 {
     if (mWidget == nullptr)
         return;
-    if (!mWidget->isVisible())
+    const bool wasHidden = !mWidget->isVisible();
+    if (wasHidden) {
+        // Sized by its layout now, as showing it would: centred by the size it shows with.
+        mWidget->ensurePolished();
+        if (QLayout* layout = mWidget->layout())
+            layout->activate();
         fitIntoScreen(*mWidget);
-    if (!mTransientParent.isNull() && !mWidget->isVisible()) {
-        const QRect over = mTransientParent->frameGeometry();
-        mWidget->move(over.center() - QPoint(mWidget->width() / 2, mWidget->height() / 2));
+    }
+    if (!mTransientParent.isNull() && wasHidden) {
+        QRect placed(QPoint(), mWidget->frameGeometry().size());
+        placed.moveCenter(mTransientParent->frameGeometry().center());
+        mWidget->move(placed.topLeft());
         // Centred over a window near the screen's edge, it may stand out of the screen.
         fitIntoScreen(*mWidget);
     }
     mWidget->show();
     mWidget->raise();
     mWidget->activateWindow();
+    // Each showing starts where the layout says ("initialFocus"), not on the control the last
+    // showing ended on: a button pressed then would take the next key press.
+    const QString focusName = wasHidden ? mWidget->property("initialFocus").toString() : QString();
+    if (auto* focus = focusName.isEmpty() ? nullptr : mWidget->findChild<QWidget*>(focusName))
+        focus->setFocus(Qt::OtherFocusReason);
 }
 
 // hide() rather than QWidget::close(): a close event would come back as the window's

@@ -62,14 +62,15 @@ std::size_t ValidationBatch::finishedCount() const
     return mFinished;
 }
 
-std::vector<std::pair<std::size_t, ValidationBatch::Clock::duration>> ValidationBatch::running() const
+std::vector<ValidationBatch::RunningJob> ValidationBatch::running() const
 {
     const std::lock_guard<std::mutex> hold(mLock);
-    std::vector<std::pair<std::size_t, Clock::duration>> jobs;
+    std::vector<RunningJob> jobs;
     const Clock::time_point now = Clock::now();
     for (const Running& running : mRunning)
-        jobs.emplace_back(running.job, now - running.startedAt);
-    std::sort(jobs.begin(), jobs.end());
+        jobs.push_back({running.job, now - running.startedAt, running.run->silence()});
+    std::sort(
+        jobs.begin(), jobs.end(), [](const RunningJob& a, const RunningJob& b) { return a.job < b.job; });
     return jobs;
 }
 
@@ -91,6 +92,26 @@ void ValidationBatch::skip(std::size_t inJob)
             mOutcomes[inJob].ended = true;
             running.run->stop();
         }
+}
+
+std::optional<std::size_t> ValidationBatch::skipSilentLongest()
+{
+    const std::lock_guard<std::mutex> hold(mLock);
+    const Running* silentLongest = nullptr;
+    Clock::duration longest{};
+    for (const Running& running : mRunning) {
+        const Clock::duration silence = running.run->silence();
+        if (silentLongest == nullptr || silence > longest
+            || (silence == longest && running.job < silentLongest->job)) {
+            silentLongest = &running;
+            longest = silence;
+        }
+    }
+    if (silentLongest == nullptr)
+        return std::nullopt;
+    mOutcomes[silentLongest->job].ended = true;
+    silentLongest->run->stop();
+    return silentLongest->job;
 }
 
 void ValidationBatch::setSilenceLimit(std::chrono::seconds inLimit)

@@ -44,14 +44,24 @@ public:
     // every job has ended or was stopped before it began.
     void run();
 
-    // The jobs that have ended, and the running ones with the time each has run, by position.
+    // A job under way: how long it has run, and how long its tool has written nothing.
+    struct RunningJob {
+        std::size_t job = 0;
+        Clock::duration elapsed{};
+        Clock::duration silence{};
+    };
+
+    // The jobs that have ended, and the running ones, by position.
     std::size_t finishedCount() const;
-    std::vector<std::pair<std::size_t, Clock::duration>> running() const;
+    std::vector<RunningJob> running() const;
 
     // Ends every running job; jobs that have not begun do not run.
     void stopAll();
     // Ends one running job; the others go on.
     void skip(std::size_t inJob);
+    // Ends the running job whose tool has been silent longest (a hung one, rather than one
+    // that works), the first of them on a tie; which one, or nothing when none runs.
+    std::optional<std::size_t> skipSilentLongest();
     // For the running jobs and those still to come.
     void setSilenceLimit(std::chrono::seconds inLimit);
 

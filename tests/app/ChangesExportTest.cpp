@@ -12,9 +12,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
+
 #include "CacheBuilder.h"
 #include "CacheEntry.h"
+#include "ComponentBundleWriter.h"
 #include "ControllerFixture.h"
+#include "FourCharCode.h"
 #include "Workspace.h"
 
 namespace {
@@ -84,6 +88,64 @@ TEST_F(ChangesTest, AnUpdatedComponentIsMarkedCountedAndFiltered)
     qobject_cast<QLineEdit*>(widget("filterField"))->setText("Amp");
     EXPECT_EQ(statusLine(),
         "3 components \u00b7 2 on \u00b7 0 failed \u00b7 0 crashed \u00b7 1 not installed \u00b7 1 shown");
+}
+
+// A bundle whose Info.plist and resource declare different versions is compared with the version
+// a Rescan reads and stores (the resource's), so that a Rescan clears the mark.
+TEST_F(ChangesTest, ABundleDeclaringTwoVersionsIsComparedAsARescanReadsIt)
+{
+    registry::BundleSpec bundle;
+    bundle.name = "Vintage";
+    registry::AudioComponentSpec listed;
+    listed.type = "aufx";
+    listed.subtype = "vntg";
+    listed.manufacturer = "acme";
+    listed.version = 0x010000;
+    listed.name = "Acme: Vintage";
+    bundle.audioComponents.push_back(listed);
+    registry::ThngSpec thng;
+    thng.type = registry::fourCharCode("aufx").value();
+    thng.subType = registry::fourCharCode("vntg").value();
+    thng.manufacturer = registry::fourCharCode("acme").value();
+    thng.version = 0x010100;
+    bundle.thngs.push_back(thng);
+    ASSERT_TRUE(registry::writeComponentBundle(home.componentsFolder(), bundle));
+    home.writeCache(
+        *makeCache({makeEntry({"Vintage", "Acme", compDesc("aufx", "vntg", "acme"), 2, on(), 0x010000})}));
+    home.writeMatchingChecksum();
+    startController();
+    EXPECT_EQ(tip("vers", "Vintage"), "Installed version 1.1.0, scanned as 1.0.0");
+
+    edit("rescan", itemNamed("Vintage"), true);
+    EXPECT_EQ(entryOfItem(itemNamed("Vintage")).find(entry::kVers)->asInteger(), 0x010100);
+    EXPECT_EQ(tip("vers", "Vintage"), "");
+    EXPECT_EQ(statusLine().find("updated"), std::string::npos) << statusLine();
+}
+
+// A bundle rewritten while the window is open (no call tells the utility; the registry watches
+// the folders) shows in its row, the counts and the Changed filter within a second.
+TEST_F(ChangesTest, ABundleUpdatedWhileTheWindowIsOpenShowsWithinASecond)
+{
+    qobject_cast<QAbstractButton*>(widget("changedOnlyToggle"))->click();
+    ASSERT_EQ(tableNames(), std::vector<std::string>{"Amp"});
+    registry::BundleSpec bundle;
+    bundle.name = "Same";
+    registry::AudioComponentSpec listed;
+    listed.type = "aufx";
+    listed.subtype = "same";
+    listed.manufacturer = "acme";
+    listed.version = 0x020100;
+    listed.name = "Acme: Same";
+    bundle.audioComponents.push_back(listed);
+    ASSERT_TRUE(registry::writeComponentBundle(home.componentsFolder(), bundle));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (statusLine().find("2 updated") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+        QTest::qWait(20);
+    EXPECT_EQ(statusLine(),
+        "3 components \u00b7 2 on \u00b7 0 failed \u00b7 0 crashed \u00b7 1 not installed \u00b7 2 updated "
+        "\u00b7 2 shown");
+    EXPECT_EQ(tip("vers", "Same"), "Installed version 2.1.0, scanned as 2.0.0");
+    EXPECT_EQ(tableNames(), (std::vector<std::string>{"Amp", "Same"}));
 }
 
 TEST_F(ChangesTest, InstalledComponentsMissingFromTheListAreCountedByName)

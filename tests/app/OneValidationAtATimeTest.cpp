@@ -170,3 +170,58 @@ TEST_F(OneValidationAtATimeTest, NothingElseActsWhileAValidationRuns)
     EXPECT_EQ(linesOf(runsFile), std::vector<std::string>{"aufx pass acme"});
     EXPECT_EQ(stored("pass", entry::kCompatible), 2);
 }
+
+// Sent straight to the controller's dispatcher, as a menu's or an assistive tool's action would
+// be, no action but the wait window's acts while a validation runs, and none at all once a way
+// out has begun (here: OK waiting on the question about the list Kalto rewrote): the tool runs
+// no more, no entry, file or way out changes.
+TEST_F(OneValidationAtATimeTest, TheDispatcherDropsActionsWhileAValidationRunsOrAWayOutHasBegun)
+{
+    const char* const actions[] = {"rescanSelected:", "deselectFailedAUs:", "save:", "rescanAll:", "ok:",
+        "cancel:", "quit:", "launchKaltoAndQuit:", "exportList:", "restoreChoices:"};
+    const auto sendEvery = [&] {
+        for (const char* action : actions)
+            EXPECT_TRUE(controller().performAction(action, nullptr)) << action;
+    };
+    const auto unchanged = [&](const std::optional<plist::Data>& cacheBefore) {
+        EXPECT_EQ(linesOf(runsFile), std::vector<std::string>{"aufx hang acme"}) << "the tool ran again";
+        EXPECT_TRUE(ticked("fail")) << "Deselect Failed acted";
+        EXPECT_FALSE(toolkit::terminateWasRequested());
+        EXPECT_TRUE(bundle::readFileBytes(home.cachePath()) == cacheBefore) << "the cache was written";
+    };
+    selectRows({2});  // "pass", for Rescan Selected
+
+    // While a validation runs.
+    const auto cacheBefore = bundle::readFileBytes(home.cachePath());
+    bool sent = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (pidsIn(pidFile).empty())
+            return;
+        poll.stop();
+        sendEvery();
+        sent = true;
+        QTest::mouseClick(widget("stopButton"), Qt::LeftButton);
+    });
+    poll.start(10);
+    press(cellOf(1, "rescan"), QAccessibleActionInterface::pressAction());  // "hang"
+    ASSERT_TRUE(sent);
+    QTest::qWait(150);
+    unchanged(cacheBefore);
+    EXPECT_EQ(openSheet(), nullptr);
+
+    // Once a way out has begun.
+    edit("checkbox", itemNamed("pass"), false);
+    auto newer = home.cacheOnDisk();
+    newer->set("LastScan", plist::Value::string("later"));
+    home.writeCache(*newer);
+    home.writeMatchingChecksum();
+    const auto rewritten = bundle::readFileBytes(home.cachePath());
+    controller().ok(nullptr);
+    QMessageBox* question = openSheet();
+    ASSERT_NE(question, nullptr);
+    sendEvery();
+    QTest::qWait(150);
+    unchanged(rewritten);
+    EXPECT_EQ(openSheet(), question) << "another sheet opened";
+}

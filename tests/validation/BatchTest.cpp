@@ -30,20 +30,22 @@ namespace {
 using namespace std::chrono_literals;
 
 // By subtype: passes, fails, hangs silently, or keeps writing for 20 s.
-constexpr const char* kToolBody = "[ -n \"$RUNS\" ] && echo \"$3\" >> \"$RUNS\"\n"
-                                  "case \"$3\" in\n"
-                                  "  pass) echo '* * PASS * *'; exit 0 ;;\n"
-                                  "  fail) echo 'FAIL: no'; exit 255 ;;\n"
-                                  "  hang) exec sleep 20 ;;\n"
-                                  "  talk) i=0; while [ $i -lt 400 ]; do echo working; sleep 0.05; i=$((i + 1)); done ;;\n"
-                                  "esac\n";
+constexpr const char* kToolBody
+    = "[ -n \"$RUNS\" ] && echo \"$3\" >> \"$RUNS\"\n"
+      "case \"$3\" in\n"
+      "  pass) echo '* * PASS * *'; exit 0 ;;\n"
+      "  fail) echo 'FAIL: no'; exit 255 ;;\n"
+      "  hang) exec sleep 20 ;;\n"
+      "  talk) i=0; while [ $i -lt 400 ]; do echo working; sleep 0.05; i=$((i + 1)); done ;;\n"
+      "esac\n";
 
 ComponentDescription job(const char (&inSubtype)[5])
 {
     ComponentDescription description{};
     description.componentType = 0x61756678;  // aufx
     for (int i = 0; i < 4; ++i)
-        description.componentSubType = (description.componentSubType << 8) | static_cast<unsigned char>(inSubtype[i]);
+        description.componentSubType
+            = (description.componentSubType << 8) | static_cast<unsigned char>(inSubtype[i]);
     description.componentManufacturer = 0x61636d65;  // acme
     return description;
 }
@@ -83,7 +85,9 @@ private:
 // stops it first, so that no thread outlives the test.
 class BatchOnItsThread {
 public:
-    explicit BatchOnItsThread(ValidationBatch& ioBatch) : mBatch(ioBatch), mThread([&ioBatch] { ioBatch.run(); }) { }
+    explicit BatchOnItsThread(ValidationBatch& ioBatch)
+        : mBatch(ioBatch), mThread([&ioBatch] { ioBatch.run(); })
+    { }
     ~BatchOnItsThread() { join(); }
     BatchOnItsThread(const BatchOnItsThread&) = delete;
     BatchOnItsThread& operator=(const BatchOnItsThread&) = delete;
@@ -110,8 +114,9 @@ private:
 // the batch has come and changes its time-out; a silent run times out at the limit it has.
 TEST_F(BatchTest, RunsSideBySideGiveEachJobItsOwnResultAndLog)
 {
-    ValidationBatch batch(runner(), {job("pass"), job("fail"), job("hang"), job("pass"), job("fail"), job("pass")},
-        3, std::chrono::seconds(1));
+    ValidationBatch batch(runner(),
+        {job("pass"), job("fail"), job("hang"), job("pass"), job("fail"), job("pass")}, 3,
+        std::chrono::seconds(1));
     BatchOnItsThread caller(batch);
     std::size_t seenRunning = 0;
     ASSERT_TRUE(waitFor([&] {
@@ -123,9 +128,9 @@ TEST_F(BatchTest, RunsSideBySideGiveEachJobItsOwnResultAndLog)
     caller.join();
 
     EXPECT_LE(seenRunning, 3u);
-    const CAUValidation::ETesmoResult expected[] = {CAUValidation::eTesmoSuccessFull, CAUValidation::eTesmoFailed,
-        CAUValidation::eTesmoCrashed, CAUValidation::eTesmoSuccessFull, CAUValidation::eTesmoFailed,
-        CAUValidation::eTesmoSuccessFull};
+    const CAUValidation::ETesmoResult expected[]
+        = {CAUValidation::eTesmoSuccessFull, CAUValidation::eTesmoFailed, CAUValidation::eTesmoCrashed,
+            CAUValidation::eTesmoSuccessFull, CAUValidation::eTesmoFailed, CAUValidation::eTesmoSuccessFull};
     const char* const subtypes[] = {"pass", "fail", "hang", "pass", "fail", "pass"};
     for (std::size_t i = 0; i < batch.size(); ++i) {
         SCOPED_TRACE(i);
@@ -164,7 +169,8 @@ TEST_F(BatchTest, TheLimitSkipAndStopReachTheRunsUnderWay)
     BatchOnItsThread caller(batch);
     ASSERT_TRUE(waitFor([&] {
         const auto running = batch.running();
-        return running.size() == 2 && running[0].job == 0 && running[1].job == 1 && running[1].silence > 500ms;
+        return running.size() == 2 && running[0].job == 0 && running[1].job == 1
+            && running[1].silence > 500ms;
     }));
     EXPECT_EQ(batch.skipSilentLongest(), std::optional<std::size_t>(1));
     // The third job takes the skipped one's place and passes; then Stop ends the busy one.

@@ -114,6 +114,9 @@ TEST_F(ChangesTest, ABundleDeclaringTwoVersionsIsComparedAsARescanReadsIt)
         *makeCache({makeEntry({"Vintage", "Acme", compDesc("aufx", "vntg", "acme"), 2, on(), 0x010000})}));
     home.writeMatchingChecksum();
     startController();
+    // Worked out once the window is up, at a later turn of the event loop.
+    for (int turn = 0; turn < 200 && tip("vers", "Vintage").empty(); ++turn)
+        QTest::qWait(10);
     EXPECT_EQ(tip("vers", "Vintage"), "Installed version 1.1.0, scanned as 1.0.0");
 
     edit("rescan", itemNamed("Vintage"), true);

@@ -197,6 +197,9 @@ TEST_F(ValidationStopTest, AnEndedRunGoesWithItsEntryWhenTheListIsWipedOrReloade
 
         if (c.then == kRescanAll) {
             controller().rescanAll(nullptr);
+            // With a component switched off, Rescan All asks first.
+            if (QMessageBox* ask = openSheet())
+                pressSheetButton(ask, QString::fromStdString(toolkit::localizedString("Rescan All")));
             EXPECT_EQ(rowCount(), 0);
             EXPECT_EQ(outlet<toolkit::TextField>("statusLine").stringValue(),
                 "0 components \u00b7 0 on \u00b7 0 failed \u00b7 0 crashed \u00b7 0 not installed");

@@ -29,6 +29,7 @@
 #include "RowFilter.h"
 #include "RowTexts.h"
 #include "RunningCopies.h"
+#include "ScanChanges.h"
 #include "StatusCounts.h"
 #include "Timer.h"
 #include "ValidationBatch.h"
@@ -165,11 +166,9 @@ private:
     // Says in the status line why an action did nothing, until the counts change.
     void showStatusNote(const std::string& note);
     void recountEntries();
-    // What changed since the host's scan: the versions the bundles declare now, and the
-    // installed components the table does not list. Worked out with the counts.
+    // What changed since the host's scan (ScanChanges), worked out with the counts, and the
+    // line above the table that names the installed components the table does not list.
     void recountChanges();
-    // The version the entry's bundle declares, when it is not the one the host recorded.
-    std::optional<std::int32_t> updatedVersion(const plist::Dictionary& auEntry) const;
     std::string updatedToolTip(const plist::Dictionary& auEntry) const;
 
     toolkit::TextField* waitLabel = nullptr;
@@ -199,13 +198,11 @@ private:
     // The folded texts of the table's last header-click sort, for the next click.
     SortKeyCache mSortKeys;
     StatusCounts mCounts;
+    // The record the line above the table offers.
     std::optional<choices::Snapshot> mOfferedChoices;
-    // Declared versions of the entries whose bundle declared another version at the last count.
-    std::unordered_map<const plist::Dictionary*, std::int32_t> mDeclaredVersions;
     // Start-up's count of what changed, until it has run.
     std::unique_ptr<toolkit::AfterFirstPaint> mChangesPass;
-    std::vector<std::string> mNotInList;  // names of installed components the table lacks  // the record the
-                                          // line above the table offers
+    ScanChanges mScanChanges;
 
     // Once a way out has begun, input still queued behind it must not run: no action, edit,
     // header click or sheet answer. A failed save ends the way out again. While a validation

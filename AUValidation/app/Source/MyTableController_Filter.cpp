@@ -52,7 +52,9 @@ void MyTableController::applyRowFilter()
     mRowFilter.apply(table.get(),
         {[](const plist::Dictionary& auEntry) { return isInstalled(auEntry); },
             [this](const plist::Dictionary& auEntry) { return runEndingOf(auEntry); },
-            [this](const plist::Dictionary& auEntry) { return updatedVersion(auEntry).has_value(); }});
+            [this](const plist::Dictionary& auEntry) {
+                return mScanChanges.updatedVersion(auEntry).has_value();
+            }});
 }
 
 void MyTableController::recountEntries()
@@ -91,9 +93,7 @@ void MyTableController::refreshStatusLine(bool entriesChanged)
             + localizedFormat(toolkit::localizableKey("%1 timed out"), {std::to_string(timedOut)});
     // An entry's version changes with an edit only, after which the line is refreshed in full.
     if (entriesChanged || !mUpdatedCount) {
-        mUpdatedCount = 0;
-        for (const auto& [auEntry, declared] : mDeclaredVersions)
-            *mUpdatedCount += updatedVersion(*auEntry) ? 1 : 0;
+        mUpdatedCount = mScanChanges.updatedCount();
     }
     const std::size_t updated = *mUpdatedCount;
     if (updated > 0)

@@ -3,6 +3,7 @@
 
 #include <future>
 #include <memory>
+#include <type_traits>
 
 #include "CacheEntry.h"
 #include "CacheOpening.h"
@@ -19,10 +20,18 @@
 
 namespace {
 
-template <typename Outlet> bool bindOutlet(Outlet*& field, toolkit::Object* object)
+// Keeps the layout's object in the outlet field, when it is of the field's kind.
+template <auto Field> bool keepOutlet(MyTableController& owner, toolkit::Object* object)
 {
-    field = dynamic_cast<Outlet*>(object);
-    return field != nullptr;
+    using Outlet = std::remove_pointer_t<std::remove_reference_t<decltype(owner.*Field)>>;
+    owner.*Field = dynamic_cast<Outlet*>(object);
+    return owner.*Field != nullptr;
+}
+
+// Takes a control of the layout that only sends its action, without keeping it.
+template <typename Outlet> bool takeOutlet(MyTableController& /*owner*/, toolkit::Object* object)
+{
+    return dynamic_cast<Outlet*>(object) != nullptr;
 }
 
 using ActionMethod = void (MyTableController::*)(MyTableController::Sender);
@@ -67,64 +76,44 @@ const NamedAction* actionNamed(std::string_view name)
 
 }  // namespace
 
+// Every outlet the layouts name. The controls that only send an action are taken without being
+// kept: they send it with themselves as sender, and no method asks for them.
+const MyTableController::OutletBinding MyTableController::kOutlets[] = {
+    {"outlineView", &keepOutlet<&MyTableController::outlineView>},
+    {"window", &keepOutlet<&MyTableController::window>},
+    {"waitWindow", &keepOutlet<&MyTableController::waitWindow>},
+    {"progressBar", &keepOutlet<&MyTableController::progressBar>},
+    {"textField", &keepOutlet<&MyTableController::textField>},
+    {"textWindow", &keepOutlet<&MyTableController::textWindow>},
+    {"logSummary", &keepOutlet<&MyTableController::logSummary>},
+    {"waitLabel", &keepOutlet<&MyTableController::waitLabel>},
+    {"waitProgress", &keepOutlet<&MyTableController::waitProgress>},
+    {"waitElapsed", &keepOutlet<&MyTableController::waitElapsed>},
+    {"timeoutField", &keepOutlet<&MyTableController::timeoutField>},
+    {"skipButton", &keepOutlet<&MyTableController::skipButton>},
+    {"statusLine", &keepOutlet<&MyTableController::statusLine>},
+    {"startupNotice", &keepOutlet<&MyTableController::startupNotice>},
+    {"notInListLine", &keepOutlet<&MyTableController::notInListLine>},
+    {"choicesNotice", &keepOutlet<&MyTableController::choicesNotice>},
+    {"switchOffAgainButton", &keepOutlet<&MyTableController::switchOffAgainButton>},
+    {"dismissChoicesButton", &keepOutlet<&MyTableController::dismissChoicesButton>},
+    {"okButton", &takeOutlet<toolkit::Button>},
+    {"deselectFailedAUsButton", &takeOutlet<toolkit::Button>},
+    {"cancelButton", &takeOutlet<toolkit::Button>},
+    {"rescanAllButton", &takeOutlet<toolkit::Button>},
+    {"rescanSelectedButton", &takeOutlet<toolkit::Button>},
+    {"stopButton", &takeOutlet<toolkit::Button>},
+    {"filterField", &takeOutlet<toolkit::TextField>},
+    {"copyLogButton", &takeOutlet<toolkit::Button>},
+    {"saveLogButton", &takeOutlet<toolkit::Button>},
+    {"closeLogButton", &takeOutlet<toolkit::Button>},
+};
+
 bool MyTableController::connectOutlet(std::string_view name, toolkit::Object* object)
 {
-    if (name == "outlineView")
-        return bindOutlet(outlineView, object);
-    if (name == "okButton")
-        return bindOutlet(okButton, object);
-    if (name == "deselectFailedAUsButton")
-        return bindOutlet(deselectFailedAUsButton, object);
-    if (name == "cancelButton")
-        return bindOutlet(cancelButton, object);
-    if (name == "rescanAllButton")
-        return bindOutlet(rescanAllButton, object);
-    if (name == "window")
-        return bindOutlet(window, object);
-    if (name == "waitWindow")
-        return bindOutlet(waitWindow, object);
-    if (name == "progressBar")
-        return bindOutlet(progressBar, object);
-    if (name == "textField")
-        return bindOutlet(textField, object);
-    if (name == "textWindow")
-        return bindOutlet(textWindow, object);
-    if (name == "rescanSelectedButton")
-        return bindOutlet(rescanSelectedButton, object);
-    if (name == "stopButton")
-        return bindOutlet(stopButton, object);
-    if (name == "filterField")
-        return bindOutlet(filterField, object);
-    if (name == "logSummary")
-        return bindOutlet(logSummary, object);
-    if (name == "copyLogButton")
-        return bindOutlet(copyLogButton, object);
-    if (name == "saveLogButton")
-        return bindOutlet(saveLogButton, object);
-    if (name == "closeLogButton")
-        return bindOutlet(closeLogButton, object);
-    if (name == "waitLabel")
-        return bindOutlet(waitLabel, object);
-    if (name == "waitProgress")
-        return bindOutlet(waitProgress, object);
-    if (name == "waitElapsed")
-        return bindOutlet(waitElapsed, object);
-    if (name == "timeoutField")
-        return bindOutlet(timeoutField, object);
-    if (name == "skipButton")
-        return bindOutlet(skipButton, object);
-    if (name == "statusLine")
-        return bindOutlet(statusLine, object);
-    if (name == "startupNotice")
-        return bindOutlet(startupNotice, object);
-    if (name == "notInListLine")
-        return bindOutlet(notInListLine, object);
-    if (name == "choicesNotice")
-        return bindOutlet(choicesNotice, object);
-    if (name == "switchOffAgainButton")
-        return bindOutlet(switchOffAgainButton, object);
-    if (name == "dismissChoicesButton")
-        return bindOutlet(dismissChoicesButton, object);
+    for (const OutletBinding& outlet : kOutlets)
+        if (outlet.name == name)
+            return outlet.bind(*this, object);
     return false;
 }
 

@@ -237,25 +237,20 @@ private:
     std::optional<cache::CacheVersion> mCacheOnDisk;
     cache::TickBaseline mSavedTicks;
 
+    // The outlets, bound by name through one table (kOutlets).
+    struct OutletBinding {
+        std::string_view name;
+        // Keeps the object in its field, or only checks its kind; false for another kind.
+        bool (*bind)(MyTableController& owner, toolkit::Object* object);
+    };
+    static const OutletBinding kOutlets[];
     toolkit::OutlineView* outlineView = nullptr;
-    toolkit::Button* okButton = nullptr;
-    toolkit::Button* deselectFailedAUsButton = nullptr;
-    toolkit::Button* cancelButton = nullptr;
-    toolkit::Button* rescanAllButton = nullptr;
     toolkit::Window* window = nullptr;
     toolkit::Window* waitWindow = nullptr;
     toolkit::ProgressIndicator* progressBar = nullptr;
     toolkit::TextView* textField = nullptr;
     toolkit::Window* textWindow = nullptr;
-    // Outlets of the layout that the controller takes but no method uses; the controls send
-    // their actions with themselves as sender.
-    toolkit::Button* rescanSelectedButton = nullptr;
-    toolkit::Button* stopButton = nullptr;
-    toolkit::TextField* filterField = nullptr;
     toolkit::TextField* logSummary = nullptr;
-    toolkit::Button* copyLogButton = nullptr;
-    toolkit::Button* saveLogButton = nullptr;
-    toolkit::Button* closeLogButton = nullptr;
     bool mWayOutBegun = false;
     bool mValidating = false;
     // Marks a validation as running for as long as it lives.

@@ -93,6 +93,44 @@ TEST_F(ChangesTest, InstalledComponentsMissingFromTheListAreCountedByName)
     EXPECT_EQ(widget("notInListLine")->toolTip().toStdString(), "acme: Extra One\nacme: Extra Two");
 }
 
+// Kalto's scan while the window is open lists the missing components, one and then the other;
+// the list taken by Reload is counted again, and once it lists every installed component (the
+// host's own aside) the line goes.
+TEST_F(ChangesTest, TheNotInListLineIsHiddenOnceEveryInstalledComponentIsListed)
+{
+    ASSERT_FALSE(notInList().isHidden());
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> extras;  // name, subtype
+        bool hidden;
+        std::string line;
+    } scans[] = {
+        {"one still missing", {{"Extra One", "ext1"}}, false,
+            "1 installed component is not in Kalto's list yet"},
+        {"every one listed", {{"Extra One", "ext1"}, {"Extra Two", "ext2"}}, true, ""},
+    };
+    for (const auto& scan : scans) {
+        SCOPED_TRACE(scan.what);
+        edit("checkbox", itemNamed("Same"), false);
+        std::vector<plist::DictionaryRef> listed
+            = {makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), 2, on(), 0x010203}),
+                makeEntry({"Same", "Acme", compDesc("aufx", "same", "acme"), 2, on(), 0x020000})};
+        for (const auto& [name, subtype] : scan.extras)
+            listed.push_back(makeEntry({name, "Acme", compDesc("aufx", subtype, "acme"), 2, on(), 0x010203}));
+        home.writeCache(*makeCache(listed));
+        home.writeMatchingChecksum();
+        controller().save(nullptr);
+        QMessageBox* sheet = openSheet();
+        ASSERT_NE(sheet, nullptr) << "Kalto's new list was not noticed";
+        pressSheetButton(sheet, QString::fromStdString(toolkit::localizedString("Reload")));
+        EXPECT_EQ(rowCount(), static_cast<std::int32_t>(listed.size()));
+        EXPECT_EQ(notInList().isHidden(), scan.hidden);
+        if (!scan.hidden) {
+            EXPECT_EQ(notInList().stringValue(), scan.line);
+        }
+    }
+}
+
 TEST_F(ChangesTest, TheNameGivesTheBundlesPathAndTheMenuShowsOrCopiesIt)
 {
     const std::string bundle = home.componentsFolder() + "/Amp.component";

@@ -7,6 +7,7 @@
 #include "CacheBuilder.h"
 #include "CacheEntry.h"
 #include "CacheStore.h"
+#include "Columns.h"
 #include "ControllerFixture.h"
 
 namespace {
@@ -18,7 +19,7 @@ const plist::Data kChorus = compDesc("aufx", "chor", "acme");
 std::vector<std::string> namesOnDisk(const TestHome& home)
 {
     const auto onDisk = home.cacheOnDisk();
-    const plist::Value* table = onDisk ? onDisk->find("AudioUnitTable") : nullptr;
+    const plist::Value* table = onDisk ? onDisk->find(cache::kAudioUnitTableKey) : nullptr;
     return table != nullptr && table->asArray() ? namesOf(*table->asArray()) : std::vector<std::string>{};
 }
 
@@ -26,7 +27,7 @@ std::vector<std::string> namesOnDisk(const TestHome& home)
 std::optional<plist::Value> enableOnDisk(const TestHome& home, const std::string& name)
 {
     const plist::DictionaryRef onDisk = home.cacheOnDisk();
-    const plist::ArrayRef table = onDisk->find("AudioUnitTable")->asArray();
+    const plist::ArrayRef table = onDisk->find(cache::kAudioUnitTableKey)->asArray();
     for (std::size_t i = 0; i < table->size(); ++i) {
         const plist::DictionaryRef auEntry = table->at(i).asDictionary();
         if (*auEntry->find(entry::kAUName)->asString() != name)
@@ -74,7 +75,7 @@ protected:
 
 TEST_F(ChangedCacheTest, ReloadKeepsKaltosListWithTheUntickAppliedAgain)
 {
-    edit("checkbox", itemNamed("Reverb"), false);
+    edit(column::kEnabled, itemNamed("Reverb"), false);
     hostRewritesThePair();
     controller().ok(nullptr);
     QMessageBox* sheet = changedSheet();
@@ -94,7 +95,7 @@ TEST_F(ChangedCacheTest, ReloadKeepsKaltosListWithTheUntickAppliedAgain)
 
 TEST_F(ChangedCacheTest, ReplaceSavesTheWindowsListAndCancelSavesNothing)
 {
-    edit("checkbox", itemNamed("Reverb"), false);
+    edit(column::kEnabled, itemNamed("Reverb"), false);
     hostRewritesThePair();
     const auto hostsPair = std::make_pair(bundle::readFileBytes(home.cachePath()), home.checksumOnDisk());
 
@@ -115,7 +116,7 @@ TEST_F(ChangedCacheTest, ReplaceSavesTheWindowsListAndCancelSavesNothing)
     EXPECT_FALSE(settingsChanged);
 
     // The utility's own save is the cache it knows now: the next save asks nothing.
-    edit("checkbox", itemNamed("Delay"), false);
+    edit(column::kEnabled, itemNamed("Delay"), false);
     controller().save(nullptr);
     EXPECT_EQ(openSheet(), nullptr);
     EXPECT_EQ(enableOnDisk(home, "Delay"), plist::Value::boolean(false));
@@ -127,7 +128,7 @@ TEST_F(ChangedCacheTest, TheSameBytesRewrittenAreNoChange)
     const auto bytes = *bundle::readFileBytes(home.cachePath());
     ASSERT_TRUE(QFile::remove(QString::fromStdString(home.cachePath())));
     bundle::writeFileBytesAtomically(home.cachePath(), bytes);
-    edit("checkbox", itemNamed("Reverb"), false);
+    edit(column::kEnabled, itemNamed("Reverb"), false);
     controller().save(nullptr);
     EXPECT_EQ(openSheet(), nullptr);
     EXPECT_FALSE(settingsChanged);

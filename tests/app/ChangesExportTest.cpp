@@ -14,7 +14,9 @@
 
 #include "CacheBuilder.h"
 #include "CacheEntry.h"
+#include "Columns.h"
 #include "ControllerFixture.h"
+#include "ResultCode.h"
 #include "Workspace.h"
 
 namespace {
@@ -35,10 +37,10 @@ protected:
         home.installComponent("Extra One", "aufx", "ext1", "acme");
         home.installComponent("Extra Two", "aufx", "ext2", "acme");
         home.installComponent("Host Synth", "aumu", "vbrx", "tqvk");  // the host keeps it out
-        home.writeCache(
-            *makeCache({makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), 2, on(), 0x010203}),
-                makeEntry({"Same", "Acme", compDesc("aufx", "same", "acme"), 2, on(), 0x020000}),
-                makeEntry({"Gone", "Acme", compDesc("aufx", "gone", "acme"), 2, on(), 0x010000})}));
+        home.writeCache(*makeCache({makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"),
+                                        result::kPassed, on(), 0x010203}),
+            makeEntry({"Same", "Acme", compDesc("aufx", "same", "acme"), result::kPassed, on(), 0x020000}),
+            makeEntry({"Gone", "Acme", compDesc("aufx", "gone", "acme"), result::kPassed, on(), 0x010000})}));
         home.writeMatchingChecksum();
         startController();
         // Worked out once the window is up, at a later turn of the event loop.
@@ -47,7 +49,7 @@ protected:
     }
     ~ChangesTest() override { ::unsetenv("FAKE_TESMO_RESULT"); }
 
-    std::string tip(const char* identifier, const std::string& name)
+    std::string tip(std::string_view identifier, const std::string& name)
     {
         return controller().outlineViewToolTipForTableColumnByItem(
             view(), column(identifier), itemNamed(name));
@@ -60,13 +62,15 @@ TEST_F(ChangesTest, AnUpdatedComponentIsMarkedCountedAndFiltered)
 {
     EXPECT_EQ(statusLine(),
         "3 components \u00b7 2 on \u00b7 0 failed \u00b7 0 crashed \u00b7 1 not installed \u00b7 1 updated");
-    EXPECT_EQ(tip("comp", "Amp").rfind("Installed version 1.3.0, scanned as 1.2.3\n", 0), 0u)
-        << tip("comp", "Amp");
-    EXPECT_EQ(tip("vers", "Amp"), "Installed version 1.3.0, scanned as 1.2.3");
-    EXPECT_EQ(tip("vers", "Same"), "");
-    EXPECT_EQ(controller().outlineViewImageForTableColumnByItem(view(), column("vers"), itemNamed("Amp")),
+    EXPECT_EQ(tip(column::kValidation, "Amp").rfind("Installed version 1.3.0, scanned as 1.2.3\n", 0), 0u)
+        << tip(column::kValidation, "Amp");
+    EXPECT_EQ(tip(column::kVersion, "Amp"), "Installed version 1.3.0, scanned as 1.2.3");
+    EXPECT_EQ(tip(column::kVersion, "Same"), "");
+    EXPECT_EQ(
+        controller().outlineViewImageForTableColumnByItem(view(), column(column::kVersion), itemNamed("Amp")),
         toolkit::StatusImage::Updated);
-    EXPECT_EQ(controller().outlineViewImageForTableColumnByItem(view(), column("vers"), itemNamed("Same")),
+    EXPECT_EQ(controller().outlineViewImageForTableColumnByItem(
+                  view(), column(column::kVersion), itemNamed("Same")),
         toolkit::StatusImage::None);
 
     qobject_cast<QAbstractButton*>(widget("changedOnlyToggle"))->click();
@@ -75,9 +79,9 @@ TEST_F(ChangesTest, AnUpdatedComponentIsMarkedCountedAndFiltered)
     EXPECT_EQ(rowCount(), 3);
 
     // A revalidation stores the version the bundle declares: nothing is updated any more.
-    edit("rescan", itemNamed("Amp"), true);
+    edit(column::kRescan, itemNamed("Amp"), true);
     EXPECT_EQ(entryOfItem(itemNamed("Amp")).find(entry::kVers)->asInteger(), 0x010300);
-    EXPECT_EQ(tip("vers", "Amp"), "");
+    EXPECT_EQ(tip(column::kVersion, "Amp"), "");
     EXPECT_EQ(
         statusLine(), "3 components \u00b7 2 on \u00b7 0 failed \u00b7 0 crashed \u00b7 1 not installed");
     // Typing in the filter counts the shown rows, and the entries as they are now.
@@ -111,10 +115,10 @@ TEST_F(ChangesTest, TheNotInListLineIsHiddenOnceEveryInstalledComponentIsListed)
     };
     for (const auto& scan : scans) {
         SCOPED_TRACE(scan.what);
-        edit("checkbox", itemNamed("Same"), false);
-        std::vector<plist::DictionaryRef> listed
-            = {makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), 2, on(), 0x010203}),
-                makeEntry({"Same", "Acme", compDesc("aufx", "same", "acme"), 2, on(), 0x020000})};
+        edit(column::kEnabled, itemNamed("Same"), false);
+        std::vector<plist::DictionaryRef> listed = {
+            makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), result::kPassed, on(), 0x010203}),
+            makeEntry({"Same", "Acme", compDesc("aufx", "same", "acme"), result::kPassed, on(), 0x020000})};
         for (const auto& [name, subtype] : scan.extras)
             listed.push_back(makeEntry({name, "Acme", compDesc("aufx", subtype, "acme"), 2, on(), 0x010203}));
         home.writeCache(*makeCache(listed));
@@ -134,8 +138,8 @@ TEST_F(ChangesTest, TheNotInListLineIsHiddenOnceEveryInstalledComponentIsListed)
 TEST_F(ChangesTest, TheNameGivesTheBundlesPathAndTheMenuShowsOrCopiesIt)
 {
     const std::string bundle = home.componentsFolder() + "/Amp.component";
-    EXPECT_EQ(tip("name", "Amp"), bundle);
-    EXPECT_EQ(tip("name", "Gone"), "");
+    EXPECT_EQ(tip(column::kName, "Amp"), bundle);
+    EXPECT_EQ(tip(column::kName, "Gone"), "");
 
     selectRows({0});
     const std::string selected = *entryAt(0).find(entry::kAUName)->asString();
@@ -160,16 +164,16 @@ protected:
     {
         home.installComponent("Comma", "aufx", "comm", "acme", 0x010000);
         home.installComponent("Quote", "aufx", "quot", "acme", 0x010000);
-        home.writeCache(*makeCache(
-            {makeEntry({"Ping, Pong", "Echoes & Co", compDesc("aufx", "comm", "acme"), 2, on(), 0x010000}),
-                makeEntry({"Say \"Hi\"\nTwice", "Bj\u00f6rk Labs", compDesc("aufx", "quot", "acme"), 0,
-                    plist::Value::boolean(false), 0x010000}),
-                makeEntry({"\u65e5\u672c\u8a9e \u00d8rsted", "\u03a9mega", compDesc("aufx", "gone", "acme"),
-                    -1, on()})}));
+        home.writeCache(*makeCache({makeEntry({"Ping, Pong", "Echoes & Co", compDesc("aufx", "comm", "acme"),
+                                        result::kPassed, on(), 0x010000}),
+            makeEntry({"Say \"Hi\"\nTwice", "Bj\u00f6rk Labs", compDesc("aufx", "quot", "acme"),
+                result::kNotValidated, plist::Value::boolean(false), 0x010000}),
+            makeEntry({"\u65e5\u672c\u8a9e \u00d8rsted", "\u03a9mega", compDesc("aufx", "gone", "acme"),
+                result::kFailed, on()})}));
         home.writeMatchingChecksum();
         startController();
         ::setenv("FAKE_TESMO_RESULT", "fail", 1);
-        edit("rescan", itemNamed("Ping, Pong"), true);
+        edit(column::kRescan, itemNamed("Ping, Pong"), true);
         ::unsetenv("FAKE_TESMO_RESULT");
     }
 

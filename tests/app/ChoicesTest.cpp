@@ -11,7 +11,9 @@
 #include "CacheEntry.h"
 #include "CacheStore.h"
 #include "ChoicesFile.h"
+#include "Columns.h"
 #include "ControllerFixture.h"
+#include "ResultCode.h"
 
 #include <map>
 
@@ -64,10 +66,11 @@ protected:
 TEST_F(ChoicesTest, RescanAllRecordsWhatTheTableShowsThenWipesAsBefore)
 {
     home.installComponent("Amp", "aufx", "ampl", "acme");
-    writeTrustedCache({makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), 2, on(), 0x010203}),
-        makeEntry({"Gone", "Acme", compDesc("aufx", "gone", "acme"), -1, off(), 0x010000})});
+    writeTrustedCache(
+        {makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), result::kPassed, on(), 0x010203}),
+            makeEntry({"Gone", "Acme", compDesc("aufx", "gone", "acme"), result::kFailed, off(), 0x010000})});
     startController();
-    edit("checkbox", itemNamed("Amp"), false);  // unsaved, but what the user sees
+    edit(column::kEnabled, itemNamed("Amp"), false);  // unsaved, but what the user sees
     rescanAllAnswering();
 
     const auto snapshots = recorded();
@@ -78,7 +81,7 @@ TEST_F(ChoicesTest, RescanAllRecordsWhatTheTableShowsThenWipesAsBefore)
     EXPECT_EQ(*amp.find(entry::kCompDesc)->asData(), compDesc("aufx", "ampl", "acme"));
     EXPECT_EQ(*amp.find(entry::kManuName)->asString(), "Acme");
     EXPECT_EQ(amp.find(entry::kVers)->asInteger(), 0x010203);
-    EXPECT_EQ(amp.find(entry::kCompatible)->asInteger(), 2);
+    EXPECT_EQ(amp.find(entry::kCompatible)->asInteger(), result::kPassed);
     EXPECT_GT(snapshots[0].time.seconds, choices::now().seconds - 60);
     // The wipe itself is unchanged.
     EXPECT_EQ(home.cacheOnDisk()->find(cache::kAudioUnitTableKey), nullptr);
@@ -87,7 +90,7 @@ TEST_F(ChoicesTest, RescanAllRecordsWhatTheTableShowsThenWipesAsBefore)
 
 TEST_F(ChoicesTest, TheStartUpWipeRecordsTheCacheItCouldNotTrust)
 {
-    writeTrustedCache({makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), 2, off()})});
+    writeTrustedCache({makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), result::kPassed, off()})});
     home.writeChecksumBytes(plist::Data(16, 0));
     startController();
     const auto snapshots = recorded();
@@ -100,7 +103,7 @@ TEST_F(ChoicesTest, TheStartUpWipeRecordsTheCacheItCouldNotTrust)
 
 TEST_F(ChoicesTest, ACacheThatCannotBeReadLeavesTheRecordAsItWas)
 {
-    writeTrustedCache({makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), 2, off()})});
+    writeTrustedCache({makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), result::kPassed, off()})});
     ASSERT_FALSE(
         choices::recordSnapshot({makeEntry({"Earlier", "Acme"})}, "Rescan All", {1, 0}, choicesPath()));
     const auto before = bundle::readFileBytes(choicesPath());
@@ -133,18 +136,19 @@ protected:
     {
         const auto shared = compDesc("aufx", "shrd", "acme");
         ASSERT_FALSE(choices::recordSnapshot(
-            {makeEntry({"Moved", "Acme", compDesc("aufx", "movd", "acme"), 2, off(), 0x010000}),
-                makeEntry({"Updated", "Acme", compDesc("aufx", "updt", "acme"), 2, off(), 0x010000}),
-                makeEntry({"Gone", "Acme", compDesc("aufx", "gone", "acme"), -1, off()}),
-                makeEntry({"Twin B", "Acme", shared, 2, off()}),
-                makeEntry({"Twin A", "Acme", shared, 2, on()}),
-                makeEntry({"Kept On", "Acme", compDesc("aufx", "kpon", "acme"), 2, on()})},
+            {makeEntry({"Moved", "Acme", compDesc("aufx", "movd", "acme"), result::kPassed, off(), 0x010000}),
+                makeEntry(
+                    {"Updated", "Acme", compDesc("aufx", "updt", "acme"), result::kPassed, off(), 0x010000}),
+                makeEntry({"Gone", "Acme", compDesc("aufx", "gone", "acme"), result::kFailed, off()}),
+                makeEntry({"Twin B", "Acme", shared, result::kPassed, off()}),
+                makeEntry({"Twin A", "Acme", shared, result::kPassed, on()}),
+                makeEntry({"Kept On", "Acme", compDesc("aufx", "kpon", "acme"), result::kPassed, on()})},
             "Rescan All", choices::now(), choicesPath()));
-        writeTrustedCache({makeEntry({"Twin A", "Acme", shared, 2, on()}),
-            makeEntry({"Kept On", "Acme", compDesc("aufx", "kpon", "acme"), 2, on()}),
-            makeEntry({"Updated", "Acme", compDesc("aufx", "updt", "acme"), 2, on(), 0x010300}),
-            makeEntry({"Twin B", "Acme", shared, 2, on()}),
-            makeEntry({"Moved", "Acme", compDesc("aufx", "movd", "acme"), 2, on(), 0x010000})});
+        writeTrustedCache({makeEntry({"Twin A", "Acme", shared, result::kPassed, on()}),
+            makeEntry({"Kept On", "Acme", compDesc("aufx", "kpon", "acme"), result::kPassed, on()}),
+            makeEntry({"Updated", "Acme", compDesc("aufx", "updt", "acme"), result::kPassed, on(), 0x010300}),
+            makeEntry({"Twin B", "Acme", shared, result::kPassed, on()}),
+            makeEntry({"Moved", "Acme", compDesc("aufx", "movd", "acme"), result::kPassed, on(), 0x010000})});
     }
 };
 
@@ -174,7 +178,7 @@ TEST_F(RebuiltTableTest, SwitchThemOffAgainUnticksTheMatchesAndLogsTheRest)
         EXPECT_TRUE(enabled(name)) << name;
     // Unticking validates nothing: results and versions are as the host wrote them.
     EXPECT_EQ(entryOfItem(itemNamed("Updated")).find(entry::kVers)->asInteger(), 0x010300);
-    EXPECT_EQ(entryOfItem(itemNamed("Moved")).find(entry::kCompatible)->asInteger(), 2);
+    EXPECT_EQ(entryOfItem(itemNamed("Moved")).find(entry::kCompatible)->asInteger(), result::kPassed);
     // Listed in a small window of their own, not in the validation log.
     QMessageBox* gone = openSheet();
     ASSERT_NE(gone, nullptr);
@@ -230,7 +234,7 @@ TEST_F(RebuiltTableTest, NoOfferOnceTheChoicesAreBack)
 
 TEST_F(ChoicesTest, ADamagedRecordIsIgnoredWithALineAndNotRewritten)
 {
-    writeTrustedCache({makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), 2, on()})});
+    writeTrustedCache({makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), result::kPassed, on()})});
     QDir().mkpath(QString::fromStdString(home.path() + "/Library/Application Support/AUValidation"));
     for (const std::string& damaged :
         {std::string("<plist><dict><key>Snapshots</key><string>x</string></dict></plist>"),

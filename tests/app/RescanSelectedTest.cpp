@@ -15,8 +15,10 @@
 
 #include "CacheBuilder.h"
 #include "CacheEntry.h"
+#include "Columns.h"
 #include "ControllerFixture.h"
 #include "ProcessState.h"
+#include "ResultCode.h"
 
 using namespace std::chrono_literals;
 
@@ -33,7 +35,8 @@ protected:
             table.push_back(auEntry);
         }
         // A child row whose component is not installed.
-        auto gone = makeEntry({"gone child", "Acme", compDesc("aufx", "gone", "acme"), 2, std::nullopt, 7});
+        auto gone = makeEntry(
+            {"gone child", "Acme", compDesc("aufx", "gone", "acme"), result::kPassed, std::nullopt, 7});
         gone->set(entry::kIOList, plist::Value::string("stereo"));
         auto children = plist::Array::make();
         children->append(gone);
@@ -79,7 +82,7 @@ TEST_F(RescanSelectedTest, PassFailAndCrashAreStoredAndTheirReportsFollowEachOth
         EXPECT_EQ(stored(name, entry::kVers), 0x00010203);
         EXPECT_EQ(entryOfItem(itemNamed(name)).find(entry::kIOList), nullptr);
     }
-    EXPECT_EQ(stored("hang", entry::kCompatible), 2) << "not selected, not validated";
+    EXPECT_EQ(stored("hang", entry::kCompatible), result::kPassed) << "not selected, not validated";
     EXPECT_NE(entryOfItem(itemNamed("hang")).find(entry::kIOList), nullptr);
     EXPECT_TRUE(settingsChanged);
     EXPECT_FALSE(widget("waitWindow")->isVisible());
@@ -141,8 +144,8 @@ TEST_F(RescanSelectedTest, TheContextMenuOffersItAndStopSkipsTheRest)
     EXPECT_TRUE(allEndWithin(pids, 1s));
     EXPECT_EQ(labelDuringRun, "Validating hang\u2026");
     EXPECT_EQ(progressDuringRun, "2 of 3");
-    EXPECT_EQ(stored("fail", entry::kCompatible), -1);
-    EXPECT_EQ(stored("hang", entry::kCompatible), -2);
+    EXPECT_EQ(stored("fail", entry::kCompatible), result::kFailed);
+    EXPECT_EQ(stored("hang", entry::kCompatible), result::kCrashed);
     EXPECT_EQ(stored("pass", entry::kVers), 7) << "skipped after the stop";
     const std::string log = logShown();
     EXPECT_NE(log.find("The validation was stopped."), std::string::npos) << log;
@@ -168,7 +171,7 @@ TEST_F(RescanSelectedTest, ABatchSideBySideStoresAndReportsWhatOneAtATimeDoes)
         results.push_back({});
         for (const char* name : {"crsh", "fail", "hang", "pass"})
             results.back().push_back(stored(name, entry::kCompatible));
-        EXPECT_EQ(std::get<std::string>(cell("comp", itemNamed("hang"))), "Timed out");
+        EXPECT_EQ(std::get<std::string>(cell(column::kValidation, itemNamed("hang"))), "Timed out");
     }
     EXPECT_EQ(results[0], (std::vector<std::int64_t>{-2, -1, -2, 2}));
     EXPECT_EQ(results[1], results[0]);
@@ -189,9 +192,10 @@ TEST_F(RescanSelectedTest, SkipEndsOneRunOfABatchAndStopEndsTheOthers)
     home.writePreferences({{"ParallelValidations", 4}, {"ValidationTimeout", 0}});
     home.installComponentWithResource("holdA", "aufx", "hold", "acme", 0x00010203);
     home.installComponentWithResource("holdB", "aufx", "hold", "beta", 0x00010203);
-    home.writeCache(*makeCache({makeEntry({"holdA", "Acme", compDesc("aufx", "hold", "acme"), 2}),
-        makeEntry({"holdB", "Beta", compDesc("aufx", "hold", "beta"), 2}),
-        makeEntry({"pass", "Acme", compDesc("aufx", "pass", "acme"), 0})}));
+    home.writeCache(
+        *makeCache({makeEntry({"holdA", "Acme", compDesc("aufx", "hold", "acme"), result::kPassed}),
+            makeEntry({"holdB", "Beta", compDesc("aufx", "hold", "beta"), result::kPassed}),
+            makeEntry({"pass", "Acme", compDesc("aufx", "pass", "acme"), result::kNotValidated})}));
     home.writeMatchingChecksum();
     startController();
     const std::string pids = home.path() + "/pids";
@@ -229,10 +233,10 @@ TEST_F(RescanSelectedTest, SkipEndsOneRunOfABatchAndStopEndsTheOthers)
     EXPECT_EQ(progressAtSkip.substr(1), " of 3");
     EXPECT_TRUE(otherRanOn) << "Skip ended more than one run";
     EXPECT_TRUE(allEndWithin(pidsIn(pids + "-beta"), 1s));
-    EXPECT_EQ(stored("holdA", entry::kCompatible), -2);
-    EXPECT_EQ(stored("holdB", entry::kCompatible), -2);
-    EXPECT_EQ(stored("pass", entry::kCompatible), 2);
-    EXPECT_EQ(std::get<std::string>(cell("comp", itemNamed("holdA"))), "Stopped");
+    EXPECT_EQ(stored("holdA", entry::kCompatible), result::kCrashed);
+    EXPECT_EQ(stored("holdB", entry::kCompatible), result::kCrashed);
+    EXPECT_EQ(stored("pass", entry::kCompatible), result::kPassed);
+    EXPECT_EQ(std::get<std::string>(cell(column::kValidation, itemNamed("holdA"))), "Stopped");
     // In the order of the selection, whichever ended first.
     ASSERT_EQ(tableNames(), (std::vector<std::string>{"holdA", "pass", "holdB"}));
     const std::string log = logShown();
@@ -258,10 +262,10 @@ TEST_F(RescanSelectedTest, AComponentThatIsNotInstalledIsNotValidated)
 
     const plist::Dictionary& child
         = *entryOfItem(itemNamed("pass")).find(entry::kChildren)->asArray()->at(0).asDictionary();
-    EXPECT_EQ(*child.find(entry::kCompatible)->asInteger(), 2);
+    EXPECT_EQ(*child.find(entry::kCompatible)->asInteger(), result::kPassed);
     EXPECT_EQ(*child.find(entry::kVers)->asInteger(), 7);
     EXPECT_NE(child.find(entry::kIOList), nullptr);
-    EXPECT_EQ(stored("fail", entry::kCompatible), -1);
+    EXPECT_EQ(stored("fail", entry::kCompatible), result::kFailed);
     std::ifstream validated(runs);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(validated), {}), "aufx fail acme\n")
         << "only the installed component was validated";

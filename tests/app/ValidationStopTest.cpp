@@ -17,9 +17,11 @@
 
 #include "CacheBuilder.h"
 #include "CacheEntry.h"
+#include "Columns.h"
 #include "ControllerFixture.h"
 #include "Preferences.h"
 #include "ProcessState.h"
+#include "ResultCode.h"
 
 using namespace std::chrono_literals;
 
@@ -28,7 +30,8 @@ protected:
     void SetUp() override
     {
         home.installComponentWithResource("Chorus", "aufx", "chor", "acme", 0x00020304);
-        home.writeCache(*makeCache({makeEntry({"Chorus", "Acme", compDesc("aufx", "chor", "acme"), 2})}));
+        home.writeCache(
+            *makeCache({makeEntry({"Chorus", "Acme", compDesc("aufx", "chor", "acme"), result::kPassed})}));
         home.writeMatchingChecksum();
         startController();
     }
@@ -67,12 +70,12 @@ TEST_F(ValidationStopTest, StopEscapeAndClosingTheWaitWindowEndAHangingTool)
             stop(wait);
         });
         poll.start(10);
-        edit("rescan", row(0), true);
+        edit(column::kRescan, row(0), true);
         const auto returnedAfter = std::chrono::steady_clock::now() - stoppedAt;
 
         ASSERT_EQ(pids.size(), 2u);
         EXPECT_LT(returnedAfter, 1s);
-        EXPECT_EQ(*entryAt(0).find(entry::kCompatible)->asInteger(), -2);
+        EXPECT_EQ(*entryAt(0).find(entry::kCompatible)->asInteger(), result::kCrashed);
         EXPECT_EQ(*entryAt(0).find(entry::kVers)->asInteger(), 0x00020304) << "the rest of the run goes on";
         EXPECT_FALSE(wait->isVisible());
         const std::string log = outlet<toolkit::TextView>("textField").string();
@@ -82,15 +85,15 @@ TEST_F(ValidationStopTest, StopEscapeAndClosingTheWaitWindowEndAHangingTool)
     // Until the utility quits, a stopped run reads as stopped, not as a crash; the cache keeps -2.
     EXPECT_EQ(outlet<toolkit::TextField>("statusLine").stringValue(),
         "1 component \u00b7 1 on \u00b7 0 failed \u00b7 0 crashed \u00b7 0 not installed \u00b7 1 stopped");
-    EXPECT_EQ(std::get<std::string>(cell("comp", row(0))), "Stopped");
+    EXPECT_EQ(std::get<std::string>(cell(column::kValidation, row(0))), "Stopped");
     EXPECT_EQ(controller()
-                  .outlineViewToolTipForTableColumnByItem(view(), column("comp"), row(0))
+                  .outlineViewToolTipForTableColumnByItem(view(), column(column::kValidation), row(0))
                   .rfind("Stopped\n", 0),
         0u);
     // The next validation runs as usual.
     ::setenv("FAKE_TESMO_RESULT", "pass", 1);
-    edit("rescan", row(0), true);
-    EXPECT_EQ(*entryAt(0).find(entry::kCompatible)->asInteger(), 2);
+    edit(column::kRescan, row(0), true);
+    EXPECT_EQ(*entryAt(0).find(entry::kCompatible)->asInteger(), result::kPassed);
     EXPECT_EQ(outlet<toolkit::TextView>("textField").string().find("stopped"), std::string::npos);
 }
 
@@ -106,25 +109,25 @@ TEST_F(ValidationStopTest, ASilentToolIsEndedAfterThePreferencesTimeOut)
     ::setenv("FAKE_TESMO_RESULT", "hang", 1);
     ::setenv("FAKE_TESMO_PIDS", pidFile.c_str(), 1);
     const auto startedAt = std::chrono::steady_clock::now();
-    edit("rescan", row(0), true);
+    edit(column::kRescan, row(0), true);
     const auto took = std::chrono::steady_clock::now() - startedAt;
 
     EXPECT_GE(took, 1s);
     EXPECT_LT(took, 5s);
     EXPECT_TRUE(allEndWithin(pidsIn(pidFile), 1s)) << "a tool process is left";
-    EXPECT_EQ(*entryAt(0).find(entry::kCompatible)->asInteger(), -2);
+    EXPECT_EQ(*entryAt(0).find(entry::kCompatible)->asInteger(), result::kCrashed);
     const std::string log = outlet<toolkit::TextView>("textField").string();
     EXPECT_NE(log.find("\n\nThe validation was stopped after 1 seconds without output.\n"), std::string::npos)
         << log;
-    EXPECT_EQ(std::get<std::string>(cell("comp", row(0))), "Timed out");
+    EXPECT_EQ(std::get<std::string>(cell(column::kValidation, row(0))), "Timed out");
     EXPECT_EQ(outlet<toolkit::TextField>("statusLine").stringValue(),
         "1 component \u00b7 1 on \u00b7 0 failed \u00b7 0 crashed \u00b7 0 not installed \u00b7 1 timed out");
     EXPECT_EQ(home.preferencesOnDisk(), preferences);
 
     // A later run that passes reads as passed again.
     ::setenv("FAKE_TESMO_RESULT", "pass", 1);
-    edit("rescan", row(0), true);
-    EXPECT_EQ(std::get<std::string>(cell("comp", row(0))), "eTesmoSuccessFull");
+    edit(column::kRescan, row(0), true);
+    EXPECT_EQ(std::get<std::string>(cell(column::kValidation, row(0))), "eTesmoSuccessFull");
 }
 
 // Preferences that are absent, damaged or of the wrong type give the defaults (30 s) and stay as
@@ -151,14 +154,14 @@ TEST_F(ValidationStopTest, PreferencesFallBackToTheDefaultsAndAreWrittenOnlyWhen
         EXPECT_EQ(loaded.parallelValidations, defaultParallelValidations());
         startController();
         ::setenv("FAKE_TESMO_RESULT", "pass", 1);
-        edit("rescan", row(0), true);
+        edit(column::kRescan, row(0), true);
         EXPECT_EQ(home.preferencesOnDisk(), bytes) << "rewritten unasked";
         EXPECT_EQ(outlet<toolkit::TextField>("timeoutField").stringValue(), "30");
     }
 
     home.writePreferences({{"ParallelValidations", 2}, {"ValidationTimeout", 12}});
     startController();
-    edit("rescan", row(0), true);
+    edit(column::kRescan, row(0), true);
     EXPECT_EQ(outlet<toolkit::TextField>("timeoutField").stringValue(), "12");
     qobject_cast<QSpinBox*>(widget("timeoutField"))->setValue(45);
     const Preferences changed = loadPreferences();

@@ -17,7 +17,6 @@
 #include "Application.h"
 #include "CacheBuilder.h"
 #include "CacheEntry.h"
-#include "Columns.h"
 #include "ControllerFixture.h"
 #include "ProcessState.h"
 #include "ResultCode.h"
@@ -44,12 +43,11 @@ protected:
             home.installComponent(code, "aufx", code, "acme");
         home.writeCache(*makeCache({
             makeEntry({"Odd", "Acme", compDesc("aufx", "odd7", "acme"), 7}),
-            makeEntry({"Halted", "Acme", compDesc("aufx", "stop", "acme"), result::kPassed}),
-            makeEntry({"Slow", "Acme", compDesc("aufx", "slow", "acme"), result::kPassed}),
-            makeEntry({"Plain", "Acme", compDesc("aufx", "pass", "acme"), result::kPassed, std::nullopt,
-                0x00010203}),
-            makeEntry({"Failing", "Acme", compDesc("aufx", "fail", "acme"), result::kFailed}),
-            makeEntry({"Gone", "Acme", compDesc("aufx", "gone", "acme"), result::kPassed}),
+            makeEntry({"Halted", "Acme", compDesc("aufx", "stop", "acme"), 2}),
+            makeEntry({"Slow", "Acme", compDesc("aufx", "slow", "acme"), 2}),
+            makeEntry({"Plain", "Acme", compDesc("aufx", "pass", "acme"), 2, std::nullopt, 0x00010203}),
+            makeEntry({"Failing", "Acme", compDesc("aufx", "fail", "acme"), -1}),
+            makeEntry({"Gone", "Acme", compDesc("aufx", "gone", "acme"), 2}),
         }));
         home.writeMatchingChecksum();
         home.writePreferences({{"ValidationTimeout", 1}});
@@ -66,10 +64,10 @@ protected:
             QTest::mouseClick(widget("stopButton"), Qt::LeftButton);
         });
         poll.start(10);
-        edit(column::kRescan, itemNamed("Halted"), true);
+        edit("rescan", itemNamed("Halted"), true);
         poll.stop();
         ::setenv("FAKE_TESMO_PIDS", (pids + "-slow").c_str(), 1);
-        edit(column::kRescan, itemNamed("Slow"), true);
+        edit("rescan", itemNamed("Slow"), true);
         ::unsetenv("FAKE_TESMO_RESULT");
         ::unsetenv("FAKE_TESMO_PIDS");
     }
@@ -88,7 +86,7 @@ protected:
     {
         std::vector<std::string> names;
         for (int row = 0; row < tree()->model()->rowCount(); ++row)
-            names.push_back(shown(row, column::kName));
+            names.push_back(shown(row, "name"));
         return names;
     }
 };
@@ -100,7 +98,7 @@ TEST_F(RowTextsTest, TypingWhatACellShowsFindsItsRowAndTheListExportsIt)
     std::map<std::string, std::map<std::string, std::string>> cells;  // name → column → text
     for (int row = 0; row < tree()->model()->rowCount(); ++row)
         for (const std::string& identifier : kTextColumns)
-            cells[shown(row, column::kName)][identifier] = shown(row, identifier);
+            cells[shown(row, "name")][identifier] = shown(row, identifier);
     ASSERT_EQ(cells.size(), 6u);
     EXPECT_EQ(cells["Odd"]["comp"], "Unknown result (7)");
     EXPECT_EQ(cells["Halted"]["comp"], "Stopped");

@@ -2,8 +2,9 @@
 #pragma once
 // The one controller of the main window layout: data source and delegate of the tree table,
 // the application's delegate, and the target of the window's actions. The cache lives in the
-// globals (Globals.h); the controller holds its outlets and what belongs to this session only
-// (the reports of this run, the table's filter, the counts), none of which reaches the cache.
+// globals (Globals.h); the controller holds its outlets, dispatches the callbacks, and keeps
+// the rest of its state in small owners with one job each (ScanChanges, RowFilter,
+// StatusCounts, Preferences …).
 
 #include <cstdint>
 #include <functional>
@@ -134,8 +135,6 @@ private:
     // The row of the last context-menu click or double-click, else the first selected one.
     toolkit::Item actedOnItem() const;
     void revalidate(plist::Dictionary& auEntry);
-    // Steps of one validation between showing and closing the wait window; the run's log stays
-    // in logBuffer and is kept as the entry's last report.
     // Runs the batch under the wait window, which shows its progress until every run has ended.
     void runUnderWaitWindow(ValidationBatch& batch, const std::vector<std::string>& names, bool several);
     void refreshWaitWindow();
@@ -206,8 +205,9 @@ private:
 
     // Once a way out has begun, input still queued behind it must not run: no action, edit,
     // header click or sheet answer. A failed save ends the way out again. While a validation
-    // runs (one entry or a batch), nothing but Stop gets in either: whatever reaches the
-    // controller meanwhile (an assistive tool's action, a timer, a queued call) is dropped.
+    // runs (one entry or a batch), nothing but the wait window's own controls gets in either
+    // (Stop, Skip and the time-out): whatever else reaches the controller meanwhile (an
+    // assistive tool's action, a timer, a queued call) is dropped.
     bool acceptsInput() const;
     bool beginWayOut();
     void handOff();

@@ -92,9 +92,8 @@ void MyTableController::refreshStatusLine(bool entriesChanged)
         line += " \u00b7 "
             + localizedFormat(toolkit::localizableKey("%1 timed out"), {std::to_string(timedOut)});
     // An entry's version changes with an edit only, after which the line is refreshed in full.
-    if (entriesChanged || !mUpdatedCount) {
+    if (entriesChanged || !mUpdatedCount)
         mUpdatedCount = mScanChanges.updatedCount();
-    }
     const std::size_t updated = *mUpdatedCount;
     if (updated > 0)
         line

@@ -34,7 +34,7 @@ class ChoicesTest : public ControllerFixture {
 protected:
     std::string choicesPath() const
     {
-        return home.path() + "/Library/Application Support/AUValidation/Choices.plist";
+        return home.path() + "/Library/Application Support/AUValidation/Choices";
     }
     std::vector<choices::Snapshot> recorded() const { return choices::readChoices(choicesPath()).snapshots; }
     static std::map<std::string, bool> enableByName(const choices::Snapshot& snapshot)
@@ -106,14 +106,15 @@ TEST_F(ChoicesTest, ACacheThatCannotBeReadLeavesTheRecordAsItWas)
     writeTrustedCache({makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), result::kPassed, off()})});
     ASSERT_FALSE(
         choices::recordSnapshot({makeEntry({"Earlier", "Acme"})}, "Rescan All", {1, 0}, choicesPath()));
-    const auto before = bundle::readFileBytes(choicesPath());
+    const auto before = QDir(QString::fromStdString(choicesPath())).entryList(QDir::Files);
     for (const std::string bytes : {"not a property list", ""}) {
         QFile file(QString::fromStdString(home.cachePath()));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes.data(), static_cast<qint64>(bytes.size()));
         file.close();
         startController();  // the checksum no longer fits: the start-up wipe runs
-        EXPECT_EQ(bundle::readFileBytes(choicesPath()), before) << bytes;
+        EXPECT_EQ(QDir(QString::fromStdString(choicesPath())).entryList(QDir::Files), before) << bytes;
+        EXPECT_EQ(recorded().size(), 1u) << bytes;
     }
 }
 
@@ -232,29 +233,36 @@ TEST_F(RebuiltTableTest, NoOfferOnceTheChoicesAreBack)
     EXPECT_FALSE(lineShown());
 }
 
-TEST_F(ChoicesTest, ADamagedRecordIsIgnoredWithALineAndNotRewritten)
+TEST_F(ChoicesTest, ADamagedRecordIsMovedAsideWithALineAndTheOthersStay)
 {
     writeTrustedCache({makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), result::kPassed, on()})});
-    QDir().mkpath(QString::fromStdString(home.path() + "/Library/Application Support/AUValidation"));
+    ASSERT_FALSE(
+        choices::recordSnapshot({makeEntry({"Earlier", "Acme", compDesc("aufx", "erlr", "acme"), 2, off()})},
+            "Rescan All", {1, 0}, choicesPath()));
+    int round = 0;
     for (const std::string& damaged :
         {std::string("<plist><dict><key>Snapshots</key><string>x</string></dict></plist>"),
             std::string("\x01\x02 not a list")}) {
-        QFile file(QString::fromStdString(choicesPath()));
+        const std::string name = "/00000000000" + std::to_string(2 + round++) + ".plist";
+        QFile file(QString::fromStdString(choicesPath() + name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(damaged.data(), static_cast<qint64>(damaged.size()));
         file.close();
+        // Where it would go is taken by a folder that is not empty: it goes beside that.
+        QDir().mkpath(QString::fromStdString(choicesPath() + name + ".damaged/inside"));
         ::testing::internal::CaptureStderr();
         startController();
         controller().restoreChoices(nullptr);
         const std::string said = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(said.find("Choices.plist"), std::string::npos) << said;
-        EXPECT_EQ(notice().stringValue(), "There are no earlier choices to restore.");
-        EXPECT_TRUE(switchOffButton().isHidden());
-        controller().dismissChoices(nullptr);
-        EXPECT_EQ(bundle::readFileBytes(choicesPath()), plist::Data(damaged.begin(), damaged.end()));
+        EXPECT_NE(said.find(name), std::string::npos) << said;
+        EXPECT_EQ(notice().stringValue(),
+            "Kalto rescanned your components. Before, you had switched off 1 of them.")
+            << "the record before it still counts";
+        EXPECT_EQ(bundle::readFileBytes(choicesPath() + name + ".damaged-2"),
+            plist::Data(damaged.begin(), damaged.end()));
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(choicesPath() + name)));
     }
-    // A wipe records the choices all the same, and keeps the damaged file beside the new one.
+    // A wipe records the choices all the same.
     rescanAllAnswering();
-    EXPECT_EQ(recorded().size(), 1u);
-    EXPECT_TRUE(bundle::readFileBytes(choicesPath() + ".damaged"));
+    EXPECT_EQ(recorded().size(), 2u);
 }

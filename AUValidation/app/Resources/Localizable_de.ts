@@ -4,6 +4,14 @@
 <context>
     <name>Localizable</name>
     <message>
+        <source>Waiting for Kalto to finish saving…</source>
+        <translation>Warten, bis Kalto das Sichern beendet hat…</translation>
+    </message>
+    <message>
+        <source>Kalto&apos;s component list is larger than %1 MiB, too large to be read. It was left as it is.</source>
+        <translation>Kaltos Komponentenliste ist größer als %1 MiB und zu groß, um gelesen zu werden. Sie bleibt, wie sie ist.</translation>
+    </message>
+    <message>
         <source>Kalto changed the component list while this window was open.</source>
         <translation>Kalto hat die Komponentenliste geändert, während dieses Fenster offen war.</translation>
     </message>

@@ -4,6 +4,14 @@
 <context>
     <name>Localizable</name>
     <message>
+        <source>Waiting for Kalto to finish saving…</source>
+        <translation>Waiting for Kalto to finish saving…</translation>
+    </message>
+    <message>
+        <source>Kalto&apos;s component list is larger than %1 MiB, too large to be read. It was left as it is.</source>
+        <translation>Kalto&apos;s component list is larger than %1 MiB, too large to be read. It was left as it is.</translation>
+    </message>
+    <message>
         <source>Kalto changed the component list while this window was open.</source>
         <translation>Kalto changed the component list while this window was open.</translation>
     </message>

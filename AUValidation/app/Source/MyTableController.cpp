@@ -14,7 +14,6 @@
 #include "EntryOrder.h"
 #include "Globals.h"
 #include "HostMakerEntry.h"
-#include "Paths.h"
 #include "ResultCode.h"
 #include "Timer.h"
 
@@ -168,44 +167,9 @@ void MyTableController::awakeFromNib()
     // window shows, beside the cache's loading, which needs neither it nor the log it writes.
     std::future<void> runnerReady = std::async(std::launch::async, [] { static_cast<void>(auValidation()); });
     mPreferences = loadPreferences();
-    // Load, verify, and leave a cache that fails verification for the host to rebuild.
-    const bool hadCacheFile = bundle::fileExists(cache::cacheFilePath());
-    cache::OpenedCache opened;
-    // The host may write a new pair just as the wipe is about to be saved: its pair is read
-    // then, not overwritten.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        opened = cache::openCache(
-            cache::cacheFilePath(), cache::checksumFilePath(), cache::OpenMode::MendFromLeftovers);
-        xmlData = std::move(opened.dictionary);
-        mCacheOnDisk = opened.version;
-        if (opened.verified)
-            break;
-        // Nothing of the user's is at stake yet: a wipe that cannot be saved is only logged,
-        // and the host finds the same mismatch when it starts.
-        SaveOutcome outcome = SaveOutcome::Failed;
-        wipeTable(SaveReport::Log, choices::kReasonChecksumMismatch,
-            [&outcome](SaveOutcome ended) { outcome = ended; });
-        if (outcome != SaveOutcome::ChangedOnDisk)
-            break;
-    }
-    // No alert: the window says once what start-up did with a cache it could not trust.
-    if (startupNotice != nullptr) {
-        if (!opened.verified)
-            startupNotice->setStringValue(
-                toolkit::localizedString("The component list was cleared because its "
-                                         "checksum did not match. Kalto will scan every "
-                                         "component again when it starts."));
-        else if (opened.mended == cache::Mending::ChecksumRolledForward)
-            startupNotice->setStringValue(toolkit::localizedString(
-                "A save that was cut short has been completed: the component list is the one it saved."));
-        else if (opened.mended == cache::Mending::CacheRolledBack)
-            startupNotice->setStringValue(toolkit::localizedString(
-                "A save that was cut short has been undone: the component list is the one from before it."));
-        startupNotice->setHidden(opened.verified ? opened.mended == cache::Mending::None : !hadCacheFile);
-    }
-
+    const cache::OpenedCache opened = openCacheAtStartUp();
     prepareLoadedTable();
-    mSavedTicks.capture(audioUnitTable().get());
+    mCacheSession.captureTicks(audioUnitTable().get());
 
     if (outlineView != nullptr) {
         if (toolkit::TableColumn* column = outlineView->tableColumnWithIdentifier(column::kEnabled)) {

@@ -17,6 +17,7 @@
 
 #include "AlertSheet.h"
 #include "Application.h"
+#include "CacheSession.h"
 #include "CacheStore.h"
 #include "ChoicesFile.h"
 #include "ComponentDescription.h"
@@ -233,9 +234,12 @@ private:
     void reloadChangedCache(bool wipe);
     // Start-up's order of the table: by maker, without the host maker's own entry.
     void prepareLoadedTable();
+    // The start-up's opening of the pair, under the wait window when the host is still saving.
+    cache::OpenedCache openCacheAtStartUp();
+    void showWaitingForKalto();
+    void endWaitingForKalto();
     // The cache file as loaded or last written, and the enable states then.
-    std::optional<cache::CacheVersion> mCacheOnDisk;
-    cache::TickBaseline mSavedTicks;
+    CacheSession mCacheSession;
 
     // The outlets, bound by name through one table (kOutlets).
     struct OutletBinding {

@@ -22,17 +22,13 @@ void MyTableController::save(Sender)
 
 void MyTableController::saveCache(SaveReport report, const AfterSave& then, bool wipe, bool replace)
 {
-    const cache::UtilitySaveResult result = cache::saveAsUtility(xmlData.get(), cache::cacheFilePath(),
-        cache::checksumFilePath(), replace ? std::nullopt : mCacheOnDisk);
+    const cache::UtilitySaveResult result = mCacheSession.save(xmlData.get(), replace);
     if (result.changedOnDisk && report == SaveReport::Alert) {
         askAboutChangedCache(then, wipe);
         return;
     }
     SaveOutcome outcome = SaveOutcome::ChangedOnDisk;
     if (!result.changedOnDisk) {
-        // Written, even if not yet durable: the next save compares against this file.
-        if (result.written)
-            mCacheOnDisk = result.written;
         outcome = finishSave(result.failure, report) ? SaveOutcome::Saved : SaveOutcome::Failed;
     }
     if (then)
@@ -43,7 +39,7 @@ bool MyTableController::finishSave(const std::optional<cache::SaveFailure>& fail
 {
     if (!failure) {
         settingsChanged = false;
-        mSavedTicks.capture(audioUnitTable().get());
+        mCacheSession.captureTicks(audioUnitTable().get());
         return true;
     }
     // Without a loaded cache nothing of the user's is in memory: the save only had the
@@ -94,17 +90,15 @@ void MyTableController::askAboutChangedCache(const AfterSave& then, bool wipe)
 
 void MyTableController::reloadChangedCache(bool wipe)
 {
-    const std::vector<cache::Tick> ticks = mSavedTicks.changes(audioUnitTable().get());
-    cache::OpenedCache opened
-        = cache::openCache(cache::cacheFilePath(), cache::checksumFilePath(), cache::OpenMode::ReadOnly);
+    const std::vector<cache::Tick> ticks = mCacheSession.unsavedTicks(audioUnitTable().get());
+    cache::OpenedCache opened = mCacheSession.open(cache::OpenMode::ReadOnly);
     xmlData = std::move(opened.dictionary);
-    mCacheOnDisk = opened.version;
     mReports.clear();  // their entries are gone
     // A pair that does not match is not trusted here either.
     if (xmlData && (wipe || !opened.verified))
         xmlData->remove(cache::kAudioUnitTableKey);
     prepareLoadedTable();
-    mSavedTicks.capture(audioUnitTable().get());
+    mCacheSession.captureTicks(audioUnitTable().get());
     if (const plist::ArrayRef table = audioUnitTable())
         static_cast<void>(cache::applyTicks(*table, ticks));
     recountChanges();

@@ -63,13 +63,6 @@ PairSeen lookAtPair(const std::string& cachePath, const std::string& checksumPat
     return {look(cachePath), look(checksumPath)};
 }
 
-std::int64_t wallClockNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 struct PairRead {
     std::optional<plist::Data> cacheBytes;
     std::optional<plist::Data> checksum;
@@ -90,6 +83,7 @@ PairRead readPair(const std::string& cachePath, const std::string& checksumPath)
 {
     PairRead read;
     read.before = lookAtPair(cachePath, checksumPath);
+    read.version.stampTakenAtNs = bundle::wallClockNs();
     read.version.stamp = bundle::fileStamp(cachePath);
     bundle::FileRead file = bundle::readFile(cachePath, kMaxCacheFileSize);
     if (file) {
@@ -141,7 +135,7 @@ private:
             mLastRead = false;
             mUnchangedSince = now;
         }
-        const bool writing = mayStillBeWriting(seen.times(), wallClockNs());
+        const bool writing = mayStillBeWriting(seen.times(), bundle::wallClockNs());
         const bool timeUp = now - mBegan >= kLongestWait;
         if (!mLastRead && (!writing || timeUp)) {
             mRead = readPair(mCachePath, mChecksumPath);
@@ -174,7 +168,7 @@ PairRead readSettledPair(
     PairRead read = readPair(cachePath, checksumPath);
     if (read.matches())
         return read;
-    waited = waited || mayStillBeWriting(read.after.times(), wallClockNs());
+    waited = waited || mayStillBeWriting(read.after.times(), bundle::wallClockNs());
     SettleWatch watch(cachePath, checksumPath, read);
     if (watch.watch(std::chrono::steady_clock::now() + kQuietWait))
         return read;

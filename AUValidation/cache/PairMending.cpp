@@ -35,10 +35,7 @@ std::vector<std::string> deadLeftovers(const std::string& target, bundle::Leftov
 
 bool olderThan(const bundle::FileStamp& file, const bundle::FileStamp& other)
 {
-    return !file.exists
-        || (other.exists
-            && std::pair(file.modifiedSeconds, file.modifiedNanoseconds)
-                < std::pair(other.modifiedSeconds, other.modifiedNanoseconds));
+    return !file.exists() || (other.exists() && file.modifiedNs < other.modifiedNs);
 }
 
 bool anyDeadLeftover(const std::string& target)

@@ -3,6 +3,13 @@
 
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
 #include "Application.h"
 #include "CacheBuilder.h"
 #include "CacheEntry.h"
@@ -132,4 +139,72 @@ TEST_F(ChangedCacheTest, TheSameBytesRewrittenAreNoChange)
     controller().save(nullptr);
     EXPECT_EQ(openSheet(), nullptr);
     EXPECT_FALSE(settingsChanged);
+}
+
+// Every way the list on disk can stop being the one loaded is asked about before OK saves:
+// deleted, replaced by one too large to read, or rewritten in place with the same length and
+// its old modification time put back (a backup restored with cp -p). Cancel in the question
+// keeps the window open with its changes unsaved, and the host is not started.
+TEST_F(ChangedCacheTest, EveryChangeOnDiskIsAskedAboutAndCancelKeepsTheWindow)
+{
+    const plist::Data loaded = *bundle::readFileBytes(home.cachePath());
+    const auto checksum = home.checksumOnDisk();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"deleted", [&] { ASSERT_TRUE(QFile::remove(QString::fromStdString(home.cachePath()))); }},
+        {"too large to read",
+            [&] {
+                const std::string large = home.cachePath() + ".large";
+                QFile file(QString::fromStdString(large));
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                ASSERT_TRUE(file.resize(static_cast<qint64>(cache::kMaxCacheFileSize) + 1));
+                file.close();
+                ASSERT_EQ(std::rename(large.c_str(), home.cachePath().c_str()), 0);
+            }},
+        {"rewritten in place, its time put back",
+            [&] {
+                plist::Data other = loaded;
+                const std::string name = "Reverb";
+                const auto at = std::search(other.begin(), other.end(), name.begin(), name.end());
+                ASSERT_NE(at, other.end());
+                at[5] = 'c';
+                struct stat before { };
+                ASSERT_EQ(::stat(home.cachePath().c_str(), &before), 0);
+                QFile file(QString::fromStdString(home.cachePath()));
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite));  // the same file, not a new one
+                ASSERT_EQ(file.write(
+                              reinterpret_cast<const char*>(other.data()), static_cast<qint64>(other.size())),
+                    static_cast<qint64>(other.size()));
+                file.close();
+                const struct timespec times[2] = {before.st_atim, before.st_mtim};
+                ASSERT_EQ(::utimensat(AT_FDCWD, home.cachePath().c_str(), times, 0), 0);
+            }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bundle::writeFileBytesAtomically(home.cachePath(), loaded);
+        bundle::writeFileBytesAtomically(home.checksumPath(), *checksum);
+        startController();
+        edit("checkbox", itemNamed("Reverb"), false);
+        c.change();
+        const auto changed = bundle::readFileBytes(home.cachePath(), UINT64_MAX);
+        controller().ok(nullptr);
+        QMessageBox* sheet = changedSheet();
+        ASSERT_NE(sheet, nullptr) << "saved over a list it did not load";
+        pressSheetButton(sheet, QString::fromStdString(toolkit::localizedString("Cancel")));
+        EXPECT_FALSE(toolkit::terminateWasRequested()) << "Cancel started the host";
+        EXPECT_TRUE(settingsChanged) << "the untick no longer counts as unsaved";
+        EXPECT_EQ(bundle::readFileBytes(home.cachePath(), UINT64_MAX), changed);
+        // The way out ended: quitting asks about the unsaved changes again.
+        controller().quit(nullptr);
+        QMessageBox* prompt = openSheet();
+        ASSERT_NE(prompt, nullptr);
+        EXPECT_EQ(
+            prompt->text().toStdString(), toolkit::localizedString("Do you want to save your changes?"));
+        pressSheetButton(prompt, QString::fromStdString(toolkit::localizedString("Cancel")));
+        EXPECT_FALSE(toolkit::terminateWasRequested());
+    }
 }

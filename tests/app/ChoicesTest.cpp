@@ -266,3 +266,50 @@ TEST_F(ChoicesTest, ADamagedRecordIsMovedAsideWithALineAndTheOthersStay)
     rescanAllAnswering();
     EXPECT_EQ(recorded().size(), 2u);
 }
+
+// Every wipe can be undone: the start-up wipe keeps the pair it replaces, the line above the
+// empty table offers it back, and putting it back saves it with a checksum of its own. When
+// neither the pair nor the choices can be kept (the utility's folder cannot be made), nothing
+// is wiped: at start-up the untrusted list is left as it was, and Rescan All says why.
+TEST_F(ChoicesTest, EveryWipeCanBeUndoneOrIsRefused)
+{
+    writeTrustedCache({makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), 2, off()})});
+    home.writeChecksumBytes(plist::Data(16, 0));
+    startController();
+    EXPECT_EQ(rowCount(), 0);
+    toolkit::Button& putBack = outlet<toolkit::Button>("putClearedListBackButton");
+    ASSERT_FALSE(putBack.isHidden()) << "the cleared list is not offered";
+    controller().putClearedListBack(nullptr);
+    EXPECT_TRUE(putBack.isHidden());
+    EXPECT_EQ(tableNames(), (std::vector<std::string>{"Amp"}));
+    EXPECT_FALSE(enabled("Amp"));
+    EXPECT_TRUE(cache::verifyCache(home.cachePath(), home.checksumPath()));
+    EXPECT_FALSE(settingsChanged);
+    startController();
+    EXPECT_EQ(tableNames(), (std::vector<std::string>{"Amp"}));
+    EXPECT_TRUE(outlet<toolkit::Button>("putClearedListBackButton").isHidden()) << "no offer beside a table";
+
+    // Nowhere to keep anything: the utility's folder is a file.
+    QDir(QString::fromStdString(home.path() + "/Library/Application Support/AUValidation"))
+        .removeRecursively();
+    QFile blocker(QString::fromStdString(home.path() + "/Library/Application Support/AUValidation"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const auto trusted = bundle::readFileBytes(home.cachePath());
+    controller().rescanAll(nullptr);
+    ASSERT_NE(openSheet(), nullptr) << "refused without a word";
+    EXPECT_EQ(openSheet()->text().toStdString(),
+        "The component list was not cleared: neither a copy of it nor your choices could be kept.");
+    EXPECT_EQ(bundle::readFileBytes(home.cachePath()), trusted);
+    EXPECT_FALSE(toolkit::terminateWasRequested());
+    pressSheetButton(openSheet(), "OK");
+
+    home.writeChecksumBytes(plist::Data(16, 0));
+    startController();
+    EXPECT_EQ(bundle::readFileBytes(home.cachePath()), trusted) << "the start-up wiped all the same";
+    EXPECT_EQ(rowCount(), 0) << "an untrusted list is not shown";
+    controller().deselectFailedAUs(nullptr);
+    controller().ok(nullptr);
+    EXPECT_EQ(bundle::readFileBytes(home.cachePath()), trusted);
+    EXPECT_EQ(home.checksumOnDisk(), plist::Data(16, 0)) << "the pair is left as it was found";
+}

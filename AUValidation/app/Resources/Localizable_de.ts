@@ -4,6 +4,10 @@
 <context>
     <name>Localizable</name>
     <message>
+        <source>The component list was not cleared: neither a copy of it nor your choices could be kept.</source>
+        <translation>Die Komponentenliste wurde nicht geleert: Weder eine Kopie von ihr noch Ihre Einstellungen konnten aufbewahrt werden.</translation>
+    </message>
+    <message>
         <source>Waiting for Kalto to finish saving…</source>
         <translation>Warten, bis Kalto das Sichern beendet hat…</translation>
     </message>
@@ -486,6 +490,14 @@
 </context>
 <context>
     <name>MainWindow</name>
+    <message>
+        <source>Put the cleared list back</source>
+        <translation>Die geleerte Liste zurücklegen</translation>
+    </message>
+    <message>
+        <source>Make the list as it was before it was cleared the window&apos;s list again, and save it</source>
+        <translation>Die Liste, wie sie vor dem Leeren war, wieder zur Liste des Fensters machen und sichern</translation>
+    </message>
     <message>
         <source>AU Validation</source>
         <translation>AU-Validierung</translation>

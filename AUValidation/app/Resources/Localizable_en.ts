@@ -4,6 +4,10 @@
 <context>
     <name>Localizable</name>
     <message>
+        <source>The component list was not cleared: neither a copy of it nor your choices could be kept.</source>
+        <translation>The component list was not cleared: neither a copy of it nor your choices could be kept.</translation>
+    </message>
+    <message>
         <source>Waiting for Kalto to finish saving…</source>
         <translation>Waiting for Kalto to finish saving…</translation>
     </message>
@@ -486,6 +490,14 @@
 </context>
 <context>
     <name>MainWindow</name>
+    <message>
+        <source>Put the cleared list back</source>
+        <translation>Put the cleared list back</translation>
+    </message>
+    <message>
+        <source>Make the list as it was before it was cleared the window&apos;s list again, and save it</source>
+        <translation>Make the list as it was before it was cleared the window&apos;s list again, and save it</translation>
+    </message>
     <message>
         <source>AU Validation</source>
         <translation>AU Validation</translation>

@@ -3,7 +3,8 @@
 
 cache::OpenedCache CacheSession::open(cache::OpenMode mode, const cache::WaitRunner& runWait)
 {
-    cache::OpenedCache opened = cache::openCache(cache::cacheFilePath(), cache::checksumFilePath(), mode, runWait);
+    cache::OpenedCache opened
+        = cache::openCache(cache::cacheFilePath(), cache::checksumFilePath(), mode, runWait);
     mOnDisk = opened.version;
     mLeftAsFound = opened.tooLarge;
     return opened;

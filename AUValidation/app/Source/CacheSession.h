@@ -29,7 +29,10 @@ public:
 
     // The enable states of the table as loaded or saved, and the ticks since.
     void captureTicks(const plist::Array* table) { mSavedTicks.capture(table); }
-    std::vector<cache::Tick> unsavedTicks(const plist::Array* table) const { return mSavedTicks.changes(table); }
+    std::vector<cache::Tick> unsavedTicks(const plist::Array* table) const
+    {
+        return mSavedTicks.changes(table);
+    }
 
     const std::optional<cache::CacheVersion>& onDisk() const { return mOnDisk; }
 

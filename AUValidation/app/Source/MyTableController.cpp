@@ -63,6 +63,7 @@ constexpr NamedAction kActions[] = {
     {"switchChoicesOffAgain:", &MyTableController::switchChoicesOffAgain},
     {"dismissChoices:", &MyTableController::dismissChoices},
     {"restoreChoices:", &MyTableController::restoreChoices},
+    {"putClearedListBack:", &MyTableController::putClearedListBack},
 };
 
 const NamedAction* actionNamed(std::string_view name)
@@ -96,6 +97,7 @@ const MyTableController::OutletBinding MyTableController::kOutlets[] = {
     {"choicesNotice", &keepOutlet<&MyTableController::choicesNotice>},
     {"switchOffAgainButton", &keepOutlet<&MyTableController::switchOffAgainButton>},
     {"dismissChoicesButton", &keepOutlet<&MyTableController::dismissChoicesButton>},
+    {"putClearedListBackButton", &keepOutlet<&MyTableController::putClearedListBackButton>},
     {"okButton", &takeOutlet<toolkit::Button>},
     {"deselectFailedAUsButton", &takeOutlet<toolkit::Button>},
     {"cancelButton", &takeOutlet<toolkit::Button>},
@@ -213,6 +215,7 @@ void MyTableController::awakeFromNib()
         offerChoices(true);
     else
         hideChoicesLine();
+    offerClearedList();
     runnerReady.wait();
     presentWindow();
     settingsChanged = false;

@@ -116,6 +116,7 @@ public:
     void switchChoicesOffAgain(Sender sender);
     void dismissChoices(Sender sender);
     void restoreChoices(Sender sender);
+    void putClearedListBack(Sender sender);
 
 private:
     // The window as the user left it last time, and what start-up has to say (another copy
@@ -182,6 +183,7 @@ private:
     toolkit::TextField* choicesNotice = nullptr;
     toolkit::Button* switchOffAgainButton = nullptr;
     toolkit::Button* dismissChoicesButton = nullptr;
+    toolkit::Button* putClearedListBackButton = nullptr;
 
     bool mStopRequested = false;
     Preferences mPreferences;
@@ -218,12 +220,18 @@ private:
     // (Reload or Replace); at start-up nothing is written then. Each save ends by calling
     // then once, at once or after the answer.
     enum class SaveReport { Alert, Log };
-    enum class SaveOutcome { Saved, Failed, ChangedOnDisk };
+    // Refused: a wipe that nothing could make undoable wrote nothing.
+    enum class SaveOutcome { Saved, Failed, ChangedOnDisk, Refused };
     using AfterSave = std::function<void(SaveOutcome)>;
     void saveCache(SaveReport report, const AfterSave& then, bool wipe = false, bool replace = false);
-    // The choices the table holds are recorded first (see ChoicesFile.h), for why.
+    // The pair it replaces is kept (see ClearedList.h) and the choices the table holds are
+    // recorded first (see ChoicesFile.h), for why; when neither can be, nothing is wiped.
     void wipeTable(SaveReport report, std::string_view why, const AfterSave& then);
-    void recordChoices(std::string_view why);
+    std::optional<bundle::FileWriteError> recordChoices(std::string_view why);
+    void refuseWipe(SaveReport report, const bundle::FileWriteError& why);
+    // The line above the table offers the list the last wipe cleared, while the host has not
+    // rebuilt one; putting it back makes it the window's list again, saved.
+    void offerClearedList();
     // Shows the line above the table for the record to offer (at start-up only an unanswered
     // one whose switched-off entries are on again); hides it when there is none.
     void offerChoices(bool atStartUp);

@@ -65,9 +65,8 @@ cache::OpenedCache MyTableController::openCacheAtStartUp()
 
 void MyTableController::showWaitingForKalto()
 {
-    for (toolkit::Button* control : {skipButton, stopButton})
-        if (control != nullptr)
-            control->setHidden(true);
+    if (skipButton != nullptr)
+        skipButton->setHidden(true);
     for (toolkit::TextField* field : {waitProgress, waitElapsed, timeoutField})
         if (field != nullptr)
             field->setHidden(true);
@@ -88,9 +87,8 @@ void MyTableController::endWaitingForKalto()
         progressBar->stopAnimation(nullptr);
     closeWaitWindow();
     // The wait window is the validations' again.
-    for (toolkit::Button* control : {skipButton, stopButton})
-        if (control != nullptr)
-            control->setHidden(false);
+    if (skipButton != nullptr)
+        skipButton->setHidden(false);
     for (toolkit::TextField* field : {waitProgress, waitElapsed, timeoutField})
         if (field != nullptr)
             field->setHidden(false);

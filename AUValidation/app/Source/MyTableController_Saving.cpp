@@ -9,9 +9,11 @@
 #include "CacheStore.h"
 #include "CacheTable.h"
 #include "ChoicesFile.h"
+#include "ClearedList.h"
 #include "Columns.h"
 #include "Globals.h"
 #include "MyTableController.h"
+#include "OwnFileStore.h"
 #include "UtilitySave.h"
 
 void MyTableController::save(Sender)
@@ -119,7 +121,21 @@ void MyTableController::deleteCompatKeys(Sender)
 
 void MyTableController::wipeTable(SaveReport report, std::string_view why, const AfterSave& then)
 {
-    recordChoices(why);
+    // Every wipe can be undone: what it replaces is kept first. Only when neither the pair nor
+    // the choices could be kept is nothing wiped.
+    if (const plist::ArrayRef table = audioUnitTable(); table && table->size() > 0) {
+        const auto kept = cleared::keepPair(
+            OwnFileStore::applicationSupport(), cache::cacheFilePath(), cache::checksumFilePath());
+        if (kept)
+            std::fprintf(stderr, "AUValidation: the cleared list was not kept: %s: %s\n", kept->path.c_str(),
+                kept->reason.c_str());
+        if (const auto recorded = recordChoices(why); kept && recorded) {
+            refuseWipe(report, *kept);
+            if (then)
+                then(SaveOutcome::Refused);
+            return;
+        }
+    }
     hideChoicesLine();  // its entries are gone
     if (xmlData)
         xmlData->remove(cache::kAudioUnitTableKey);
@@ -131,4 +147,59 @@ void MyTableController::wipeTable(SaveReport report, std::string_view why, const
         outlineView->reloadData();
     settingsChanged = true;
     saveCache(report, then, true);
+}
+
+void MyTableController::refuseWipe(SaveReport report, const bundle::FileWriteError& why)
+{
+    const std::string title = toolkit::localizedString(
+        "The component list was not cleared: neither a copy of it nor your choices could be kept.");
+    if (report == SaveReport::Log) {
+        // At start-up the untrusted list is neither shown nor written: the host finds the same
+        // mismatch when it starts.
+        if (xmlData)
+            xmlData->remove(cache::kAudioUnitTableKey);
+        mCacheSession.leaveAsFound(true);
+        if (startupNotice != nullptr) {
+            startupNotice->setStringValue(title + " " + why.path + ": " + why.reason);
+            startupNotice->setHidden(false);
+        }
+        return;
+    }
+    toolkit::AlertSheet sheet;
+    sheet.title = title;
+    sheet.message = why.path + "\n" + why.reason;
+    toolkit::beginAlertSheet(sheet, window);
+}
+
+void MyTableController::offerClearedList()
+{
+    const plist::ArrayRef table = audioUnitTable();
+    const bool show = !mCacheSession.leftAsFound() && (!table || table->size() == 0)
+        && cleared::newestList(OwnFileStore::applicationSupport()) != nullptr;
+    if (putClearedListBackButton != nullptr)
+        putClearedListBackButton->setHidden(!show);
+}
+
+void MyTableController::putClearedListBack(Sender)
+{
+    plist::DictionaryRef list = cleared::newestList(OwnFileStore::applicationSupport());
+    if (!list)
+        return;
+    xmlData = std::move(list);
+    mReports.clear();
+    prepareLoadedTable();
+    recountChanges();
+    recountEntries();
+    if (outlineView != nullptr)
+        outlineView->reloadData();
+    if (startupNotice != nullptr)
+        startupNotice->setHidden(true);
+    if (putClearedListBackButton != nullptr)
+        putClearedListBackButton->setHidden(true);
+    // Saved at once over the cleared pair, with a checksum of its own: the user vouches for it.
+    settingsChanged = true;
+    saveCache(SaveReport::Alert, [this](SaveOutcome outcome) {
+        if (outcome == SaveOutcome::Saved)
+            mCacheSession.captureTicks(audioUnitTable().get());
+    });
 }

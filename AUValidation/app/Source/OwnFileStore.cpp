@@ -55,8 +55,8 @@ std::optional<bundle::FileWriteError> makeFolder(const std::string& folder)
 std::string temporaryBeside(const std::string& path)
 {
     static std::atomic<unsigned> counter{0};
-    return bundle::deleteLastPathComponent(path) + "/." + nameOf(path) + ".saving-" + std::to_string(::getpid())
-        + "-" + std::to_string(counter.fetch_add(1));
+    return bundle::deleteLastPathComponent(path) + "/." + nameOf(path) + ".saving-"
+        + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
 }
 
 bool writeAll(int fd, const bundle::Bytes& bytes)
@@ -88,7 +88,8 @@ std::string OwnFileStore::pathOf(std::string_view name) const
     return bundle::appendPathComponent(mFolder, name);
 }
 
-std::optional<bundle::FileWriteError> OwnFileStore::write(std::string_view name, const bundle::Bytes& bytes) const
+std::optional<bundle::FileWriteError> OwnFileStore::write(
+    std::string_view name, const bundle::Bytes& bytes) const
 {
     const std::string path = pathOf(name);
     const std::string folder = bundle::deleteLastPathComponent(path);
@@ -123,7 +124,8 @@ std::optional<bundle::FileWriteError> OwnFileStore::keepCopyOf(
         return syncFolder(folder);
     const bundle::FileRead bytes = bundle::readFile(path, maxSize);
     if (!bytes)
-        return bundle::FileWriteError{path, bytes.error() == bundle::FileReadError::TooLarge ? reasonFor(EFBIG) : reasonFor(EIO)};
+        return bundle::FileWriteError{
+            path, bytes.error() == bundle::FileReadError::TooLarge ? reasonFor(EFBIG) : reasonFor(EIO)};
     return write(name, *bytes);
 }
 

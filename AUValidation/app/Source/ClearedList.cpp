@@ -23,7 +23,8 @@ std::string inFolder(const std::string& name)
 
 bool endsWith(const std::string& text, const std::string& suffix)
 {
-    return text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() > suffix.size()
+        && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // The kept lists' base names, oldest first (the names sort as the times they were kept).
@@ -67,9 +68,9 @@ plist::DictionaryRef newestList(const OwnFileStore& store)
 {
     const std::vector<std::string> bases = keptBases(store);
     for (auto base = bases.rbegin(); base != bases.rend(); ++base) {
-        const OwnFileStore::DictionaryRead read
-            = store.readDictionary(inFolder(*base + kListSuffix), cache::kMaxCacheFileSize,
-                [](const plist::Dictionary& list) { return list.find(cache::kAudioUnitTableKey) != nullptr; });
+        const OwnFileStore::DictionaryRead read = store.readDictionary(inFolder(*base + kListSuffix),
+            cache::kMaxCacheFileSize,
+            [](const plist::Dictionary& list) { return list.find(cache::kAudioUnitTableKey) != nullptr; });
         if (read.dictionary)
             return read.dictionary;
     }

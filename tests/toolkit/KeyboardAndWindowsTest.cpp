@@ -220,7 +220,10 @@ TEST_F(ToolkitKeyboardTest, TabReachesTheTableAndEveryButton)
 
 TEST_F(ToolkitKeyboardTest, WaitAndLogWindowsBelongToTheMainWindowAndOpenOverIt)
 {
-    main->move(200, 150);
+    // Where a window centred over the main one stays on the screen (else it is fitted into it).
+    const QRect screen = main->screen()->availableGeometry();
+    main->setGeometry(QRect(QPoint(0, 0), screen.size()));
+    main->move(screen.topLeft());
     for (const char* name : {"waitWindow", "textWindow"}) {
         SCOPED_TRACE(name);
         auto* window = owner.outlet<Window>(name);

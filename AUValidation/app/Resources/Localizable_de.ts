@@ -486,6 +486,28 @@
     <message>
         <source>Unsaved Changes</source>
         <translation>Ungesicherte Änderungen</translation>
+        <source>1 switched-off component has changed since it failed.</source>
+        <translation>1 abgeschaltete Komponente hat sich geändert, seit sie fehlschlug.</translation>
+    </message>
+    <message>
+        <source>%1 switched-off components have changed since they failed.</source>
+        <translation>%1 abgeschaltete Komponenten haben sich geändert, seit sie fehlschlugen.</translation>
+    </message>
+    <message>
+        <source>1 switched-off component passed its validation.</source>
+        <translation>1 abgeschaltete Komponente hat ihre Validierung bestanden.</translation>
+    </message>
+    <message>
+        <source>%1 switched-off components passed their validation.</source>
+        <translation>%1 abgeschaltete Komponenten haben ihre Validierung bestanden.</translation>
+    </message>
+    <message>
+        <source>This component has not been validated by this utility yet.</source>
+        <translation>Diese Komponente wurde von diesem Programm noch nicht validiert.</translation>
+    </message>
+    <message>
+        <source>History of %1</source>
+        <translation>Verlauf von %1</translation>
     </message>
 </context>
 <context>
@@ -602,6 +624,28 @@
     <message>
         <source>Show in &amp;Folder</source>
         <translation>Im &amp;Ordner zeigen</translation>
+        <source>Validate Them</source>
+        <translation>Validieren</translation>
+    </message>
+    <message>
+        <source>Validate the switched-off components whose bundles changed since they failed; nothing is switched on</source>
+        <translation>Die abgeschalteten Komponenten validieren, deren Bundles sich seit dem Fehlschlag geändert haben; nichts wird eingeschaltet</translation>
+    </message>
+    <message>
+        <source>Switch Them On</source>
+        <translation>Einschalten</translation>
+    </message>
+    <message>
+        <source>Tick the components that passed; nothing is saved until OK</source>
+        <translation>Die Komponenten ankreuzen, die bestanden haben; gesichert wird erst mit OK</translation>
+    </message>
+    <message>
+        <source>Not Now</source>
+        <translation>Nicht jetzt</translation>
+    </message>
+    <message>
+        <source>History…</source>
+        <translation>Verlauf…</translation>
     </message>
 </context>
 <context>

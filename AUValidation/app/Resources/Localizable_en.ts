@@ -486,6 +486,28 @@
     <message>
         <source>Unsaved Changes</source>
         <translation>Unsaved Changes</translation>
+        <source>1 switched-off component has changed since it failed.</source>
+        <translation>1 switched-off component has changed since it failed.</translation>
+    </message>
+    <message>
+        <source>%1 switched-off components have changed since they failed.</source>
+        <translation>%1 switched-off components have changed since they failed.</translation>
+    </message>
+    <message>
+        <source>1 switched-off component passed its validation.</source>
+        <translation>1 switched-off component passed its validation.</translation>
+    </message>
+    <message>
+        <source>%1 switched-off components passed their validation.</source>
+        <translation>%1 switched-off components passed their validation.</translation>
+    </message>
+    <message>
+        <source>This component has not been validated by this utility yet.</source>
+        <translation>This component has not been validated by this utility yet.</translation>
+    </message>
+    <message>
+        <source>History of %1</source>
+        <translation>History of %1</translation>
     </message>
 </context>
 <context>
@@ -602,6 +624,28 @@
     <message>
         <source>Show in &amp;Folder</source>
         <translation>Show in &amp;Folder</translation>
+        <source>Validate Them</source>
+        <translation>Validate Them</translation>
+    </message>
+    <message>
+        <source>Validate the switched-off components whose bundles changed since they failed; nothing is switched on</source>
+        <translation>Validate the switched-off components whose bundles changed since they failed; nothing is switched on</translation>
+    </message>
+    <message>
+        <source>Switch Them On</source>
+        <translation>Switch Them On</translation>
+    </message>
+    <message>
+        <source>Tick the components that passed; nothing is saved until OK</source>
+        <translation>Tick the components that passed; nothing is saved until OK</translation>
+    </message>
+    <message>
+        <source>Not Now</source>
+        <translation>Not Now</translation>
+    </message>
+    <message>
+        <source>History…</source>
+        <translation>History…</translation>
     </message>
 </context>
 <context>

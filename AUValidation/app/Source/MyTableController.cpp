@@ -64,6 +64,10 @@ constexpr NamedAction kActions[] = {
     {"dismissChoices:", &MyTableController::dismissChoices},
     {"restoreChoices:", &MyTableController::restoreChoices},
     {"putClearedListBack:", &MyTableController::putClearedListBack},
+    {"validateChangedWhileOff:", &MyTableController::validateChangedWhileOff},
+    {"switchPassedOn:", &MyTableController::switchPassedOn},
+    {"dismissChangedWhileOff:", &MyTableController::dismissChangedWhileOff},
+    {"showHistory:", &MyTableController::showHistory},
 };
 
 const NamedAction* actionNamed(std::string_view name)
@@ -98,6 +102,10 @@ const MyTableController::OutletBinding MyTableController::kOutlets[] = {
     {"switchOffAgainButton", &keepOutlet<&MyTableController::switchOffAgainButton>},
     {"dismissChoicesButton", &keepOutlet<&MyTableController::dismissChoicesButton>},
     {"putClearedListBackButton", &keepOutlet<&MyTableController::putClearedListBackButton>},
+    {"changedWhileOffNotice", &keepOutlet<&MyTableController::changedWhileOffNotice>},
+    {"validateChangedButton", &keepOutlet<&MyTableController::validateChangedButton>},
+    {"switchPassedOnButton", &keepOutlet<&MyTableController::switchPassedOnButton>},
+    {"dismissChangedButton", &keepOutlet<&MyTableController::dismissChangedButton>},
     {"okButton", &takeOutlet<toolkit::Button>},
     {"deselectFailedAUsButton", &takeOutlet<toolkit::Button>},
     {"cancelButton", &takeOutlet<toolkit::Button>},
@@ -216,6 +224,8 @@ void MyTableController::awakeFromNib()
     else
         hideChoicesLine();
     offerClearedList();
+    hideChangedWhileOffLine();
+    startHistory();
     runnerReady.wait();
     presentWindow();
     settingsChanged = false;

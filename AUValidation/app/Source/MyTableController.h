@@ -24,6 +24,7 @@
 #include "Controls.h"
 #include "EntryOrder.h"
 #include "EntryTicks.h"
+#include "HistoryKeeper.h"
 #include "Nib.h"
 #include "OutlineView.h"
 #include "PlistValue.h"
@@ -117,6 +118,12 @@ public:
     void dismissChoices(Sender sender);
     void restoreChoices(Sender sender);
     void putClearedListBack(Sender sender);
+    // Components switched off for a problem whose bundle changed since: validated, and those
+    // that pass switched on, each on the user's click only.
+    void validateChangedWhileOff(Sender sender);
+    void switchPassedOn(Sender sender);
+    void dismissChangedWhileOff(Sender sender);
+    void showHistory(Sender sender);
 
 private:
     // The window as the user left it last time, and what start-up has to say (another copy
@@ -133,6 +140,28 @@ private:
     RunningCopies mRunningCopies;
     bool mOtherCopySeen = false;
     bool mNoCacheAtStart = false;
+    // The component history (MyTableController_History.cpp): told of each stored result and
+    // each switch; its offers shown in their own line above the table.
+    // Validates these entries under one wait window and shows their reports (Rescan Selected).
+    void rescanEntries(const std::vector<plist::Dictionary*>& entries);
+    void rememberValidation(const plist::Dictionary& auEntry, const ValidationBatch::Outcome& outcome);
+    void rememberSwitch(const plist::Dictionary& auEntry, bool on);
+    void startHistory();
+    void historyTick();
+    void offerChangedWhileOff();
+    void hideChangedWhileOffLine();
+    // The history's line for a row's tooltip: why it is off, or when its result was obtained.
+    std::string historyToolTip(const plist::Dictionary& auEntry, bool resultColumn) const;
+    void saveHistory();
+    HistoryKeeper mHistory{std::string()};
+    std::unique_ptr<toolkit::RepeatingTimer> mHistoryTimer;
+    std::vector<plist::DictionaryRef> mChangedWhileOff;  // offered for validation
+    std::vector<plist::DictionaryRef> mPassedWhileOff;  // offered to be switched on
+    std::vector<plist::DictionaryRef> mDismissedChangedWhileOff;  // not offered again
+    toolkit::TextField* changedWhileOffNotice = nullptr;
+    toolkit::Button* validateChangedButton = nullptr;
+    toolkit::Button* switchPassedOnButton = nullptr;
+    toolkit::Button* dismissChangedButton = nullptr;
 
     // The row of the last context-menu click or double-click, else the first selected one.
     toolkit::Item actedOnItem() const;

@@ -54,6 +54,10 @@ void MyTableController::applyRowFilter()
             [this](const plist::Dictionary& auEntry) { return runEndingOf(auEntry); },
             [this](const plist::Dictionary& auEntry) {
                 return mScanChanges.updatedVersion(auEntry).has_value();
+            },
+            [this, &table](const plist::Dictionary& auEntry) {
+                const history::Record* record = table ? mHistory.recordOf(*table, auEntry) : nullptr;
+                return record != nullptr && record->switchedOff && !entry::enableState(auEntry);
             }});
 }
 

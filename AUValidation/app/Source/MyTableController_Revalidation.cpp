@@ -45,6 +45,7 @@ void MyTableController::outlineViewSetObjectValueForTableColumnByItem(toolkit::O
     if (identifier == column::kEnabled) {
         if (auto stored = storedValue(value))
             auEntry.set(entry::kEnable, std::move(*stored));
+        rememberSwitch(auEntry, entry::enableState(auEntry));
         settingsChanged = true;
     }
     if (identifier == column::kRescan || (identifier == column::kEnabled && isTrue(value)))
@@ -109,6 +110,7 @@ void MyTableController::storeOutcome(plist::Dictionary& auEntry, const Component
     if (!versionRead)
         myLogFunc("\n\nError when reading version from AU.\n");
     mReports[&auEntry] = logBuffer;
+    rememberValidation(auEntry, outcome);
 }
 
 void MyTableController::stopValidation(Sender)

@@ -96,6 +96,8 @@ void MyTableController::reloadChangedCache(bool wipe)
     cache::OpenedCache opened = mCacheSession.open(cache::OpenMode::ReadOnly);
     xmlData = std::move(opened.dictionary);
     mReports.clear();  // their entries are gone
+    mHistory.tableReplaced();
+    hideChangedWhileOffLine();
     // A pair that does not match is not trusted here either.
     if (xmlData && (wipe || !opened.verified))
         xmlData->remove(cache::kAudioUnitTableKey);
@@ -140,6 +142,8 @@ void MyTableController::wipeTable(SaveReport report, std::string_view why, const
     if (xmlData)
         xmlData->remove(cache::kAudioUnitTableKey);
     mReports.clear();  // their entries are gone
+    mHistory.tableReplaced();
+    hideChangedWhileOffLine();
     recountChanges();
     recountEntries();
     // The removed entries are gone: the table must not draw them again.

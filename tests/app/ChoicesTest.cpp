@@ -296,7 +296,7 @@ TEST_F(ChoicesTest, EveryWipeCanBeUndoneOrIsRefused)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const auto trusted = bundle::readFileBytes(home.cachePath());
-    controller().rescanAll(nullptr);
+    rescanAllAnswering();
     ASSERT_NE(openSheet(), nullptr) << "refused without a word";
     EXPECT_EQ(openSheet()->text().toStdString(),
         "The component list was not cleared: neither a copy of it nor your choices could be kept.");

@@ -83,6 +83,7 @@ def rescan(c, name, code, label, log_lines):
     row = table.row_of(name)
     assert table.text(row, "comp") == label
     assert table.ticked(row) == ticked, "Rescan changed the tick"
+    c.ui.close_log()  # the log is modal over the main window
     c.leave(c.ui.press, "OK")
     entry = c.product.entries()[name]
     assert entry[cachekeys.COMPATIBLE] == code and cachekeys.IO_LIST not in entry, entry
@@ -156,9 +157,12 @@ def header_clicks(c):
     ]
     for column, key in orders:
         previous = table.column("name")
+        selected = table.selected_columns(c.desktop)
         table.click_header(column)
         if key is None:
-            wait_until(lambda: table.selected_columns(c.desktop) == [], f"{column!r} to leave no column selected")
+            # A column that does not sort takes no click: the arrow stays on the sorted column.
+            time.sleep(0.5)
+            assert table.selected_columns(c.desktop) == selected, f"a click on {column!r} moved the arrow"
             assert table.column("name") == previous, f"a click on {column!r} changed the order"
         else:
             wait_until(lambda: table.selected_columns(c.desktop) == [column],

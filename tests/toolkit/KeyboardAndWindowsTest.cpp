@@ -171,8 +171,8 @@ TEST_F(ToolkitKeyboardTest, TheContextMenuOffersTheRowsControlsWithTheirKeys)
             shown << (entry->isEnabled() ? entry->text() : "(" + entry->text() + ")");
         }
         EXPECT_EQ(shown.mid(3),
-            QStringList({"Rescan &Selected", "Show &Last Report", "(Show in &Folder)", "(&Copy Path)", "-",
-                "&Export List…", "Restore C&hoices…"}));
+            QStringList({"Rescan &Selected", "Show &Last Report", "His&tory…", "(Show in &Folder)",
+                "(&Copy Path)", "-", "&Export List…", "Restore C&hoices…"}));
         const auto report = std::find_if(entries.begin(), entries.end(),
             [](const QAction* a) { return a->text() == "Show &Last Report"; });
         ASSERT_NE(report, entries.end());

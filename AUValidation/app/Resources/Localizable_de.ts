@@ -486,6 +486,8 @@
     <message>
         <source>Unsaved Changes</source>
         <translation>Ungesicherte Änderungen</translation>
+    </message>
+    <message>
         <source>1 switched-off component has changed since it failed.</source>
         <translation>1 abgeschaltete Komponente hat sich geändert, seit sie fehlschlug.</translation>
     </message>
@@ -624,6 +626,8 @@
     <message>
         <source>Show in &amp;Folder</source>
         <translation>Im &amp;Ordner zeigen</translation>
+    </message>
+    <message>
         <source>Validate Them</source>
         <translation>Validieren</translation>
     </message>
@@ -644,8 +648,8 @@
         <translation>Nicht jetzt</translation>
     </message>
     <message>
-        <source>History…</source>
-        <translation>Verlauf…</translation>
+        <source>His&amp;tory…</source>
+        <translation>&amp;Verlauf…</translation>
     </message>
 </context>
 <context>

@@ -486,6 +486,8 @@
     <message>
         <source>Unsaved Changes</source>
         <translation>Unsaved Changes</translation>
+    </message>
+    <message>
         <source>1 switched-off component has changed since it failed.</source>
         <translation>1 switched-off component has changed since it failed.</translation>
     </message>
@@ -624,6 +626,8 @@
     <message>
         <source>Show in &amp;Folder</source>
         <translation>Show in &amp;Folder</translation>
+    </message>
+    <message>
         <source>Validate Them</source>
         <translation>Validate Them</translation>
     </message>
@@ -644,8 +648,8 @@
         <translation>Not Now</translation>
     </message>
     <message>
-        <source>History…</source>
-        <translation>History…</translation>
+        <source>His&amp;tory…</source>
+        <translation>His&amp;tory…</translation>
     </message>
 </context>
 <context>

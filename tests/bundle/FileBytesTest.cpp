@@ -61,7 +61,7 @@ void makeSized(const std::string& path, off_t size)
 TEST(FileBytes, ReadsOnlyRegularFilesWithinTheLimit)
 {
     const ScratchFolder dir;
-    const std::string folder = dir.path();
+    const std::string& folder = dir.path();
     const std::string regular = folder + "/regular";
     ASSERT_TRUE(writeFileBytesAtomically(regular, {1, 2, 3}));
     const struct {

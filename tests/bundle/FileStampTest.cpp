@@ -64,7 +64,7 @@ TEST(FileStamp, AQuietRewriteOfTheSameLengthIsAnotherVersion)
 TEST(FileStamp, AStampTooRecentToTrustVouchesForNothing)
 {
     const ScratchFolder dir;
-    const std::string folder = dir.path();
+    const std::string& folder = dir.path();
     const std::string path = folder + "/list.plist";
     ASSERT_TRUE(writeFileBytesAtomically(path, {'o', 'n', 'e'}));
     const TakenStamp fresh = takeFileStamp(path);

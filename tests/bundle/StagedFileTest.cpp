@@ -54,7 +54,7 @@ std::vector<std::string> leftoversIn(const std::string& folder)
 TEST(StagedFile, WritesThroughLinksToRegularFilesOnly)
 {
     const ScratchFolder dir;
-    const std::string folder = dir.path();
+    const std::string& folder = dir.path();
     ASSERT_TRUE(writeFileBytesAtomically(folder + "/elsewhere", kOld));
     ASSERT_EQ(::mkfifo((folder + "/fifo").c_str(), 0644), 0);
     const struct {
@@ -96,7 +96,7 @@ TEST(StagedFile, WritesThroughLinksToRegularFilesOnly)
 TEST(StagedFile, KeepsTheOldFileUntilCommitAndCanPutItBack)
 {
     const ScratchFolder dir;
-    const std::string folder = dir.path();
+    const std::string& folder = dir.path();
     const std::string path = folder + "/file";
     ASSERT_TRUE(writeFileBytesAtomically(path, kOld));
     ASSERT_EQ(::chmod(path.c_str(), 0604), 0);
@@ -125,7 +125,7 @@ TEST(StagedFile, KeepsTheOldFileUntilCommitAndCanPutItBack)
 TEST(StagedFile, RemovesWhatAKilledWriterLeftBehind)
 {
     const ScratchFolder dir;
-    const std::string folder = dir.path();
+    const std::string& folder = dir.path();
     const pid_t child = ::fork();
     if (child == 0)
         ::_exit(0);

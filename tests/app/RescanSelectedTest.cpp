@@ -217,7 +217,10 @@ TEST_F(RescanSelectedTest, SkipEndsOneRunOfABatchAndStopEndsTheOthers)
             barMaximum = qobject_cast<QProgressBar*>(widget("progressBar"))->maximum();
             QTest::mouseClick(widget("skipButton"), Qt::LeftButton);
             step = 1;
-        } else if (step == 1 && allEndWithin(pidsIn(pids + "-acme"), 0ms)) {
+        } else if (step == 1
+            && allEndWithin(pidsIn(pids + "-acme"), 0ms)
+            // Stop only once the quick run that took the freed place has ended too.
+            && qobject_cast<QProgressBar*>(widget("progressBar"))->value() >= 2) {
             otherRanOn = isRunning(pidsIn(pids + "-beta").at(1));
             QTest::mouseClick(widget("stopButton"), Qt::LeftButton);
             step = 2;

@@ -138,7 +138,7 @@ TEST_F(RowTextsTest, TypingWhatACellShowsFindsItsRowAndTheListExportsIt)
 TEST(RowFilterTest, ShowsExactlyTheRowsWhoseShownTextsHoldTheTypedText)
 {
     struct Row {
-        EntrySpec spec;
+        EntrySpec described;
         bool installed;
         RunEnding ending;
     };
@@ -157,7 +157,7 @@ TEST(RowFilterTest, ShowsExactlyTheRowsWhoseShownTextsHoldTheTypedText)
     auto table = plist::Array::make();
     std::map<const plist::Dictionary*, const Row*> rowOf;
     for (const Row& row : rows) {
-        const plist::DictionaryRef entry = makeEntry(row.spec);
+        const plist::DictionaryRef entry = makeEntry(row.described);
         table->append(entry);
         rowOf[&entry::asEntry(table->at(table->size() - 1))] = &row;
     }

@@ -162,6 +162,7 @@ std::optional<SaveFailure> writeCacheAndChecksum(const plist::Dictionary* cacheD
         digest = md5.finish();
         version.stamp = cacheFile->stamp();
     } else {
+        version.stampTakenAtNs = bundle::wallClockNs();
         version.stamp = bundle::fileStamp(cachePath);
         digest = cacheDigest(cachePath);
     }
@@ -188,8 +189,10 @@ std::optional<SaveFailure> writeCacheAndChecksum(const plist::Dictionary* cacheD
             cacheFile->revert();
         return error;
     }
-    if (cacheFile)
+    if (cacheFile) {
+        version.stampTakenAtNs = bundle::wallClockNs();
         version.stamp = cacheFile->stamp();  // taken again after the rename moved its change time on
+    }
     if (written != nullptr)
         *written = version;
     // Only now, with both in place, are the renames made durable (both files share a folder

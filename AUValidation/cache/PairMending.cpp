@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -32,6 +33,18 @@ std::vector<std::string> deadLeftovers(const std::string& target, bundle::Leftov
     return paths;
 }
 
+bool olderThan(const bundle::FileStamp& file, const bundle::FileStamp& other)
+{
+    return !file.exists() || (other.exists() && file.modifiedNs < other.modifiedNs);
+}
+
+bool anyDeadLeftover(const std::string& target)
+{
+    const std::vector<bundle::Leftover> leftovers = bundle::leftoversOf(target);
+    return std::any_of(
+        leftovers.begin(), leftovers.end(), [](const bundle::Leftover& l) { return !l.writerRuns; });
+}
+
 bool putInPlace(const std::string& leftover, const std::string& target)
 {
     if (::rename(leftover.c_str(), target.c_str()) != 0)
@@ -45,7 +58,7 @@ bool putInPlace(const std::string& leftover, const std::string& target)
     return true;
 }
 
-Mending mendUnlocked(const std::string& cachePath, const std::string& checksumPath)
+Mending mendUnlocked(const std::string& cachePath, const std::string& checksumPath, MendWays ways)
 {
     const std::string cacheTarget = bundle::fileReplacedAt(cachePath);
     const std::string checksumTarget = bundle::fileReplacedAt(checksumPath);
@@ -60,26 +73,46 @@ Mending mendUnlocked(const std::string& cachePath, const std::string& checksumPa
         if (sameBytes(cacheInPlace, bundle::readFileBytes(staged, kMaxChecksumFileSize))
             && putInPlace(staged, checksumTarget))
             return Mending::ChecksumRolledForward;
-    // Otherwise the old cache it kept aside still fits the checksum in place.
+    if (ways == MendWays::ForwardOnly)
+        return Mending::None;
+    // Otherwise the old cache it kept aside still fits the checksum in place, unless it is older
+    // than the cache in place: then it is what an earlier save replaced.
+    const bundle::FileStamp inPlace = bundle::fileStamp(cacheTarget);
     for (const std::string& kept : deadLeftovers(cacheTarget, bundle::Leftover::Kind::KeptOld))
-        if (sameBytes(cacheDigest(kept), checksumInPlace) && putInPlace(kept, cacheTarget))
+        if (!olderThan(bundle::fileStamp(kept), inPlace) && sameBytes(cacheDigest(kept), checksumInPlace)
+            && putInPlace(kept, cacheTarget))
             return Mending::CacheRolledBack;
     return Mending::None;
 }
 
 }  // namespace
 
-Mending mendFromLeftovers(const std::string& cachePath, const std::string& checksumPath)
+Mending mendFromLeftovers(const std::string& cachePath, const std::string& checksumPath, MendWays ways)
 {
     auto lock = SaveLock::take(cachePath);
     if (!lock)
         return Mending::None;  // another utility is saving; the pair it writes is whole
-    const Mending mended = mendUnlocked(cachePath, checksumPath);
+    const Mending mended = mendUnlocked(cachePath, checksumPath, ways);
     if (mended != Mending::None) {
         bundle::removeLeftovers(bundle::fileReplacedAt(cachePath));
         bundle::removeLeftovers(bundle::fileReplacedAt(checksumPath));
     }
     return mended;
+}
+
+void removeDeadLeftovers(const std::string& cachePath, const std::string& checksumPath,
+    const std::function<bool()>& pairStillWhole)
+{
+    const std::string cacheTarget = bundle::fileReplacedAt(cachePath);
+    const std::string checksumTarget = bundle::fileReplacedAt(checksumPath);
+    if (!anyDeadLeftover(cacheTarget) && !anyDeadLeftover(checksumTarget))
+        return;
+    // Another utility saving now cleans up after itself; this start need not wait for it.
+    const auto lock = SaveLock::tryTake(cachePath);
+    if (!lock || !pairStillWhole())
+        return;
+    bundle::removeLeftovers(cacheTarget);
+    bundle::removeLeftovers(checksumTarget);
 }
 
 }  // namespace cache

@@ -49,6 +49,23 @@ bundle::Expected<SaveLock, SaveFailure> SaveLock::take(const std::string& cacheP
     }
 }
 
+std::optional<SaveLock> SaveLock::tryTake(const std::string& cachePath)
+{
+    const std::string folder = bundle::deleteLastPathComponent(cachePath);
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    int locked = -1;
+    do
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return SaveLock(fd);
+}
+
 SaveLock::SaveLock(SaveLock&& other) noexcept : mFd(std::exchange(other.mFd, -1)) { }
 
 SaveLock& SaveLock::operator=(SaveLock&& other) noexcept

@@ -4,14 +4,8 @@
 // on the same home; and "--validate all" over the demo home at 4 validations at once against one
 // at a time. --pairs=N, --only=TEXT as every paired benchmark.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,8 +13,7 @@
 #include "BenchHome.h"
 #include "BenchReport.h"
 #include "PairedRuns.h"
-
-extern char** environ;
+#include "ProcessRun.h"
 
 namespace {
 
@@ -29,41 +22,13 @@ namespace fs = std::filesystem;
 std::size_t gEntries = 20000;
 bench::PairOptions gOptions;
 
-// Runs the program to its end with HOME set and its output dropped; its exit status, or -1 when
-// it could not be started or ended by a signal. windowSystem: the offscreen platform for the
-// window's start-up; the headless runs get no display and no platform at all.
+// Runs the program to its end with HOME set; its exit status, or -1. windowSystem: the offscreen
+// platform for the window's start-up; the headless runs get no display and no platform at all.
 int runProcess(const std::vector<std::string>& argv, const std::string& home, bool windowSystem)
 {
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string variable(*entry);
-        if (variable.rfind("HOME=", 0) != 0 && variable.rfind("DISPLAY=", 0) != 0
-            && variable.rfind("WAYLAND_DISPLAY=", 0) != 0 && variable.rfind("QT_QPA_PLATFORM=", 0) != 0)
-            environment.push_back(variable);
-    }
-    environment.push_back("HOME=" + home);
     if (windowSystem)
-        environment.emplace_back("QT_QPA_PLATFORM=offscreen");
-    std::vector<char*> args, env;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const std::string& e : environment)
-        env.push_back(const_cast<char*>(e.c_str()));
-    env.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    int status = -1;
-    if (posix_spawnp(&child, args[0], &actions, nullptr, args.data(), env.data()) == 0) {
-        int waited = 0;
-        if (::waitpid(child, &waited, 0) == child && WIFEXITED(waited))
-            status = WEXITSTATUS(waited);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return status;
+        return bench::runToEnd(argv, home, {"QT_QPA_PLATFORM=offscreen"}).exitStatus;
+    return bench::runToEnd(argv, home, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}).exitStatus;
 }
 
 // One whole process: its wall seconds. A report exits 0 or 1 (a component failed); anything

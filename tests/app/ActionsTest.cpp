@@ -9,6 +9,7 @@
 #include "CacheBuilder.h"
 #include "CacheEntry.h"
 #include "CacheStore.h"
+#include "Columns.h"
 #include "ControllerFixture.h"
 
 class ActionsTest : public ControllerFixture {
@@ -88,7 +89,7 @@ TEST_F(ActionsTest, SavePromptCancelThenSave)
 
 TEST_F(ActionsTest, DontSaveDiscardsAndHandsOff)
 {
-    edit("checkbox", row(0), false);
+    edit(column::kEnabled, row(0), false);
     controller().quit(nullptr);
     QMessageBox* sheet = openSheet();
     ASSERT_NE(sheet, nullptr);
@@ -106,7 +107,7 @@ TEST_F(ActionsTest, OkWithoutChangesWritesNothing)
 
 TEST_F(ActionsTest, CancelDiscardsWithoutAsking)
 {
-    edit("checkbox", row(0), false);
+    edit(column::kEnabled, row(0), false);
     controller().cancel(nullptr);
     EXPECT_TRUE(cacheUntouched());
     EXPECT_EQ(openSheet(), nullptr);
@@ -115,7 +116,7 @@ TEST_F(ActionsTest, CancelDiscardsWithoutAsking)
 
 TEST_F(ActionsTest, OkSavesChanges)
 {
-    edit("checkbox", row(0), false);
+    edit(column::kEnabled, row(0), false);
     controller().ok(nullptr);
     EXPECT_FALSE(settingsChanged);
     EXPECT_EQ(*home.cacheOnDisk(), *xmlData);
@@ -124,7 +125,7 @@ TEST_F(ActionsTest, OkSavesChanges)
 
 TEST_F(ActionsTest, RescanAllDropsTheWholeTableThenHandsOff)
 {
-    edit("checkbox", row(0), false);
+    edit(column::kEnabled, row(0), false);
     rescanAllAnswering();
     const auto onDisk = home.cacheOnDisk();
     ASSERT_TRUE(onDisk);
@@ -154,7 +155,7 @@ TEST_F(ActionsTest, AFailedSaveIsShownAndNothingIsHandedOff)
         // A folder where the cache file should be: no rename can replace it, not even as root.
         ASSERT_TRUE(QFile::remove(cacheFile));
         ASSERT_TRUE(QDir().mkdir(cacheFile));
-        edit("checkbox", row(0), false);
+        edit(column::kEnabled, row(0), false);
         if (std::string(wayOut) == "ok") {
             controller().ok(nullptr);
         } else if (std::string(wayOut) == "rescanAll") {

@@ -16,9 +16,11 @@
 
 #include "CacheBuilder.h"
 #include "CacheEntry.h"
+#include "Columns.h"
 #include "ComponentBundleWriter.h"
 #include "ControllerFixture.h"
 #include "FourCharCode.h"
+#include "ResultCode.h"
 #include "Workspace.h"
 
 namespace {
@@ -26,6 +28,22 @@ namespace {
 plist::Value on()
 {
     return plist::Value::boolean(true);
+}
+
+// A bundle of one component "acme"/subtype whose Info.plist declares version.
+registry::BundleSpec bundleDeclaring(
+    const std::string& name, const std::string& subtype, std::uint32_t version)
+{
+    registry::BundleSpec bundle;
+    bundle.name = name;
+    registry::AudioComponentSpec listed;
+    listed.type = "aufx";
+    listed.subtype = subtype;
+    listed.manufacturer = "acme";
+    listed.version = version;
+    listed.name = "Acme: " + name;
+    bundle.audioComponents.push_back(listed);
+    return bundle;
 }
 
 }  // namespace
@@ -39,10 +57,10 @@ protected:
         home.installComponent("Extra One", "aufx", "ext1", "acme");
         home.installComponent("Extra Two", "aufx", "ext2", "acme");
         home.installComponent("Host Synth", "aumu", "vbrx", "tqvk");  // the host keeps it out
-        home.writeCache(
-            *makeCache({makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), 2, on(), 0x010203}),
-                makeEntry({"Same", "Acme", compDesc("aufx", "same", "acme"), 2, on(), 0x020000}),
-                makeEntry({"Gone", "Acme", compDesc("aufx", "gone", "acme"), 2, on(), 0x010000})}));
+        home.writeCache(*makeCache({makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"),
+                                        result::kPassed, on(), 0x010203}),
+            makeEntry({"Same", "Acme", compDesc("aufx", "same", "acme"), result::kPassed, on(), 0x020000}),
+            makeEntry({"Gone", "Acme", compDesc("aufx", "gone", "acme"), result::kPassed, on(), 0x010000})}));
         home.writeMatchingChecksum();
         startController();
         // Worked out once the window is up, at a later turn of the event loop.
@@ -51,7 +69,7 @@ protected:
     }
     ~ChangesTest() override { ::unsetenv("FAKE_TESMO_RESULT"); }
 
-    std::string tip(const char* identifier, const std::string& name)
+    std::string tip(std::string_view identifier, const std::string& name)
     {
         return controller().outlineViewToolTipForTableColumnByItem(
             view(), column(identifier), itemNamed(name));
@@ -64,13 +82,15 @@ TEST_F(ChangesTest, AnUpdatedComponentIsMarkedCountedAndFiltered)
 {
     EXPECT_EQ(statusLine(),
         "3 components \u00b7 2 on \u00b7 0 failed \u00b7 0 crashed \u00b7 1 not installed \u00b7 1 updated");
-    EXPECT_EQ(tip("comp", "Amp").rfind("Installed version 1.3.0, scanned as 1.2.3\n", 0), 0u)
-        << tip("comp", "Amp");
-    EXPECT_EQ(tip("vers", "Amp"), "Installed version 1.3.0, scanned as 1.2.3");
-    EXPECT_EQ(tip("vers", "Same"), "");
-    EXPECT_EQ(controller().outlineViewImageForTableColumnByItem(view(), column("vers"), itemNamed("Amp")),
+    EXPECT_EQ(tip(column::kValidation, "Amp").rfind("Installed version 1.3.0, scanned as 1.2.3\n", 0), 0u)
+        << tip(column::kValidation, "Amp");
+    EXPECT_EQ(tip(column::kVersion, "Amp"), "Installed version 1.3.0, scanned as 1.2.3");
+    EXPECT_EQ(tip(column::kVersion, "Same"), "");
+    EXPECT_EQ(
+        controller().outlineViewImageForTableColumnByItem(view(), column(column::kVersion), itemNamed("Amp")),
         toolkit::StatusImage::Updated);
-    EXPECT_EQ(controller().outlineViewImageForTableColumnByItem(view(), column("vers"), itemNamed("Same")),
+    EXPECT_EQ(controller().outlineViewImageForTableColumnByItem(
+                  view(), column(column::kVersion), itemNamed("Same")),
         toolkit::StatusImage::None);
 
     qobject_cast<QAbstractButton*>(widget("changedOnlyToggle"))->click();
@@ -79,9 +99,9 @@ TEST_F(ChangesTest, AnUpdatedComponentIsMarkedCountedAndFiltered)
     EXPECT_EQ(rowCount(), 3);
 
     // A revalidation stores the version the bundle declares: nothing is updated any more.
-    edit("rescan", itemNamed("Amp"), true);
+    edit(column::kRescan, itemNamed("Amp"), true);
     EXPECT_EQ(entryOfItem(itemNamed("Amp")).find(entry::kVers)->asInteger(), 0x010300);
-    EXPECT_EQ(tip("vers", "Amp"), "");
+    EXPECT_EQ(tip(column::kVersion, "Amp"), "");
     EXPECT_EQ(
         statusLine(), "3 components \u00b7 2 on \u00b7 0 failed \u00b7 0 crashed \u00b7 1 not installed");
     // Typing in the filter counts the shown rows, and the entries as they are now.
@@ -94,15 +114,7 @@ TEST_F(ChangesTest, AnUpdatedComponentIsMarkedCountedAndFiltered)
 // a Rescan reads and stores (the resource's), so that a Rescan clears the mark.
 TEST_F(ChangesTest, ABundleDeclaringTwoVersionsIsComparedAsARescanReadsIt)
 {
-    registry::BundleSpec bundle;
-    bundle.name = "Vintage";
-    registry::AudioComponentSpec listed;
-    listed.type = "aufx";
-    listed.subtype = "vntg";
-    listed.manufacturer = "acme";
-    listed.version = 0x010000;
-    listed.name = "Acme: Vintage";
-    bundle.audioComponents.push_back(listed);
+    registry::BundleSpec bundle = bundleDeclaring("Vintage", "vntg", 0x010000);
     registry::ThngSpec thng;
     thng.type = registry::fourCharCode("aufx").value();
     thng.subType = registry::fourCharCode("vntg").value();
@@ -110,18 +122,18 @@ TEST_F(ChangesTest, ABundleDeclaringTwoVersionsIsComparedAsARescanReadsIt)
     thng.version = 0x010100;
     bundle.thngs.push_back(thng);
     ASSERT_TRUE(registry::writeComponentBundle(home.componentsFolder(), bundle));
-    home.writeCache(
-        *makeCache({makeEntry({"Vintage", "Acme", compDesc("aufx", "vntg", "acme"), 2, on(), 0x010000})}));
+    home.writeCache(*makeCache(
+        {makeEntry({"Vintage", "Acme", compDesc("aufx", "vntg", "acme"), result::kPassed, on(), 0x010000})}));
     home.writeMatchingChecksum();
     startController();
     // Worked out once the window is up, at a later turn of the event loop.
-    for (int turn = 0; turn < 200 && tip("vers", "Vintage").empty(); ++turn)
+    for (int turn = 0; turn < 200 && tip(column::kVersion, "Vintage").empty(); ++turn)
         QTest::qWait(10);
-    EXPECT_EQ(tip("vers", "Vintage"), "Installed version 1.1.0, scanned as 1.0.0");
+    EXPECT_EQ(tip(column::kVersion, "Vintage"), "Installed version 1.1.0, scanned as 1.0.0");
 
-    edit("rescan", itemNamed("Vintage"), true);
+    edit(column::kRescan, itemNamed("Vintage"), true);
     EXPECT_EQ(entryOfItem(itemNamed("Vintage")).find(entry::kVers)->asInteger(), 0x010100);
-    EXPECT_EQ(tip("vers", "Vintage"), "");
+    EXPECT_EQ(tip(column::kVersion, "Vintage"), "");
     EXPECT_EQ(statusLine().find("updated"), std::string::npos) << statusLine();
 }
 
@@ -131,23 +143,15 @@ TEST_F(ChangesTest, ABundleUpdatedWhileTheWindowIsOpenShowsWithinASecond)
 {
     qobject_cast<QAbstractButton*>(widget("changedOnlyToggle"))->click();
     ASSERT_EQ(tableNames(), std::vector<std::string>{"Amp"});
-    registry::BundleSpec bundle;
-    bundle.name = "Same";
-    registry::AudioComponentSpec listed;
-    listed.type = "aufx";
-    listed.subtype = "same";
-    listed.manufacturer = "acme";
-    listed.version = 0x020100;
-    listed.name = "Acme: Same";
-    bundle.audioComponents.push_back(listed);
-    ASSERT_TRUE(registry::writeComponentBundle(home.componentsFolder(), bundle));
+    ASSERT_TRUE(
+        registry::writeComponentBundle(home.componentsFolder(), bundleDeclaring("Same", "same", 0x020100)));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
     while (statusLine().find("2 updated") == std::string::npos && std::chrono::steady_clock::now() < deadline)
         QTest::qWait(20);
     EXPECT_EQ(statusLine(),
         "3 components \u00b7 2 on \u00b7 0 failed \u00b7 0 crashed \u00b7 1 not installed \u00b7 2 updated "
         "\u00b7 2 shown");
-    EXPECT_EQ(tip("vers", "Same"), "Installed version 2.1.0, scanned as 2.0.0");
+    EXPECT_EQ(tip(column::kVersion, "Same"), "Installed version 2.1.0, scanned as 2.0.0");
     EXPECT_EQ(tableNames(), (std::vector<std::string>{"Amp", "Same"}));
 }
 
@@ -158,11 +162,49 @@ TEST_F(ChangesTest, InstalledComponentsMissingFromTheListAreCountedByName)
     EXPECT_EQ(widget("notInListLine")->toolTip().toStdString(), "acme: Extra One\nacme: Extra Two");
 }
 
+// Kalto's scan while the window is open lists the missing components, one and then the other;
+// the list taken by Reload is counted again, and once it lists every installed component (the
+// host's own aside) the line goes.
+TEST_F(ChangesTest, TheNotInListLineIsHiddenOnceEveryInstalledComponentIsListed)
+{
+    ASSERT_FALSE(notInList().isHidden());
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> extras;  // name, subtype
+        bool hidden;
+        std::string line;
+    } scans[] = {
+        {"one still missing", {{"Extra One", "ext1"}}, false,
+            "1 installed component is not in Kalto's list yet"},
+        {"every one listed", {{"Extra One", "ext1"}, {"Extra Two", "ext2"}}, true, ""},
+    };
+    for (const auto& scan : scans) {
+        SCOPED_TRACE(scan.what);
+        edit(column::kEnabled, itemNamed("Same"), false);
+        std::vector<plist::DictionaryRef> listed = {
+            makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), result::kPassed, on(), 0x010203}),
+            makeEntry({"Same", "Acme", compDesc("aufx", "same", "acme"), result::kPassed, on(), 0x020000})};
+        for (const auto& [name, subtype] : scan.extras)
+            listed.push_back(makeEntry({name, "Acme", compDesc("aufx", subtype, "acme"), 2, on(), 0x010203}));
+        home.writeCache(*makeCache(listed));
+        home.writeMatchingChecksum();
+        controller().save(nullptr);
+        QMessageBox* sheet = openSheet();
+        ASSERT_NE(sheet, nullptr) << "Kalto's new list was not noticed";
+        pressSheetButton(sheet, QString::fromStdString(toolkit::localizedString("Reload")));
+        EXPECT_EQ(rowCount(), static_cast<std::int32_t>(listed.size()));
+        EXPECT_EQ(notInList().isHidden(), scan.hidden);
+        if (!scan.hidden) {
+            EXPECT_EQ(notInList().stringValue(), scan.line);
+        }
+    }
+}
+
 TEST_F(ChangesTest, TheNameGivesTheBundlesPathAndTheMenuShowsOrCopiesIt)
 {
     const std::string bundle = home.componentsFolder() + "/Amp.component";
-    EXPECT_EQ(tip("name", "Amp"), bundle);
-    EXPECT_EQ(tip("name", "Gone"), "");
+    EXPECT_EQ(tip(column::kName, "Amp"), bundle);
+    EXPECT_EQ(tip(column::kName, "Gone"), "");
 
     selectRows({0});
     const std::string selected = *entryAt(0).find(entry::kAUName)->asString();
@@ -187,16 +229,16 @@ protected:
     {
         home.installComponent("Comma", "aufx", "comm", "acme", 0x010000);
         home.installComponent("Quote", "aufx", "quot", "acme", 0x010000);
-        home.writeCache(*makeCache(
-            {makeEntry({"Ping, Pong", "Echoes & Co", compDesc("aufx", "comm", "acme"), 2, on(), 0x010000}),
-                makeEntry({"Say \"Hi\"\nTwice", "Bj\u00f6rk Labs", compDesc("aufx", "quot", "acme"), 0,
-                    plist::Value::boolean(false), 0x010000}),
-                makeEntry({"\u65e5\u672c\u8a9e \u00d8rsted", "\u03a9mega", compDesc("aufx", "gone", "acme"),
-                    -1, on()})}));
+        home.writeCache(*makeCache({makeEntry({"Ping, Pong", "Echoes & Co", compDesc("aufx", "comm", "acme"),
+                                        result::kPassed, on(), 0x010000}),
+            makeEntry({"Say \"Hi\"\nTwice", "Bj\u00f6rk Labs", compDesc("aufx", "quot", "acme"),
+                result::kNotValidated, plist::Value::boolean(false), 0x010000}),
+            makeEntry({"\u65e5\u672c\u8a9e \u00d8rsted", "\u03a9mega", compDesc("aufx", "gone", "acme"),
+                result::kFailed, on()})}));
         home.writeMatchingChecksum();
         startController();
         ::setenv("FAKE_TESMO_RESULT", "fail", 1);
-        edit("rescan", itemNamed("Ping, Pong"), true);
+        edit(column::kRescan, itemNamed("Ping, Pong"), true);
         ::unsetenv("FAKE_TESMO_RESULT");
     }
 

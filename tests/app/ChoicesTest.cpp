@@ -11,7 +11,9 @@
 #include "CacheEntry.h"
 #include "CacheStore.h"
 #include "ChoicesFile.h"
+#include "Columns.h"
 #include "ControllerFixture.h"
+#include "ResultCode.h"
 
 #include <map>
 
@@ -32,7 +34,7 @@ class ChoicesTest : public ControllerFixture {
 protected:
     std::string choicesPath() const
     {
-        return home.path() + "/Library/Application Support/AUValidation/Choices.plist";
+        return home.path() + "/Library/Application Support/AUValidation/Choices";
     }
     std::vector<choices::Snapshot> recorded() const { return choices::readChoices(choicesPath()).snapshots; }
     static std::map<std::string, bool> enableByName(const choices::Snapshot& snapshot)
@@ -64,10 +66,11 @@ protected:
 TEST_F(ChoicesTest, RescanAllRecordsWhatTheTableShowsThenWipesAsBefore)
 {
     home.installComponent("Amp", "aufx", "ampl", "acme");
-    writeTrustedCache({makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), 2, on(), 0x010203}),
-        makeEntry({"Gone", "Acme", compDesc("aufx", "gone", "acme"), -1, off(), 0x010000})});
+    writeTrustedCache(
+        {makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), result::kPassed, on(), 0x010203}),
+            makeEntry({"Gone", "Acme", compDesc("aufx", "gone", "acme"), result::kFailed, off(), 0x010000})});
     startController();
-    edit("checkbox", itemNamed("Amp"), false);  // unsaved, but what the user sees
+    edit(column::kEnabled, itemNamed("Amp"), false);  // unsaved, but what the user sees
     rescanAllAnswering();
 
     const auto snapshots = recorded();
@@ -78,7 +81,7 @@ TEST_F(ChoicesTest, RescanAllRecordsWhatTheTableShowsThenWipesAsBefore)
     EXPECT_EQ(*amp.find(entry::kCompDesc)->asData(), compDesc("aufx", "ampl", "acme"));
     EXPECT_EQ(*amp.find(entry::kManuName)->asString(), "Acme");
     EXPECT_EQ(amp.find(entry::kVers)->asInteger(), 0x010203);
-    EXPECT_EQ(amp.find(entry::kCompatible)->asInteger(), 2);
+    EXPECT_EQ(amp.find(entry::kCompatible)->asInteger(), result::kPassed);
     EXPECT_GT(snapshots[0].time.seconds, choices::now().seconds - 60);
     // The wipe itself is unchanged.
     EXPECT_EQ(home.cacheOnDisk()->find(cache::kAudioUnitTableKey), nullptr);
@@ -87,7 +90,7 @@ TEST_F(ChoicesTest, RescanAllRecordsWhatTheTableShowsThenWipesAsBefore)
 
 TEST_F(ChoicesTest, TheStartUpWipeRecordsTheCacheItCouldNotTrust)
 {
-    writeTrustedCache({makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), 2, off()})});
+    writeTrustedCache({makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), result::kPassed, off()})});
     home.writeChecksumBytes(plist::Data(16, 0));
     startController();
     const auto snapshots = recorded();
@@ -100,17 +103,18 @@ TEST_F(ChoicesTest, TheStartUpWipeRecordsTheCacheItCouldNotTrust)
 
 TEST_F(ChoicesTest, ACacheThatCannotBeReadLeavesTheRecordAsItWas)
 {
-    writeTrustedCache({makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), 2, off()})});
+    writeTrustedCache({makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), result::kPassed, off()})});
     ASSERT_FALSE(
         choices::recordSnapshot({makeEntry({"Earlier", "Acme"})}, "Rescan All", {1, 0}, choicesPath()));
-    const auto before = bundle::readFileBytes(choicesPath());
+    const auto before = QDir(QString::fromStdString(choicesPath())).entryList(QDir::Files);
     for (const std::string bytes : {"not a property list", ""}) {
         QFile file(QString::fromStdString(home.cachePath()));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes.data(), static_cast<qint64>(bytes.size()));
         file.close();
         startController();  // the checksum no longer fits: the start-up wipe runs
-        EXPECT_EQ(bundle::readFileBytes(choicesPath()), before) << bytes;
+        EXPECT_EQ(QDir(QString::fromStdString(choicesPath())).entryList(QDir::Files), before) << bytes;
+        EXPECT_EQ(recorded().size(), 1u) << bytes;
     }
 }
 
@@ -133,18 +137,19 @@ protected:
     {
         const auto shared = compDesc("aufx", "shrd", "acme");
         ASSERT_FALSE(choices::recordSnapshot(
-            {makeEntry({"Moved", "Acme", compDesc("aufx", "movd", "acme"), 2, off(), 0x010000}),
-                makeEntry({"Updated", "Acme", compDesc("aufx", "updt", "acme"), 2, off(), 0x010000}),
-                makeEntry({"Gone", "Acme", compDesc("aufx", "gone", "acme"), -1, off()}),
-                makeEntry({"Twin B", "Acme", shared, 2, off()}),
-                makeEntry({"Twin A", "Acme", shared, 2, on()}),
-                makeEntry({"Kept On", "Acme", compDesc("aufx", "kpon", "acme"), 2, on()})},
+            {makeEntry({"Moved", "Acme", compDesc("aufx", "movd", "acme"), result::kPassed, off(), 0x010000}),
+                makeEntry(
+                    {"Updated", "Acme", compDesc("aufx", "updt", "acme"), result::kPassed, off(), 0x010000}),
+                makeEntry({"Gone", "Acme", compDesc("aufx", "gone", "acme"), result::kFailed, off()}),
+                makeEntry({"Twin B", "Acme", shared, result::kPassed, off()}),
+                makeEntry({"Twin A", "Acme", shared, result::kPassed, on()}),
+                makeEntry({"Kept On", "Acme", compDesc("aufx", "kpon", "acme"), result::kPassed, on()})},
             "Rescan All", choices::now(), choicesPath()));
-        writeTrustedCache({makeEntry({"Twin A", "Acme", shared, 2, on()}),
-            makeEntry({"Kept On", "Acme", compDesc("aufx", "kpon", "acme"), 2, on()}),
-            makeEntry({"Updated", "Acme", compDesc("aufx", "updt", "acme"), 2, on(), 0x010300}),
-            makeEntry({"Twin B", "Acme", shared, 2, on()}),
-            makeEntry({"Moved", "Acme", compDesc("aufx", "movd", "acme"), 2, on(), 0x010000})});
+        writeTrustedCache({makeEntry({"Twin A", "Acme", shared, result::kPassed, on()}),
+            makeEntry({"Kept On", "Acme", compDesc("aufx", "kpon", "acme"), result::kPassed, on()}),
+            makeEntry({"Updated", "Acme", compDesc("aufx", "updt", "acme"), result::kPassed, on(), 0x010300}),
+            makeEntry({"Twin B", "Acme", shared, result::kPassed, on()}),
+            makeEntry({"Moved", "Acme", compDesc("aufx", "movd", "acme"), result::kPassed, on(), 0x010000})});
     }
 };
 
@@ -174,7 +179,7 @@ TEST_F(RebuiltTableTest, SwitchThemOffAgainUnticksTheMatchesAndLogsTheRest)
         EXPECT_TRUE(enabled(name)) << name;
     // Unticking validates nothing: results and versions are as the host wrote them.
     EXPECT_EQ(entryOfItem(itemNamed("Updated")).find(entry::kVers)->asInteger(), 0x010300);
-    EXPECT_EQ(entryOfItem(itemNamed("Moved")).find(entry::kCompatible)->asInteger(), 2);
+    EXPECT_EQ(entryOfItem(itemNamed("Moved")).find(entry::kCompatible)->asInteger(), result::kPassed);
     // Listed in a small window of their own, not in the validation log.
     QMessageBox* gone = openSheet();
     ASSERT_NE(gone, nullptr);
@@ -228,29 +233,83 @@ TEST_F(RebuiltTableTest, NoOfferOnceTheChoicesAreBack)
     EXPECT_FALSE(lineShown());
 }
 
-TEST_F(ChoicesTest, ADamagedRecordIsIgnoredWithALineAndNotRewritten)
+TEST_F(ChoicesTest, ADamagedRecordIsMovedAsideWithALineAndTheOthersStay)
 {
-    writeTrustedCache({makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), 2, on()})});
-    QDir().mkpath(QString::fromStdString(home.path() + "/Library/Application Support/AUValidation"));
+    writeTrustedCache({makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), result::kPassed, on()})});
+    ASSERT_FALSE(
+        choices::recordSnapshot({makeEntry({"Earlier", "Acme", compDesc("aufx", "erlr", "acme"), 2, off()})},
+            "Rescan All", {1, 0}, choicesPath()));
+    int round = 0;
     for (const std::string& damaged :
         {std::string("<plist><dict><key>Snapshots</key><string>x</string></dict></plist>"),
             std::string("\x01\x02 not a list")}) {
-        QFile file(QString::fromStdString(choicesPath()));
+        const std::string name = "/00000000000" + std::to_string(2 + round++) + ".plist";
+        QFile file(QString::fromStdString(choicesPath() + name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(damaged.data(), static_cast<qint64>(damaged.size()));
         file.close();
+        // Where it would go is taken by a folder that is not empty: it goes beside that.
+        QDir().mkpath(QString::fromStdString(choicesPath() + name + ".damaged/inside"));
         ::testing::internal::CaptureStderr();
         startController();
         controller().restoreChoices(nullptr);
         const std::string said = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(said.find("Choices.plist"), std::string::npos) << said;
-        EXPECT_EQ(notice().stringValue(), "There are no earlier choices to restore.");
-        EXPECT_TRUE(switchOffButton().isHidden());
-        controller().dismissChoices(nullptr);
-        EXPECT_EQ(bundle::readFileBytes(choicesPath()), plist::Data(damaged.begin(), damaged.end()));
+        EXPECT_NE(said.find(name), std::string::npos) << said;
+        EXPECT_EQ(notice().stringValue(),
+            "Kalto rescanned your components. Before, you had switched off 1 of them.")
+            << "the record before it still counts";
+        EXPECT_EQ(bundle::readFileBytes(choicesPath() + name + ".damaged-2"),
+            plist::Data(damaged.begin(), damaged.end()));
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(choicesPath() + name)));
     }
-    // A wipe records the choices all the same, and keeps the damaged file beside the new one.
+    // A wipe records the choices all the same.
     rescanAllAnswering();
-    EXPECT_EQ(recorded().size(), 1u);
-    EXPECT_TRUE(bundle::readFileBytes(choicesPath() + ".damaged"));
+    EXPECT_EQ(recorded().size(), 2u);
+}
+
+// Every wipe can be undone: the start-up wipe keeps the pair it replaces, the line above the
+// empty table offers it back, and putting it back saves it with a checksum of its own. When
+// neither the pair nor the choices can be kept (the utility's folder cannot be made), nothing
+// is wiped: at start-up the untrusted list is left as it was, and Rescan All says why.
+TEST_F(ChoicesTest, EveryWipeCanBeUndoneOrIsRefused)
+{
+    writeTrustedCache({makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), 2, off()})});
+    home.writeChecksumBytes(plist::Data(16, 0));
+    startController();
+    EXPECT_EQ(rowCount(), 0);
+    toolkit::Button& putBack = outlet<toolkit::Button>("putClearedListBackButton");
+    ASSERT_FALSE(putBack.isHidden()) << "the cleared list is not offered";
+    controller().putClearedListBack(nullptr);
+    EXPECT_TRUE(putBack.isHidden());
+    EXPECT_EQ(tableNames(), (std::vector<std::string>{"Amp"}));
+    EXPECT_FALSE(enabled("Amp"));
+    EXPECT_TRUE(cache::verifyCache(home.cachePath(), home.checksumPath()));
+    EXPECT_FALSE(settingsChanged);
+    startController();
+    EXPECT_EQ(tableNames(), (std::vector<std::string>{"Amp"}));
+    EXPECT_TRUE(outlet<toolkit::Button>("putClearedListBackButton").isHidden()) << "no offer beside a table";
+
+    // Nowhere to keep anything: the utility's folder is a file.
+    QDir(QString::fromStdString(home.path() + "/Library/Application Support/AUValidation"))
+        .removeRecursively();
+    QFile blocker(QString::fromStdString(home.path() + "/Library/Application Support/AUValidation"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const auto trusted = bundle::readFileBytes(home.cachePath());
+    rescanAllAnswering();
+    ASSERT_NE(openSheet(), nullptr) << "refused without a word";
+    EXPECT_EQ(openSheet()->text().toStdString(),
+        "The component list was not cleared: neither a copy of it nor your choices could be kept.");
+    EXPECT_EQ(bundle::readFileBytes(home.cachePath()), trusted);
+    EXPECT_FALSE(toolkit::terminateWasRequested());
+    pressSheetButton(openSheet(), "OK");
+
+    home.writeChecksumBytes(plist::Data(16, 0));
+    startController();
+    EXPECT_EQ(bundle::readFileBytes(home.cachePath()), trusted) << "the start-up wiped all the same";
+    EXPECT_EQ(rowCount(), 0) << "an untrusted list is not shown";
+    controller().deselectFailedAUs(nullptr);
+    controller().ok(nullptr);
+    EXPECT_EQ(bundle::readFileBytes(home.cachePath()), trusted);
+    EXPECT_EQ(home.checksumOnDisk(), plist::Data(16, 0)) << "the pair is left as it was found";
 }

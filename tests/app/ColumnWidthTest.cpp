@@ -9,6 +9,7 @@
 
 #include "ButtonCellDelegate.h"
 #include "CacheBuilder.h"
+#include "Columns.h"
 #include "ControllerFixture.h"
 #include "ResultCode.h"
 
@@ -29,7 +30,7 @@ protected:
             table.push_back(makeEntry({code, "Acme", compDesc("aufx", code + "xx", "acme"), row.code,
                 std::nullopt, row.code == result::kPassed ? 0 : 0x00FFFFFF}));
         }
-        table.push_back(makeEntry({"gone", "Acme", compDesc("aufx", "gone", "acme"), 2}));
+        table.push_back(makeEntry({"gone", "Acme", compDesc("aufx", "gone", "acme"), result::kPassed}));
         home.writeCache(*makeCache(table));
         home.writeMatchingChecksum();
         startController();
@@ -50,7 +51,7 @@ TEST_P(ColumnWidthTest, NoResultOrVersionTextIsCutAtTheDefaultSize)
     ASSERT_NE(delegate, nullptr);
     const QAbstractItemModel* model = tree()->model();
     int checked = 0;
-    for (const char* identifier : {"vers", "comp"}) {
+    for (const std::string_view identifier : {column::kVersion, column::kValidation}) {
         const int logical = tree()->header()->logicalIndex(view().columnWithIdentifier(identifier));
         for (int row = 0; row < model->rowCount(); ++row) {
             const QModelIndex index = model->index(row, logical);
@@ -80,7 +81,7 @@ TEST_P(ColumnWidthTest, NoResultOrVersionTextIsCutAtTheDefaultSize)
     }
     EXPECT_EQ(checked, 2 * 7);
     // The name column gave way, but still shows something of each name.
-    const int name = tree()->header()->logicalIndex(view().columnWithIdentifier("name"));
+    const int name = tree()->header()->logicalIndex(view().columnWithIdentifier(column::kName));
     EXPECT_GT(tree()->header()->sectionSize(name), 80);
 }
 

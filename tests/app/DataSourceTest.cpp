@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "CacheBuilder.h"
 #include "CacheEntry.h"
+#include "Columns.h"
 #include "ControllerFixture.h"
+#include "ResultCode.h"
 
 class DataSourceTest : public ControllerFixture {
 protected:
@@ -12,8 +14,9 @@ protected:
         home.installComponent("Limit", "aufx", "limt", "acme");
         home.writeCache(*makeCache({
             makeEntry({"Comp", "Acme", compDesc("aufx", "comp", "acme")}),
-            makeEntry({"Gate", "Beta", compDesc("aufx", "gate", "beta"), 2, plist::Value::boolean(true)}),
-            makeEntry({"Limit", "Acme", compDesc("aufx", "limt", "acme"), -1}),
+            makeEntry({"Gate", "Beta", compDesc("aufx", "gate", "beta"), result::kPassed,
+                plist::Value::boolean(true)}),
+            makeEntry({"Limit", "Acme", compDesc("aufx", "limt", "acme"), result::kFailed}),
         }));
         home.writeMatchingChecksum();
         startController();
@@ -27,27 +30,27 @@ TEST_F(DataSourceTest, CellValuesAndEnabledStatesFollowInstallationAndResult)
     const auto label = [](const char* key) { return V(toolkit::localizedString(key)); };
     const struct {
         int row;
-        const char* column;
+        std::string_view column;
         V value;
         bool enabled;
     } cases[] = {
         // installed, no result: everything enabled, label of code 0
-        {0, "checkbox", V(true), true},
-        {0, "name", V(std::string("Comp")), true},
-        {0, "manu", V(std::string("Acme")), true},
-        {0, "comp", label("eTesmoError"), true},
-        {0, "vers", label("Not Available"), true},
-        {0, "rescan", V(true), true},
+        {0, column::kEnabled, V(true), true},
+        {0, column::kName, V(std::string("Comp")), true},
+        {0, column::kManufacturer, V(std::string("Acme")), true},
+        {0, column::kValidation, label("eTesmoError"), true},
+        {0, column::kVersion, label("Not Available"), true},
+        {0, column::kRescan, V(true), true},
         // installed, failed: text cells disabled, buttons enabled
-        {1, "checkbox", V(true), true},
-        {1, "name", V(std::string("Limit")), false},
-        {1, "comp", label("eTesmoFailed"), false},
-        {1, "rescan", V(true), true},
+        {1, column::kEnabled, V(true), true},
+        {1, column::kName, V(std::string("Limit")), false},
+        {1, column::kValidation, label("eTesmoFailed"), false},
+        {1, column::kRescan, V(true), true},
         // not installed though ticked and passed: unticked, active box, no Rescan
-        {2, "checkbox", V(false), true},
-        {2, "name", V(std::string("Gate")), false},
-        {2, "comp", label("NotInstalled"), false},
-        {2, "rescan", V(false), false},
+        {2, column::kEnabled, V(false), true},
+        {2, column::kName, V(std::string("Gate")), false},
+        {2, column::kValidation, label("NotInstalled"), false},
+        {2, column::kRescan, V(false), false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(cell(c.column, row(c.row)), c.value) << "row " << c.row << " " << c.column;
@@ -68,7 +71,7 @@ TEST_F(DataSourceTest, EnableStateVersionTextAndLabels)
         comp.remove(entry::kEnable);
         if (e.enable)
             comp.set(entry::kEnable, *e.enable);
-        EXPECT_EQ(cell("checkbox", row(0)), toolkit::ObjectValue(e.ticked));
+        EXPECT_EQ(cell(column::kEnabled, row(0)), toolkit::ObjectValue(e.ticked));
     }
 
     const std::string notAvailable = toolkit::localizedString("Not Available");
@@ -79,7 +82,7 @@ TEST_F(DataSourceTest, EnableStateVersionTextAndLabels)
         {-1, "255.255.255"}};
     for (const auto& v : versions) {
         comp.set(entry::kVers, plist::Value::integer(v.vers));
-        EXPECT_EQ(cell("vers", row(0)), toolkit::ObjectValue(v.text)) << v.vers;
+        EXPECT_EQ(cell(column::kVersion, row(0)), toolkit::ObjectValue(v.text)) << v.vers;
     }
 
     const struct {
@@ -94,8 +97,8 @@ TEST_F(DataSourceTest, EnableStateVersionTextAndLabels)
     // The cell shows a code that no label names by its number, not as an empty text.
     for (const std::int64_t code : {3, -4}) {
         comp.set(entry::kCompatible, plist::Value::integer(code));
-        EXPECT_EQ(
-            cell("comp", row(0)), toolkit::ObjectValue("Unknown result (" + std::to_string(code) + ")"));
+        EXPECT_EQ(cell(column::kValidation, row(0)),
+            toolkit::ObjectValue("Unknown result (" + std::to_string(code) + ")"));
     }
 }
 
@@ -118,7 +121,8 @@ TEST_F(DataSourceTest, ARowThatIsNoEntryIsDisabledInEveryCell)
     audioUnitTable()->append(plist::Value::integer(7));
     view().reloadData();
     ASSERT_EQ(rowCount(), 4);
-    for (const char* identifier : {"checkbox", "name", "manu", "vers", "comp", "rescan"}) {
+    for (const std::string_view identifier : {column::kEnabled, column::kName, column::kManufacturer,
+             column::kVersion, column::kValidation, column::kRescan}) {
         cell(identifier, row(3));
         EXPECT_FALSE(column(identifier).dataCell().isEnabled()) << identifier;
         cell(identifier, row(0));
@@ -128,10 +132,11 @@ TEST_F(DataSourceTest, ARowThatIsNoEntryIsDisabledInEveryCell)
 
 TEST_F(DataSourceTest, AComponentRemovedWhileRunningShowsAsNotInstalled)
 {
-    EXPECT_EQ(cell("rescan", row(0)), toolkit::ObjectValue(true));
+    EXPECT_EQ(cell(column::kRescan, row(0)), toolkit::ObjectValue(true));
     home.removeComponent("Comp");
-    EXPECT_EQ(cell("comp", row(0)), toolkit::ObjectValue(toolkit::localizedString("NotInstalled")));
-    EXPECT_FALSE(column("comp").dataCell().isEnabled());
+    EXPECT_EQ(
+        cell(column::kValidation, row(0)), toolkit::ObjectValue(toolkit::localizedString("NotInstalled")));
+    EXPECT_FALSE(column(column::kValidation).dataCell().isEnabled());
 }
 
 TEST_F(DataSourceTest, TheResultColumnShowsAnImageOfEachState)
@@ -147,9 +152,12 @@ TEST_F(DataSourceTest, TheResultColumnShowsAnImageOfEachState)
             comp.set(entry::kCompatible, plist::Value::integer(*code));
         else
             comp.remove(entry::kCompatible);
-        EXPECT_EQ(controller().outlineViewImageForTableColumnByItem(view(), column("comp"), row(0)), image);
+        EXPECT_EQ(
+            controller().outlineViewImageForTableColumnByItem(view(), column(column::kValidation), row(0)),
+            image);
     }
+    EXPECT_EQ(controller().outlineViewImageForTableColumnByItem(view(), column(column::kValidation), row(2)),
+        I::Unavailable);
     EXPECT_EQ(
-        controller().outlineViewImageForTableColumnByItem(view(), column("comp"), row(2)), I::Unavailable);
-    EXPECT_EQ(controller().outlineViewImageForTableColumnByItem(view(), column("name"), row(1)), I::None);
+        controller().outlineViewImageForTableColumnByItem(view(), column(column::kName), row(1)), I::None);
 }

@@ -13,6 +13,7 @@
 #include "CacheBuilder.h"
 #include "CacheEntry.h"
 #include "CacheStore.h"
+#include "ResultCode.h"
 #include "TestHome.h"
 
 namespace {
@@ -53,8 +54,10 @@ void runHandOff(const HandOffCase& handOff)
     home.installComponent("Amp", "aufx", "ampl", "acme");
     home.installComponent("Delay", "aufx", "dely", "beta");
     home.writeCache(*makeCache({
-        makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme"), 2, plist::Value::boolean(true)}),
-        makeEntry({"Delay", "Beta", compDesc("aufx", "dely", "beta"), 2, plist::Value::boolean(true)}),
+        makeEntry(
+            {"Amp", "Acme", compDesc("aufx", "ampl", "acme"), result::kPassed, plist::Value::boolean(true)}),
+        makeEntry({"Delay", "Beta", compDesc("aufx", "dely", "beta"), result::kPassed,
+            plist::Value::boolean(true)}),
     }));
     home.writeMatchingChecksum();
     const auto before = bundle::readFileBytes(home.cachePath());

@@ -17,6 +17,7 @@
 #include "Application.h"
 #include "CacheBuilder.h"
 #include "CacheEntry.h"
+#include "Columns.h"
 #include "ControllerFixture.h"
 #include "ProcessState.h"
 
@@ -69,7 +70,7 @@ protected:
             ::unsetenv(name);
     }
 
-    QAccessibleInterface* cellOf(int row, const char* identifier)
+    QAccessibleInterface* cellOf(int row, std::string_view identifier)
     {
         QAccessibleInterface* table = QAccessible::queryAccessibleInterface(tree());
         const int logical = tree()->header()->logicalIndex(view().columnWithIdentifier(identifier));
@@ -106,17 +107,18 @@ TEST_F(OneValidationAtATimeTest, NothingElseActsWhileAValidationRuns)
     };
     const std::pair<const char*, std::function<void()>> intruders[] = {
         {"another row's Rescan, pressed by an assistive tool",
-            [this] { press(cellOf(2, "rescan"), QAccessibleActionInterface::pressAction()); }},
+            [this] { press(cellOf(2, column::kRescan), QAccessibleActionInterface::pressAction()); }},
         {"another row's check box, toggled by an assistive tool",
-            [this] { press(cellOf(2, "checkbox"), QAccessibleActionInterface::toggleAction()); }},
+            [this] { press(cellOf(2, column::kEnabled), QAccessibleActionInterface::toggleAction()); }},
         {"Rescan Selected, pressed by an assistive tool", pressButton("rescanSelectedButton")},
         {"Deselect Failed, pressed by an assistive tool", pressButton("deselectFailedAUsButton")},
         {"a queued Rescan Selected",
             queued([this] { controller().performAction("rescanSelected:", nullptr); })},
-        {"a queued Rescan", queued([this] { edit("rescan", itemNamed("pass"), true); })},
-        {"a queued untick", queued([this] { edit("checkbox", itemNamed("fail"), false); })},
-        {"a queued header click",
-            queued([this] { controller().outlineViewDidClickTableColumn(view(), column("comp")); })},
+        {"a queued Rescan", queued([this] { edit(column::kRescan, itemNamed("pass"), true); })},
+        {"a queued untick", queued([this] { edit(column::kEnabled, itemNamed("fail"), false); })},
+        {"a queued header click", queued([this] {
+             controller().outlineViewDidClickTableColumn(view(), column(column::kValidation));
+         })},
         {"a queued Deselect Failed", queued([this] { controller().deselectFailedAUs(nullptr); })},
         {"a queued Save", queued([this] { controller().performAction("save:", nullptr); })},
         {"a queued quit", queued([this] { controller().quit(nullptr); })},
@@ -146,12 +148,12 @@ TEST_F(OneValidationAtATimeTest, NothingElseActsWhileAValidationRuns)
             });
         });
         poll.start(10);
-        press(cellOf(1, "rescan"), QAccessibleActionInterface::pressAction());  // "hang"
+        press(cellOf(1, column::kRescan), QAccessibleActionInterface::pressAction());  // "hang"
         ASSERT_TRUE(stopWasPressed);
         QTest::qWait(150);  // anything held back has its chance to act now
 
         EXPECT_EQ(linesOf(runsFile), std::vector<std::string>{"aufx hang acme"}) << "a second validation ran";
-        EXPECT_EQ(stored("hang", entry::kCompatible), 2) << "a stopped run stores nothing";
+        EXPECT_EQ(stored("hang", entry::kCompatible), result::kPassed) << "a stopped run stores nothing";
         EXPECT_EQ((std::pair{stored("pass", entry::kCompatible), ticked("pass")}), passBefore);
         EXPECT_EQ((std::pair{stored("fail", entry::kCompatible), ticked("fail")}), failBefore);
         EXPECT_EQ(tableNames(), (std::vector<std::string>{"fail", "hang", "pass"})) << "the table was sorted";
@@ -166,9 +168,9 @@ TEST_F(OneValidationAtATimeTest, NothingElseActsWhileAValidationRuns)
 
     // Afterwards the table acts as before.
     std::remove(runsFile.c_str());
-    press(cellOf(2, "rescan"), QAccessibleActionInterface::pressAction());
+    press(cellOf(2, column::kRescan), QAccessibleActionInterface::pressAction());
     EXPECT_EQ(linesOf(runsFile), std::vector<std::string>{"aufx pass acme"});
-    EXPECT_EQ(stored("pass", entry::kCompatible), 2);
+    EXPECT_EQ(stored("pass", entry::kCompatible), result::kPassed);
 }
 
 // Sent straight to the controller's dispatcher, as a menu's or an assistive tool's action would
@@ -204,14 +206,14 @@ TEST_F(OneValidationAtATimeTest, TheDispatcherDropsActionsWhileAValidationRunsOr
         QTest::mouseClick(widget("stopButton"), Qt::LeftButton);
     });
     poll.start(10);
-    press(cellOf(1, "rescan"), QAccessibleActionInterface::pressAction());  // "hang"
+    press(cellOf(1, column::kRescan), QAccessibleActionInterface::pressAction());  // "hang"
     ASSERT_TRUE(sent);
     QTest::qWait(150);
     unchanged(cacheBefore);
     EXPECT_EQ(openSheet(), nullptr);
 
     // Once a way out has begun.
-    edit("checkbox", itemNamed("pass"), false);
+    edit(column::kEnabled, itemNamed("pass"), false);
     auto newer = home.cacheOnDisk();
     newer->set("LastScan", plist::Value::string("later"));
     home.writeCache(*newer);

@@ -6,6 +6,7 @@
 #include "Comparators.h"
 #include "EntryOrder.h"
 #include "HostMakerEntry.h"
+#include "ResultCode.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST(HostMakerEntry, RemovalRules)
     std::vector<plist::Value> elements{plist::Value(host("Host", 2)), plist::Value(host("Host", -1))};
     removeHostMakerEntry(elements);
     ASSERT_EQ(elements.size(), 1u);
-    EXPECT_EQ(elements[0].asDictionary()->find(entry::kCompatible)->asInteger(), 2);
+    EXPECT_EQ(elements[0].asDictionary()->find(entry::kCompatible)->asInteger(), result::kPassed);
 }
 
 TEST(HostMakerEntry, ShortDescriptionNeverMatches)

@@ -16,8 +16,10 @@
 
 #include "CacheBuilder.h"
 #include "CacheEntry.h"
+#include "Columns.h"
 #include "ControllerFixture.h"
 #include "ProcessState.h"
+#include "ResultCode.h"
 
 using namespace std::chrono_literals;
 
@@ -34,7 +36,8 @@ protected:
             table.push_back(auEntry);
         }
         // A child row whose component is not installed.
-        auto gone = makeEntry({"gone child", "Acme", compDesc("aufx", "gone", "acme"), 2, std::nullopt, 7});
+        auto gone = makeEntry(
+            {"gone child", "Acme", compDesc("aufx", "gone", "acme"), result::kPassed, std::nullopt, 7});
         gone->set(entry::kIOList, plist::Value::string("stereo"));
         auto children = plist::Array::make();
         children->append(gone);
@@ -80,7 +83,7 @@ TEST_F(RescanSelectedTest, PassFailAndCrashAreStoredAndTheirReportsFollowEachOth
         EXPECT_EQ(stored(name, entry::kVers), 0x00010203);
         EXPECT_EQ(entryOfItem(itemNamed(name)).find(entry::kIOList), nullptr);
     }
-    EXPECT_EQ(stored("hang", entry::kCompatible), 2) << "not selected, not validated";
+    EXPECT_EQ(stored("hang", entry::kCompatible), result::kPassed) << "not selected, not validated";
     EXPECT_NE(entryOfItem(itemNamed("hang")).find(entry::kIOList), nullptr);
     EXPECT_TRUE(settingsChanged);
     EXPECT_FALSE(widget("waitWindow")->isVisible());
@@ -145,9 +148,9 @@ TEST_F(RescanSelectedTest, TheContextMenuOffersItAndStopSkipsTheRest)
     EXPECT_EQ(labelDuringRun, "Validating 3 components\u2026");
     EXPECT_NE(listDuringRun.find(", silent 0:0"), std::string::npos) << listDuringRun;
     EXPECT_EQ(progressDuringRun, "1 running \u00b7 1 of 3 done");
-    EXPECT_EQ(stored("fail", entry::kCompatible), -1);
-    EXPECT_EQ(stored("hang", entry::kCompatible), 2) << "a stop stores nothing";
-    EXPECT_EQ(std::get<std::string>(cell("comp", itemNamed("hang"))), "Stopped");
+    EXPECT_EQ(stored("fail", entry::kCompatible), result::kFailed);
+    EXPECT_EQ(stored("hang", entry::kCompatible), result::kPassed) << "a stop stores nothing";
+    EXPECT_EQ(std::get<std::string>(cell(column::kValidation, itemNamed("hang"))), "Stopped");
     EXPECT_EQ(stored("pass", entry::kVers), 7) << "skipped after the stop";
     const std::string log = logShown();
     EXPECT_NE(log.find("The validation was stopped."), std::string::npos) << log;
@@ -173,7 +176,7 @@ TEST_F(RescanSelectedTest, ABatchSideBySideStoresAndReportsWhatOneAtATimeDoes)
         results.push_back({});
         for (const char* name : {"crsh", "fail", "hang", "pass"})
             results.back().push_back(stored(name, entry::kCompatible));
-        EXPECT_EQ(std::get<std::string>(cell("comp", itemNamed("hang"))), "Timed out");
+        EXPECT_EQ(std::get<std::string>(cell(column::kValidation, itemNamed("hang"))), "Timed out");
     }
     EXPECT_EQ(results[0], (std::vector<std::int64_t>{-2, -1, -2, 2}));
     EXPECT_EQ(results[1], results[0]);
@@ -197,9 +200,10 @@ TEST_F(RescanSelectedTest, SkipEndsOneRunOfABatchAndStopEndsTheOthers)
     home.writePreferences({{"ParallelValidations", 4}, {"ValidationTimeout", 0}});
     home.installComponentWithResource("busy", "aufx", "talk", "acme", 0x00010203);
     home.installComponentWithResource("hung", "aufx", "hold", "beta", 0x00010203);
-    home.writeCache(*makeCache({makeEntry({"busy", "Acme", compDesc("aufx", "talk", "acme"), 2}),
-        makeEntry({"hung", "Beta", compDesc("aufx", "hold", "beta"), 2}),
-        makeEntry({"pass", "Acme", compDesc("aufx", "pass", "acme"), 0})}));
+    home.writeCache(
+        *makeCache({makeEntry({"busy", "Acme", compDesc("aufx", "talk", "acme"), result::kPassed}),
+            makeEntry({"hung", "Beta", compDesc("aufx", "hold", "beta"), result::kPassed}),
+            makeEntry({"pass", "Acme", compDesc("aufx", "pass", "acme"), result::kNotValidated})}));
     home.writeMatchingChecksum();
     startController();
     const std::string pids = home.path() + "/pids";
@@ -250,11 +254,11 @@ TEST_F(RescanSelectedTest, SkipEndsOneRunOfABatchAndStopEndsTheOthers)
     EXPECT_NE(listAtSkip.find("\n\u25b8 hung \u2013 running 0:0"), std::string::npos) << listAtSkip;
     EXPECT_TRUE(busyRanOn) << "Skip ended the busy run, or more than one";
     EXPECT_TRUE(allEndWithin(pidsIn(pids + "-acme"), 1s));
-    EXPECT_EQ(stored("busy", entry::kCompatible), 2);
-    EXPECT_EQ(stored("hung", entry::kCompatible), 2);
-    EXPECT_EQ(stored("pass", entry::kCompatible), 2);
-    EXPECT_EQ(std::get<std::string>(cell("comp", itemNamed("busy"))), "Stopped");
-    EXPECT_EQ(std::get<std::string>(cell("comp", itemNamed("hung"))), "Stopped");
+    EXPECT_EQ(stored("busy", entry::kCompatible), result::kPassed);
+    EXPECT_EQ(stored("hung", entry::kCompatible), result::kPassed);
+    EXPECT_EQ(stored("pass", entry::kCompatible), result::kPassed);
+    EXPECT_EQ(std::get<std::string>(cell(column::kValidation, itemNamed("busy"))), "Stopped");
+    EXPECT_EQ(std::get<std::string>(cell(column::kValidation, itemNamed("hung"))), "Stopped");
     // In the order of the selection, whichever ended first.
     ASSERT_EQ(tableNames(), (std::vector<std::string>{"busy", "pass", "hung"}));
     const std::string log = logShown();
@@ -265,7 +269,7 @@ TEST_F(RescanSelectedTest, SkipEndsOneRunOfABatchAndStopEndsTheOthers)
         "3 components \u00b7 3 on \u00b7 0 failed \u00b7 0 crashed \u00b7 0 not installed \u00b7 2 stopped");
     // A stop is no failure: Deselect Failed leaves both ticked, and the list says "Stopped".
     controller().deselectFailedAUs(nullptr);
-    EXPECT_TRUE(std::get<bool>(cell("checkbox", itemNamed("hung"))));
+    EXPECT_TRUE(std::get<bool>(cell(column::kEnabled, itemNamed("hung"))));
     const std::string exported = home.path() + "/list.csv";
     ASSERT_EQ(controller().exportListTo(exported), std::nullopt);
     std::ifstream file(exported);
@@ -286,7 +290,7 @@ TEST_F(RescanSelectedTest, TheWaitWindowKeepsItsPlaceAndNeverFocusesStop)
         const std::string name
             = "A component whose name is long enough to widen any window " + std::to_string(i);
         home.installComponentWithResource("long" + std::to_string(i), "aufx", "hold", maker, 0x00010203);
-        entries.push_back(makeEntry({name, "Acme", compDesc("aufx", "hold", maker), 2}));
+        entries.push_back(makeEntry({name, "Acme", compDesc("aufx", "hold", maker), result::kPassed}));
         rows.push_back(i);
     }
     home.writeCache(*makeCache(entries));
@@ -328,7 +332,7 @@ TEST_F(RescanSelectedTest, TheWaitWindowKeepsItsPlaceAndNeverFocusesStop)
             selectRows(rows);
             controller().rescanSelected(nullptr);
         } else {
-            edit("rescan", row(0), true);
+            edit(column::kRescan, row(0), true);
         }
         for (int i = 0; i < 7; ++i)
             ::unlink((pids + "-mk0" + std::to_string(i)).c_str());
@@ -365,10 +369,10 @@ TEST_F(RescanSelectedTest, AComponentThatIsNotInstalledIsNotValidated)
 
     const plist::Dictionary& child
         = *entryOfItem(itemNamed("pass")).find(entry::kChildren)->asArray()->at(0).asDictionary();
-    EXPECT_EQ(*child.find(entry::kCompatible)->asInteger(), 2);
+    EXPECT_EQ(*child.find(entry::kCompatible)->asInteger(), result::kPassed);
     EXPECT_EQ(*child.find(entry::kVers)->asInteger(), 7);
     EXPECT_NE(child.find(entry::kIOList), nullptr);
-    EXPECT_EQ(stored("fail", entry::kCompatible), -1);
+    EXPECT_EQ(stored("fail", entry::kCompatible), result::kFailed);
     std::ifstream validated(runs);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(validated), {}), "aufx fail acme\n")
         << "only the installed component was validated";

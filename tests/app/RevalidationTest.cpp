@@ -4,7 +4,9 @@
 
 #include "CacheBuilder.h"
 #include "CacheEntry.h"
+#include "Columns.h"
 #include "ControllerFixture.h"
+#include "ResultCode.h"
 
 class RevalidationTest : public ControllerFixture {
 protected:
@@ -14,13 +16,13 @@ protected:
         ::unsetenv("FAKE_TESMO_NOTE");
         home.installComponentWithResource("Chorus", "aufx", "chor", "acme", 0x00020304);
         home.installComponent("Plain", "aufx", "plan", "acme");
-        auto chorus = makeEntry(
-            {"Chorus", "Acme", compDesc("aufx", "chor", "acme"), -1, plist::Value::boolean(false), 7});
+        auto chorus = makeEntry({"Chorus", "Acme", compDesc("aufx", "chor", "acme"), result::kFailed,
+            plist::Value::boolean(false), 7});
         chorus->set(entry::kIOList, plist::Value::string("stereo"));
         home.writeCache(*makeCache({
             chorus,
-            makeEntry({"NoDesc", "Acme", std::nullopt, 2}),
-            makeEntry({"Plain", "Acme", compDesc("aufx", "plan", "acme"), 2}),
+            makeEntry({"NoDesc", "Acme", std::nullopt, result::kPassed}),
+            makeEntry({"Plain", "Acme", compDesc("aufx", "plan", "acme"), result::kPassed}),
         }));
         home.writeMatchingChecksum();
         startController();
@@ -36,7 +38,7 @@ protected:
 TEST_F(RevalidationTest, UntickingStoresTheChangeAndValidatesNothing)
 {
     entryAt(0).set(entry::kEnable, plist::Value::boolean(true));
-    edit("checkbox", row(0), false);
+    edit(column::kEnabled, row(0), false);
     EXPECT_EQ(entryAt(0).find(entry::kEnable)->asBoolean(), false);
     EXPECT_TRUE(settingsChanged);
     EXPECT_EQ(stored(0, entry::kCompatible), -1);
@@ -46,7 +48,7 @@ TEST_F(RevalidationTest, UntickingStoresTheChangeAndValidatesNothing)
 
 TEST_F(RevalidationTest, TickingValidatesAndStoresResultAndVersion)
 {
-    edit("checkbox", row(0), true);
+    edit(column::kEnabled, row(0), true);
     EXPECT_EQ(entryAt(0).find(entry::kEnable)->asBoolean(), true);
     EXPECT_EQ(stored(0, entry::kCompatible), 2);
     EXPECT_EQ(stored(0, entry::kVers), 0x00020304);
@@ -66,35 +68,35 @@ TEST_F(RevalidationTest, ResultCodesAndTheirLogLines)
     } cases[] = {{"pass", 2, false}, {"fail", -1, false}, {"crash", -2, true}, {"unknown", -2, true}};
     for (const auto& c : cases) {
         ::setenv("FAKE_TESMO_RESULT", c.mode, 1);
-        edit("rescan", row(0), true);
+        edit(column::kRescan, row(0), true);
         EXPECT_EQ(stored(0, entry::kCompatible), c.code) << c.mode;
         EXPECT_EQ(logShown().find("AU VALIDATION CRASHED.") != std::string::npos, c.crashLine) << c.mode;
     }
     ::setenv("FAKE_TESMO_RESULT", "fail", 1);
-    edit("rescan", row(0), true);
+    edit(column::kRescan, row(0), true);
     EXPECT_NE(logShown().find("100% of %s checks failed"), std::string::npos)
         << "output is text, not a format";
 }
 
 TEST_F(RevalidationTest, RescanLeavesTheTickAloneAndAnUnreadableVersionIsLogged)
 {
-    edit("rescan", row(2), true);
+    edit(column::kRescan, row(2), true);
     EXPECT_EQ(entryAt(2).find(entry::kEnable), nullptr) << "the button's value is never stored";
     EXPECT_EQ(stored(2, entry::kCompatible), 2);
     EXPECT_EQ(stored(2, entry::kVers), 0);
     EXPECT_NE(logShown().find("\n\nError when reading version from AU.\n"), std::string::npos);
 
     home.removeComponent("Plain");
-    edit("rescan", row(2), true);
+    edit(column::kRescan, row(2), true);
     EXPECT_EQ(stored(2, entry::kVers), 0);
     EXPECT_EQ(logShown().find("Error when reading version"), std::string::npos) << "gone: no message";
 }
 
 TEST_F(RevalidationTest, EachRunShowsOnlyItsOwnLog)
 {
-    edit("rescan", row(0), true);
+    edit(column::kRescan, row(0), true);
     ::setenv("FAKE_TESMO_NOTE", "second", 1);
-    edit("rescan", row(0), true);
+    edit(column::kRescan, row(0), true);
     ::unsetenv("FAKE_TESMO_NOTE");
     EXPECT_EQ(logShown(), "checked aufx chor acme with -qp (second)\n");
 }
@@ -102,7 +104,7 @@ TEST_F(RevalidationTest, EachRunShowsOnlyItsOwnLog)
 TEST_F(RevalidationTest, ALongLogIsCutAtItsCapacity)
 {
     ::setenv("FAKE_TESMO_RESULT", "flood", 1);
-    edit("rescan", row(0), true);
+    edit(column::kRescan, row(0), true);
     EXPECT_LE(std::strlen(logBuffer), kLogBufferSize - 1);
     // The tool's own output is clipped to its capture buffer; the sink cuts what it is given.
     std::memset(logBuffer, 0, sizeof logBuffer);
@@ -116,11 +118,11 @@ TEST_F(RevalidationTest, ALongLogIsCutAtItsCapacity)
 
 TEST_F(RevalidationTest, OtherColumnsAndEntriesWithoutADescription)
 {
-    edit("name", row(0), std::string("Renamed"));
+    edit(column::kName, row(0), std::string("Renamed"));
     EXPECT_EQ(*entryAt(0).find(entry::kAUName)->asString(), "Chorus");
     EXPECT_FALSE(settingsChanged);
 
-    edit("checkbox", row(1), true);
+    edit(column::kEnabled, row(1), true);
     EXPECT_EQ(entryAt(1).find(entry::kEnable)->asBoolean(), true) << "the tick stays stored";
     EXPECT_EQ(stored(1, entry::kCompatible), 2);
     EXPECT_FALSE(logWindowShown());
@@ -135,8 +137,8 @@ TEST_F(RevalidationTest, ACutShortDescriptionDescribesNothing)
     plist::Data cut = compDesc("aufx", "chor", "acme");
     cut.resize(12);
     entryAt(0).set(entry::kCompDesc, plist::Value::data(cut));
-    EXPECT_EQ(cell("rescan", row(0)), toolkit::ObjectValue(false)) << "not installed";
-    edit("rescan", row(0), true);
+    EXPECT_EQ(cell(column::kRescan, row(0)), toolkit::ObjectValue(false)) << "not installed";
+    edit(column::kRescan, row(0), true);
     EXPECT_EQ(stored(0, entry::kCompatible), -1) << "not validated";
     EXPECT_NE(openSheet(), nullptr);
 }

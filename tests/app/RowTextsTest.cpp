@@ -138,13 +138,13 @@ TEST_F(RowTextsTest, TypingWhatACellShowsFindsItsRowAndTheListExportsIt)
 TEST(RowFilterTest, ShowsExactlyTheRowsWhoseShownTextsHoldTheTypedText)
 {
     struct Row {
-        EntrySpec spec;
+        EntrySpec described;
         bool installed;
         RunEnding ending;
     };
     const std::vector<Row> rows = {
         {{"Reverb", "Acme", std::nullopt, 2, std::nullopt, 0x00010203}, true, RunEnding::None},
-        {{"reverb", "Beta", std::nullopt, -2}, true, RunEnding::Stopped},
+        {{"reverb", "Beta", std::nullopt, 2}, true, RunEnding::Stopped},  // a stop keeps the pass
         {{"Delay", "Gamma", std::nullopt, -2}, true, RunEnding::TimedOut},
         {{"Echo", "Gamma", std::nullopt, 2}, true, RunEnding::TimedOut},  // passed since
         {{"Chorus", "Delta", std::nullopt, 7, std::nullopt, 0x07010203}, true, RunEnding::None},
@@ -157,7 +157,7 @@ TEST(RowFilterTest, ShowsExactlyTheRowsWhoseShownTextsHoldTheTypedText)
     auto table = plist::Array::make();
     std::map<const plist::Dictionary*, const Row*> rowOf;
     for (const Row& row : rows) {
-        const plist::DictionaryRef entry = makeEntry(row.spec);
+        const plist::DictionaryRef entry = makeEntry(row.described);
         table->append(entry);
         rowOf[&entry::asEntry(table->at(table->size() - 1))] = &row;
     }

@@ -11,7 +11,9 @@
 
 #include "CacheBuilder.h"
 #include "CacheEntry.h"
+#include "Columns.h"
 #include "ControllerFixture.h"
+#include "ResultCode.h"
 
 namespace {
 
@@ -22,17 +24,19 @@ void writeStudio(const TestHome& home)
     home.installComponentWithResource("Chorus", "aufx", "chor", "acme", 0x00010203);
     for (const char* code : {"dely", "flng", "hcrs", "bndl", "innr"})
         home.installComponent(code, "aufx", code, "acme");
-    auto bundle = makeEntry({"Bundle", "Delta", compDesc("aufx", "bndl", "acme"), 2});
+    auto bundle = makeEntry({"Bundle", "Delta", compDesc("aufx", "bndl", "acme"), result::kPassed});
     auto children = plist::Array::make();
-    children->append(makeEntry({"Inner Reverb", "Delta", compDesc("aufx", "innr", "acme"), -1}));
+    children->append(makeEntry({"Inner Reverb", "Delta", compDesc("aufx", "innr", "acme"), result::kFailed}));
     bundle->set(entry::kChildren, children);
     home.writeCache(*makeCache({
-        makeEntry(
-            {"Chorus", "Acme", compDesc("aufx", "chor", "acme"), 2, plist::Value::boolean(true), 0x00010203}),
-        makeEntry({"Delay", "Beta", compDesc("aufx", "dely", "acme"), -1, plist::Value::boolean(true)}),
-        makeEntry({"Flanger", "Acme", compDesc("aufx", "flng", "acme"), -2, plist::Value::boolean(false)}),
-        makeEntry({"Host Crash", "Gamma", compDesc("aufx", "hcrs", "acme"), -3}),
-        makeEntry({"Gone", "Acme", compDesc("aufx", "gone", "acme"), 2}),
+        makeEntry({"Chorus", "Acme", compDesc("aufx", "chor", "acme"), result::kPassed,
+            plist::Value::boolean(true), 0x00010203}),
+        makeEntry({"Delay", "Beta", compDesc("aufx", "dely", "acme"), result::kFailed,
+            plist::Value::boolean(true)}),
+        makeEntry({"Flanger", "Acme", compDesc("aufx", "flng", "acme"), result::kCrashed,
+            plist::Value::boolean(false)}),
+        makeEntry({"Host Crash", "Gamma", compDesc("aufx", "hcrs", "acme"), result::kCrashedInHostScan}),
+        makeEntry({"Gone", "Acme", compDesc("aufx", "gone", "acme"), result::kPassed}),
         bundle,
     }));
     home.writeMatchingChecksum();
@@ -54,7 +58,8 @@ protected:
     std::string logShown() { return outlet<toolkit::TextView>("textField").string(); }
     std::string toolTip(const char* name)
     {
-        return controller().outlineViewToolTipForTableColumnByItem(view(), column("comp"), itemNamed(name));
+        return controller().outlineViewToolTipForTableColumnByItem(
+            view(), column(column::kValidation), itemNamed(name));
     }
     void filter(const char* text, bool problemsOnly)
     {
@@ -79,10 +84,10 @@ TEST_F(SessionViewTest, CountsCoverEveryEntryAndFollowEachChange)
 {
     EXPECT_EQ(
         statusLine(), "7 components \u00b7 5 on \u00b7 2 failed \u00b7 2 crashed \u00b7 1 not installed");
-    edit("checkbox", itemNamed("Chorus"), false);
+    edit(column::kEnabled, itemNamed("Chorus"), false);
     EXPECT_EQ(
         statusLine(), "7 components \u00b7 4 on \u00b7 2 failed \u00b7 2 crashed \u00b7 1 not installed");
-    edit("rescan", itemNamed("Delay"), true);  // passes now
+    edit(column::kRescan, itemNamed("Delay"), true);  // passes now
     EXPECT_EQ(
         statusLine(), "7 components \u00b7 4 on \u00b7 1 failed \u00b7 2 crashed \u00b7 1 not installed");
     filter("acme", true);
@@ -144,7 +149,7 @@ TEST_F(SessionViewTest, TheFilterShowsMatchingRowsAndKeepsParentsOfMatchingChild
 TEST_F(SessionViewTest, WithAFilterSortingAndDeselectingStillCoverEveryEntry)
 {
     filter("e", true);  // Flanger, Gone, Delay, Bundle, Host Crash
-    controller().outlineViewDidClickTableColumn(view(), column("name"));
+    controller().outlineViewDidClickTableColumn(view(), column(column::kName));
     EXPECT_EQ(cacheOrder(),
         (std::vector<std::string>{"Bundle", "Chorus", "Delay", "Flanger", "Gone", "Host Crash"}));
     EXPECT_EQ(shownNames(), (std::vector<std::string>{"Bundle", "Delay", "Flanger", "Gone", "Host Crash"}));
@@ -161,9 +166,9 @@ TEST_F(SessionViewTest, ReportsOfThisSessionExplainResultsAndOpenAgain)
 {
     EXPECT_NE(toolTip("Delay").find("Kalto's scan"), std::string::npos) << "not revalidated yet";
     ::setenv("FAKE_TESMO_RESULT", "fail", 1);
-    edit("rescan", itemNamed("Delay"), true);
+    edit(column::kRescan, itemNamed("Delay"), true);
     ::setenv("FAKE_TESMO_RESULT", "pass", 1);
-    edit("rescan", itemNamed("Chorus"), true);
+    edit(column::kRescan, itemNamed("Chorus"), true);
 
     const std::string failing = toolTip("Delay");
     EXPECT_NE(failing.find("FAIL: 100% of %s checks failed"), std::string::npos) << failing;
@@ -238,9 +243,9 @@ TEST_F(ControllerFixture, TheCacheOnDiskIsTheSameWithOrWithoutTheViews)
             tree()->window()->findChild<QCheckBox*>("problemsOnlyToggle")->click();
             selectRows({0, 1});
         }
-        edit("checkbox", itemNamed("Chorus"), false);
+        edit(column::kEnabled, itemNamed("Chorus"), false);
         ::setenv("FAKE_TESMO_RESULT", "fail", 1);
-        edit("rescan", itemNamed("Delay"), true);
+        edit(column::kRescan, itemNamed("Delay"), true);
         ::unsetenv("FAKE_TESMO_RESULT");
         if (withViews) {
             for (int row = 0; row < tree()->model()->rowCount(); ++row)
@@ -252,7 +257,7 @@ TEST_F(ControllerFixture, TheCacheOnDiskIsTheSameWithOrWithoutTheViews)
                     action->trigger();
             field->setText("lay");
         }
-        controller().outlineViewDidClickTableColumn(view(), column("name"));
+        controller().outlineViewDidClickTableColumn(view(), column(column::kName));
         controller().deselectFailedAUs(nullptr);
         controller().save(nullptr);
         plain[withViews] = bundle::readFileBytes(runHome.cachePath());

@@ -4,7 +4,9 @@
 
 #include "CacheBuilder.h"
 #include "CacheEntry.h"
+#include "Columns.h"
 #include "ControllerFixture.h"
+#include "ResultCode.h"
 
 class SortingTest : public ControllerFixture {
 protected:
@@ -17,22 +19,24 @@ protected:
         auto children = plist::Array::make();
         for (const char* name : {"z", "a"})
             children->append(makeEntry({name, "Kid"}));
-        auto amp
-            = makeEntry({"Amp", "Zeta", compDesc("aufx", "ampl", "acme"), 2, plist::Value::boolean(true)});
+        auto amp = makeEntry(
+            {"Amp", "Zeta", compDesc("aufx", "ampl", "acme"), result::kPassed, plist::Value::boolean(true)});
         amp->set(entry::kChildren, children);
         home.writeCache(*makeCache({
             amp,
-            makeEntry({"bass", "Beta", compDesc("aumu", "bass", "beta"), -3, plist::Value::integer(1)}),
-            makeEntry({"Crush", "beta", compDesc("aufx", "crsh", "beta"), -2, plist::Value::boolean(false)}),
+            makeEntry({"bass", "Beta", compDesc("aumu", "bass", "beta"), result::kCrashedInHostScan,
+                plist::Value::integer(1)}),
+            makeEntry({"Crush", "beta", compDesc("aufx", "crsh", "beta"), result::kCrashed,
+                plist::Value::boolean(false)}),
             makeEntry({"Drive", "Acme", compDesc("aufx", "driv", "acme")}),
-            makeEntry({"Echo", "Acme", compDesc("aufx", "echo", "gone"), 2}),
-            makeEntry(
-                {"Flange", "Omega", compDesc("aufx", "flng", "gone"), -1, plist::Value::boolean(false)}),
+            makeEntry({"Echo", "Acme", compDesc("aufx", "echo", "gone"), result::kPassed}),
+            makeEntry({"Flange", "Omega", compDesc("aufx", "flng", "gone"), result::kFailed,
+                plist::Value::boolean(false)}),
         }));
         home.writeMatchingChecksum();
         startController();
     }
-    std::vector<std::string> clickHeader(const char* identifier)
+    std::vector<std::string> clickHeader(std::string_view identifier)
     {
         controller().outlineViewDidClickTableColumn(view(), column(identifier));
         return tableNames();
@@ -46,11 +50,11 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(tree->window()));
         return tree->header();
     }
-    int section(const char* identifier)
+    int section(std::string_view identifier)
     {
         return toolkit::treeViewOf(&view())->header()->logicalIndex(view().columnWithIdentifier(identifier));
     }
-    void clickOnHeader(QHeaderView* header, const char* identifier)
+    void clickOnHeader(QHeaderView* header, std::string_view identifier)
     {
         const int at = section(identifier);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
@@ -62,15 +66,15 @@ TEST_F(SortingTest, EachSortingHeaderGivesItsOrder)
 {
     EXPECT_EQ(tableNames(), (std::vector<std::string>{"Drive", "Echo", "bass", "Crush", "Flange", "Amp"}));
     const struct {
-        const char* header;
+        std::string_view header;
         std::vector<std::string> order;
     } cases[] = {
-        {"name", {"Amp", "bass", "Crush", "Drive", "Echo", "Flange"}},
-        {"manu", {"Drive", "Echo", "bass", "Crush", "Flange", "Amp"}},
+        {column::kName, {"Amp", "bass", "Crush", "Drive", "Echo", "Flange"}},
+        {column::kManufacturer, {"Drive", "Echo", "bass", "Crush", "Flange", "Amp"}},
         // not installed first; then result code rising, a missing code counting as 0
-        {"comp", {"Flange", "Echo", "bass", "Crush", "Drive", "Amp"}},
+        {column::kValidation, {"Flange", "Echo", "bass", "Crush", "Drive", "Amp"}},
         // not installed first; then off before on (an integer 1 counts as on); then by maker
-        {"checkbox", {"Flange", "Echo", "Crush", "Drive", "bass", "Amp"}},
+        {column::kEnabled, {"Flange", "Echo", "Crush", "Drive", "bass", "Amp"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(clickHeader(c.header), c.order) << c.header;
@@ -81,22 +85,22 @@ TEST_F(SortingTest, EachSortingHeaderGivesItsOrder)
 
 TEST_F(SortingTest, HeadersThatDoNotSortLeaveTheOrderAndTakeTheSelectionAway)
 {
-    clickHeader("name");
+    clickHeader(column::kName);
     const auto before = tableNames();
-    for (const char* header : {"vers", "rescan"}) {
+    for (const std::string_view header : {column::kVersion, column::kRescan}) {
         view().selectColumn(view().columnWithIdentifier(header), false);
         EXPECT_EQ(clickHeader(header), before) << header;
         EXPECT_EQ(view().selectedColumn(), -1) << header;
     }
     view().selectColumn(0, false);
-    clickHeader("vers");
+    clickHeader(column::kVersion);
     EXPECT_EQ(view().selectedColumn(), 0) << "the first column keeps its selection";
 }
 
 TEST_F(SortingTest, ChildrenKeepTheirOrderAndTheCacheKeepsItsArray)
 {
     const plist::ArrayRef tableBefore = audioUnitTable();
-    clickHeader("name");
+    clickHeader(column::kName);
     EXPECT_EQ(audioUnitTable(), tableBefore);
     const auto children = entryAt(0).find(entry::kChildren)->asArray();
     EXPECT_EQ(namesOf(*children), (std::vector<std::string>{"z", "a"}));
@@ -104,9 +108,9 @@ TEST_F(SortingTest, ChildrenKeepTheirOrderAndTheCacheKeepsItsArray)
 
 TEST_F(SortingTest, AClickOnTheRealHeaderSortsAndSelectsTheColumn)
 {
-    clickOnHeader(shownHeader(), "name");
+    clickOnHeader(shownHeader(), column::kName);
     EXPECT_EQ(tableNames(), (std::vector<std::string>{"Amp", "bass", "Crush", "Drive", "Echo", "Flange"}));
-    EXPECT_EQ(view().selectedColumn(), view().columnWithIdentifier("name"));
+    EXPECT_EQ(view().selectedColumn(), view().columnWithIdentifier(column::kName));
 }
 
 // The arrow marks the column the rows are sorted by: a click on a column that does not sort
@@ -117,14 +121,16 @@ TEST_F(SortingTest, TheSortArrowStaysOnTheColumnTheRowsAreSortedBy)
     QHeaderView* header = shownHeader();
     const auto byResult = std::vector<std::string>{"Flange", "Echo", "bass", "Crush", "Drive", "Amp"};
     const struct {
-        const char* clicked;
-        const char* sortedBy;
-    } steps[] = {{"comp", "comp"}, {"vers", "comp"}, {"comp", "comp"}, {"comp", "comp"}, {"rescan", "comp"},
-        {"name", "name"}, {"vers", "name"}};
+        std::string_view clicked;
+        std::string_view sortedBy;
+    } steps[] = {{column::kValidation, column::kValidation}, {column::kVersion, column::kValidation},
+        {column::kValidation, column::kValidation}, {column::kValidation, column::kValidation},
+        {column::kRescan, column::kValidation}, {column::kName, column::kName},
+        {column::kVersion, column::kName}};
     for (const auto& step : steps) {
         SCOPED_TRACE(std::string(step.clicked) + " clicked");
         clickOnHeader(header, step.clicked);
-        if (std::string(step.sortedBy) == "comp") {
+        if (step.sortedBy == column::kValidation) {
             EXPECT_EQ(tableNames(), byResult);
         }
         EXPECT_TRUE(header->isSortIndicatorShown());

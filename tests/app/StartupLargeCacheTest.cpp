@@ -7,6 +7,7 @@
 
 #include "CacheStore.h"
 #include "ControllerFixture.h"
+#include "FileStamp.h"
 
 namespace {
 
@@ -40,14 +41,15 @@ TEST_F(ControllerFixture, AValidPairTooLargeToLoadIsLeftAsTheHostWroteIt)
     EXPECT_EQ(home.checksumOnDisk(), hostChecksum);
 }
 
-TEST_F(ControllerFixture, AMismatchedCacheTooLargeToLoadGetsTheChecksumOfItsOwnBytes)
+TEST_F(ControllerFixture, AMismatchedCacheTooLargeToLoadIsNeitherWipedNorWritten)
 {
     makeSparse(home.cachePath(), kOverTheLoadLimit);
     home.writeChecksumBytes(plist::Data(16, 0xAB));
+    const auto cacheBefore = bundle::fileStamp(home.cachePath());
 
     startController();
     EXPECT_EQ(rowCount(), 0);
-    const auto onDisk = home.checksumOnDisk();
-    EXPECT_EQ(onDisk, digestBytes(cache::cacheDigest(home.cachePath())));
-    EXPECT_NE(onDisk, digestBytes(cache::digestOf(std::nullopt)));
+    // Too large to read, so nothing of it could be kept: the host finds the mismatch itself.
+    EXPECT_EQ(home.checksumOnDisk(), plist::Data(16, 0xAB));
+    EXPECT_EQ(bundle::fileStamp(home.cachePath()).size, cacheBefore.size);
 }

@@ -7,6 +7,7 @@
 
 #include "CacheBuilder.h"
 #include "CacheStore.h"
+#include "Columns.h"
 #include "ControllerFixture.h"
 #include "ToolRun.h"
 
@@ -80,14 +81,14 @@ TEST_F(ControllerFixture, AMatchingCacheIsShownByMakerWithoutTheHostsEntryWhichS
     EXPECT_EQ(tableSizeOnDisk(home), 4u);
     EXPECT_FALSE(settingsChanged);
 
-    EXPECT_EQ(view().columnWithIdentifier("checkbox"), 0);
-    EXPECT_EQ(view().columnWithIdentifier("rescan"), 5);
-    EXPECT_EQ(view().selectedColumn(), view().columnWithIdentifier("manu"));
-    const auto* checkBox = dynamic_cast<const toolkit::ButtonCell*>(&column("checkbox").dataCell());
+    EXPECT_EQ(view().columnWithIdentifier(column::kEnabled), 0);
+    EXPECT_EQ(view().columnWithIdentifier(column::kRescan), 5);
+    EXPECT_EQ(view().selectedColumn(), view().columnWithIdentifier(column::kManufacturer));
+    const auto* checkBox = dynamic_cast<const toolkit::ButtonCell*>(&column(column::kEnabled).dataCell());
     ASSERT_NE(checkBox, nullptr);
     EXPECT_EQ(checkBox->buttonType(), toolkit::ButtonCell::kCheckBox);
     EXPECT_EQ(checkBox->imagePosition(), toolkit::ButtonCell::kImageOnly);
-    const auto* rescan = dynamic_cast<const toolkit::ButtonCell*>(&column("rescan").dataCell());
+    const auto* rescan = dynamic_cast<const toolkit::ButtonCell*>(&column(column::kRescan).dataCell());
     ASSERT_NE(rescan, nullptr);
     EXPECT_EQ(rescan->buttonType(), toolkit::ButtonCell::kPushButton);
     EXPECT_EQ(rescan->title(), toolkit::localizedString("Rescan"));
@@ -101,7 +102,7 @@ TEST_F(ControllerFixture, ANonDictionaryCacheCountsAsNoCache)
     startController();
     EXPECT_EQ(xmlData, nullptr);
     EXPECT_EQ(rowCount(), 0);
-    EXPECT_EQ(view().columnWithIdentifier("checkbox"), 0);
+    EXPECT_EQ(view().columnWithIdentifier(column::kEnabled), 0);
 }
 
 namespace {

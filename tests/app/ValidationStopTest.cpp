@@ -17,9 +17,11 @@
 
 #include "CacheBuilder.h"
 #include "CacheEntry.h"
+#include "Columns.h"
 #include "ControllerFixture.h"
 #include "Preferences.h"
 #include "ProcessState.h"
+#include "ResultCode.h"
 
 using namespace std::chrono_literals;
 
@@ -28,7 +30,8 @@ protected:
     void SetUp() override
     {
         home.installComponentWithResource("Chorus", "aufx", "chor", "acme", 0x00020304);
-        home.writeCache(*makeCache({makeEntry({"Chorus", "Acme", compDesc("aufx", "chor", "acme"), 2})}));
+        home.writeCache(
+            *makeCache({makeEntry({"Chorus", "Acme", compDesc("aufx", "chor", "acme"), result::kPassed})}));
         home.writeMatchingChecksum();
         startController();
     }
@@ -67,13 +70,13 @@ TEST_F(ValidationStopTest, StopEscapeAndClosingTheWaitWindowEndAHangingTool)
             stop(wait);
         });
         poll.start(10);
-        edit("rescan", row(0), true);
+        edit(column::kRescan, row(0), true);
         const auto returnedAfter = std::chrono::steady_clock::now() - stoppedAt;
 
         ASSERT_EQ(pids.size(), 2u);
         EXPECT_LT(returnedAfter, 1s);
         // A stop says nothing about the component: its result, version and tick stay.
-        EXPECT_EQ(*entryAt(0).find(entry::kCompatible)->asInteger(), 2);
+        EXPECT_EQ(*entryAt(0).find(entry::kCompatible)->asInteger(), result::kPassed);
         EXPECT_EQ(entryAt(0).find(entry::kVers), nullptr);
         EXPECT_FALSE(settingsChanged);
         EXPECT_FALSE(wait->isVisible());
@@ -88,15 +91,15 @@ TEST_F(ValidationStopTest, StopEscapeAndClosingTheWaitWindowEndAHangingTool)
     // Until the utility quits, a stopped run reads as stopped, and counts apart.
     EXPECT_EQ(outlet<toolkit::TextField>("statusLine").stringValue(),
         "1 component \u00b7 1 on \u00b7 0 failed \u00b7 0 crashed \u00b7 0 not installed \u00b7 1 stopped");
-    EXPECT_EQ(std::get<std::string>(cell("comp", row(0))), "Stopped");
+    EXPECT_EQ(std::get<std::string>(cell(column::kValidation, row(0))), "Stopped");
     EXPECT_EQ(controller()
-                  .outlineViewToolTipForTableColumnByItem(view(), column("comp"), row(0))
+                  .outlineViewToolTipForTableColumnByItem(view(), column(column::kValidation), row(0))
                   .rfind("Stopped\n", 0),
         0u);
     // The next validation runs as usual.
     ::setenv("FAKE_TESMO_RESULT", "pass", 1);
-    edit("rescan", row(0), true);
-    EXPECT_EQ(*entryAt(0).find(entry::kCompatible)->asInteger(), 2);
+    edit(column::kRescan, row(0), true);
+    EXPECT_EQ(*entryAt(0).find(entry::kCompatible)->asInteger(), result::kPassed);
     EXPECT_EQ(outlet<toolkit::TextView>("textField").string().find("stopped"), std::string::npos);
 }
 
@@ -112,13 +115,14 @@ TEST_F(ValidationStopTest, ASilentToolIsEndedAfterThePreferencesTimeOut)
     ::setenv("FAKE_TESMO_RESULT", "hang", 1);
     ::setenv("FAKE_TESMO_PIDS", pidFile.c_str(), 1);
     const auto startedAt = std::chrono::steady_clock::now();
-    edit("rescan", row(0), true);
+    edit(column::kRescan, row(0), true);
     const auto took = std::chrono::steady_clock::now() - startedAt;
 
     EXPECT_GE(took, 1s);
     EXPECT_LT(took, 5s);
     EXPECT_TRUE(allEndWithin(pidsIn(pidFile), 1s)) << "a tool process is left";
-    EXPECT_EQ(*entryAt(0).find(entry::kCompatible)->asInteger(), -2) << "it would hang the host too";
+    EXPECT_EQ(*entryAt(0).find(entry::kCompatible)->asInteger(), result::kCrashed)
+        << "it would hang the host too";
     const std::string log = outlet<toolkit::TextView>("textField").string();
     EXPECT_NE(
         log.find("\n\nThe validation was stopped after 1 seconds without output.\n\nAU VALIDATION TIMED "
@@ -126,15 +130,15 @@ TEST_F(ValidationStopTest, ASilentToolIsEndedAfterThePreferencesTimeOut)
         std::string::npos)
         << log;
     EXPECT_EQ(log.find("CRASHED"), std::string::npos) << log;
-    EXPECT_EQ(std::get<std::string>(cell("comp", row(0))), "Timed out");
+    EXPECT_EQ(std::get<std::string>(cell(column::kValidation, row(0))), "Timed out");
     EXPECT_EQ(outlet<toolkit::TextField>("statusLine").stringValue(),
         "1 component \u00b7 1 on \u00b7 0 failed \u00b7 0 crashed \u00b7 0 not installed \u00b7 1 timed out");
     EXPECT_EQ(home.preferencesOnDisk(), preferences);
 
     // A later run that passes reads as passed again.
     ::setenv("FAKE_TESMO_RESULT", "pass", 1);
-    edit("rescan", row(0), true);
-    EXPECT_EQ(std::get<std::string>(cell("comp", row(0))), "eTesmoSuccessFull");
+    edit(column::kRescan, row(0), true);
+    EXPECT_EQ(std::get<std::string>(cell(column::kValidation, row(0))), "eTesmoSuccessFull");
 }
 
 // A Stop that comes as the wait window opens, before the tool may even have started, stores
@@ -148,11 +152,11 @@ TEST_F(ValidationStopTest, AStopAsTheWaitWindowOpensStoresNothing)
     QObject::connect(
         &atOnce, &QTimer::timeout, [this] { QTest::mouseClick(widget("stopButton"), Qt::LeftButton); });
     atOnce.start(0);
-    edit("rescan", row(0), true);
-    EXPECT_EQ(*entryAt(0).find(entry::kCompatible)->asInteger(), 2);
+    edit(column::kRescan, row(0), true);
+    EXPECT_EQ(*entryAt(0).find(entry::kCompatible)->asInteger(), result::kPassed);
     EXPECT_EQ(entryAt(0).find(entry::kVers), nullptr);
     EXPECT_FALSE(settingsChanged);
-    EXPECT_EQ(std::get<std::string>(cell("comp", row(0))), "Stopped");
+    EXPECT_EQ(std::get<std::string>(cell(column::kValidation, row(0))), "Stopped");
     EXPECT_EQ(outlet<toolkit::TextView>("textField").string().find("CRASHED"), std::string::npos);
 }
 
@@ -171,7 +175,8 @@ TEST_F(ValidationStopTest, AnEndedRunGoesWithItsEntryWhenTheListIsWipedOrReloade
     for (const Case& c : {Case{"Stopped", kRescanAll}, Case{"Timed out", kReload}, Case{"Stopped", kReload},
              Case{"Timed out", kRescanAll}}) {
         SCOPED_TRACE(std::string(c.ending) + " then " + c.then);
-        home.writeCache(*makeCache({makeEntry({"Chorus", "Acme", compDesc("aufx", "chor", "acme"), 2})}));
+        home.writeCache(
+            *makeCache({makeEntry({"Chorus", "Acme", compDesc("aufx", "chor", "acme"), result::kPassed})}));
         home.writeMatchingChecksum();
         const bool timeOut = std::string(c.ending) == "Timed out";
         home.writePreferences({{"ValidationTimeout", timeOut ? 1 : 0}});
@@ -188,12 +193,12 @@ TEST_F(ValidationStopTest, AnEndedRunGoesWithItsEntryWhenTheListIsWipedOrReloade
         });
         if (!timeOut)
             poll.start(10);
-        edit("rescan", row(0), true);
-        ASSERT_EQ(std::get<std::string>(cell("comp", row(0))), c.ending);
+        edit(column::kRescan, row(0), true);
+        ASSERT_EQ(std::get<std::string>(cell(column::kValidation, row(0))), c.ending);
         // Deselect Failed goes by what is stored: a time-out stored the crash's code, a stop
         // nothing.
         controller().deselectFailedAUs(nullptr);
-        EXPECT_EQ(std::get<bool>(cell("checkbox", row(0))), !timeOut);
+        EXPECT_EQ(std::get<bool>(cell(column::kEnabled, row(0))), !timeOut);
 
         if (c.then == kRescanAll) {
             controller().rescanAll(nullptr);
@@ -206,7 +211,8 @@ TEST_F(ValidationStopTest, AnEndedRunGoesWithItsEntryWhenTheListIsWipedOrReloade
             continue;
         }
         // Kalto rewrote the list meanwhile, with a result of its own for the same component.
-        auto newer = makeCache({makeEntry({"Chorus", "Acme", compDesc("aufx", "chor", "acme"), -1})});
+        auto newer
+            = makeCache({makeEntry({"Chorus", "Acme", compDesc("aufx", "chor", "acme"), result::kFailed})});
         newer->set("LastScan", plist::Value::string("later"));
         home.writeCache(*newer);
         home.writeMatchingChecksum();
@@ -214,15 +220,16 @@ TEST_F(ValidationStopTest, AnEndedRunGoesWithItsEntryWhenTheListIsWipedOrReloade
         QMessageBox* sheet = openSheet();
         ASSERT_NE(sheet, nullptr);
         pressSheetButton(sheet, QString::fromStdString(toolkit::localizedString("Reload")));
-        EXPECT_EQ(std::get<std::string>(cell("comp", row(0))), "eTesmoFailed");
+        EXPECT_EQ(std::get<std::string>(cell(column::kValidation, row(0))), "eTesmoFailed");
         // The untick of Deselect Failed is applied to Kalto's list again.
         EXPECT_EQ(outlet<toolkit::TextField>("statusLine").stringValue(),
             std::string("1 component \u00b7 ") + (timeOut ? "0" : "1")
                 + " on \u00b7 1 failed \u00b7 0 crashed \u00b7 0 not installed");
-        EXPECT_EQ(controller()
-                      .outlineViewToolTipForTableColumnByItem(view(), column("comp"), row(0))
-                      .find("This result comes from Kalto's scan."),
-            0u);
+        // The ended run's report went with its entry (the history may still say why it is off).
+        const std::string tip = controller().outlineViewToolTipForTableColumnByItem(
+            view(), column(column::kValidation), row(0));
+        EXPECT_NE(tip.find("This result comes from Kalto's scan."), std::string::npos) << tip;
+        EXPECT_EQ(tip.find("Double-click the row"), std::string::npos) << tip;
     }
 }
 
@@ -254,10 +261,10 @@ TEST_F(ValidationStopTest, ATimeOutTypedDuringARunTakesEffectAsTyped)
     QObject::connect(
         &fallback, &QTimer::timeout, [this] { QTest::mouseClick(widget("stopButton"), Qt::LeftButton); });
     fallback.start(8000);
-    edit("rescan", row(0), true);
+    edit(column::kRescan, row(0), true);
     poll.stop();
     EXPECT_TRUE(typed);
-    EXPECT_EQ(std::get<std::string>(cell("comp", row(0))), "Timed out");
+    EXPECT_EQ(std::get<std::string>(cell(column::kValidation, row(0))), "Timed out");
     EXPECT_EQ(loadPreferences().validationTimeout, 1);
 }
 
@@ -285,14 +292,14 @@ TEST_F(ValidationStopTest, PreferencesFallBackToTheDefaultsAndAreWrittenOnlyWhen
         EXPECT_EQ(loaded.parallelValidations, defaultParallelValidations());
         startController();
         ::setenv("FAKE_TESMO_RESULT", "pass", 1);
-        edit("rescan", row(0), true);
+        edit(column::kRescan, row(0), true);
         EXPECT_EQ(home.preferencesOnDisk(), bytes) << "rewritten unasked";
         EXPECT_EQ(outlet<toolkit::TextField>("timeoutField").stringValue(), "30");
     }
 
     home.writePreferences({{"ParallelValidations", 2}, {"ValidationTimeout", 12}});
     startController();
-    edit("rescan", row(0), true);
+    edit(column::kRescan, row(0), true);
     EXPECT_EQ(outlet<toolkit::TextField>("timeoutField").stringValue(), "12");
     qobject_cast<QSpinBox*>(widget("timeoutField"))->setValue(45);
     const Preferences changed = loadPreferences();

@@ -4,19 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 
-#include <QDir>
-#include <QTemporaryDir>
-
 #include "FileBytes.h"
+#include "ScratchFolder.h"
 
 using namespace bundle;
 
 TEST(FileBytes, RoundTripsEveryByteExactly)
 {
-    QTemporaryDir dir;
-    const auto path = QDir(dir.path()).filePath("bytes").toStdString();
+    const ScratchFolder dir;
+    const std::string path = dir.file("bytes");
     Bytes bytes;
     for (int b = 255; b >= 0; --b)
         bytes.push_back(static_cast<std::uint8_t>(b));
@@ -31,12 +30,12 @@ TEST(FileBytes, RoundTripsEveryByteExactly)
 
 TEST(FileBytes, MissingFileOrFolderGivesNothing)
 {
-    QTemporaryDir dir;
-    const QString missingFolder = QDir(dir.path()).filePath("missing");
-    EXPECT_FALSE(readFileBytes((missingFolder + "/file").toStdString()));
-    EXPECT_FALSE(readFileBytes(dir.path().toStdString()));  // a folder is no file
-    EXPECT_FALSE(writeFileBytesAtomically((missingFolder + "/file").toStdString(), {1, 2, 3}));
-    EXPECT_FALSE(QFileInfo::exists(missingFolder));
+    const ScratchFolder dir;
+    const std::string missingFolder = dir.file("missing");
+    EXPECT_FALSE(readFileBytes(missingFolder + "/file"));
+    EXPECT_FALSE(readFileBytes(dir.path()));  // a folder is no file
+    EXPECT_FALSE(writeFileBytesAtomically(missingFolder + "/file", {1, 2, 3}));
+    EXPECT_FALSE(std::filesystem::exists(missingFolder));
 }
 
 namespace {
@@ -61,8 +60,8 @@ void makeSized(const std::string& path, off_t size)
 // limit; a FIFO with no writer would block an ordinary open for ever.
 TEST(FileBytes, ReadsOnlyRegularFilesWithinTheLimit)
 {
-    QTemporaryDir dir;
-    const std::string folder = dir.path().toStdString();
+    const ScratchFolder dir;
+    const std::string& folder = dir.path();
     const std::string regular = folder + "/regular";
     ASSERT_TRUE(writeFileBytesAtomically(regular, {1, 2, 3}));
     const struct {
@@ -78,7 +77,7 @@ TEST(FileBytes, ReadsOnlyRegularFilesWithinTheLimit)
             FileReadError::NotARegularFile},
         {"a link to a FIFO", [&](const std::string& p) { makeLink(folder + "/1", p); }, 1024,
             FileReadError::NotARegularFile},
-        {"a folder", [](const std::string& p) { ASSERT_TRUE(QDir().mkdir(QString::fromStdString(p))); }, 1024,
+        {"a folder", [](const std::string& p) { ASSERT_TRUE(std::filesystem::create_directory(p)); }, 1024,
             FileReadError::NotARegularFile},
         {"a dangling link", [&](const std::string& p) { makeLink(folder + "/nothing", p); }, 1024,
             FileReadError::Absent},

@@ -5,13 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QTemporaryDir>
-
 #include <chrono>
 #include <thread>
 
 #include "FileBytes.h"
 #include "FileStamp.h"
+#include "ScratchFolder.h"
 #include "StagedFile.h"
 
 using namespace bundle;
@@ -35,8 +34,8 @@ void setModifiedTime(const std::string& path, const timespec& when)
 // another version: the change time, which no one can set, tells it.
 TEST(FileStamp, AQuietRewriteOfTheSameLengthIsAnotherVersion)
 {
-    QTemporaryDir dir;
-    const std::string path = dir.path().toStdString() + "/list.plist";
+    const ScratchFolder dir;
+    const std::string path = dir.path() + "/list.plist";
     ASSERT_TRUE(writeFileBytesAtomically(path, {'o', 'n', 'e'}));
     settle();
     const TakenStamp recorded = takeFileStamp(path);
@@ -64,8 +63,8 @@ TEST(FileStamp, AQuietRewriteOfTheSameLengthIsAnotherVersion)
 // file stays as it is; one taken later does. Nothing there, or a folder, is told apart too.
 TEST(FileStamp, AStampTooRecentToTrustVouchesForNothing)
 {
-    QTemporaryDir dir;
-    const std::string folder = dir.path().toStdString();
+    const ScratchFolder dir;
+    const std::string& folder = dir.path();
     const std::string path = folder + "/list.plist";
     ASSERT_TRUE(writeFileBytesAtomically(path, {'o', 'n', 'e'}));
     const TakenStamp fresh = takeFileStamp(path);
@@ -87,8 +86,8 @@ TEST(FileStamp, AStampTooRecentToTrustVouchesForNothing)
 // once committed is the target's, so a later look finds the file unchanged.
 TEST(FileStamp, AStagedFileOnceCommittedHasTheTargetsStamp)
 {
-    QTemporaryDir dir;
-    const std::string path = dir.path().toStdString() + "/list.plist";
+    const ScratchFolder dir;
+    const std::string path = dir.path() + "/list.plist";
     ASSERT_TRUE(writeFileBytesAtomically(path, {'o', 'l', 'd'}));
     auto staged = StagedFile::stage(path, {'n', 'e', 'w'});
     ASSERT_TRUE(staged);

@@ -5,11 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QDir>
-#include <QTemporaryDir>
-
+#include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "ScratchFolder.h"
 #include "StagedFile.h"
 
 using namespace bundle;
@@ -25,16 +27,24 @@ bool isLink(const std::string& path)
     return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
-QStringList entriesOf(const std::string& folder)
+// Every name in the folder, hidden ones too, sorted.
+std::vector<std::string> entriesOf(const std::string& folder)
 {
-    return QDir(QString::fromStdString(folder))
-        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // Temporary files left in the folder.
-QStringList leftoversIn(const std::string& folder)
+std::vector<std::string> leftoversIn(const std::string& folder)
 {
-    return entriesOf(folder).filter(".saving-") + entriesOf(folder).filter(".old-");
+    std::vector<std::string> left;
+    for (const std::string& name : entriesOf(folder))
+        if (name.find(".saving-") != std::string::npos || name.find(".old-") != std::string::npos)
+            left.push_back(name);
+    return left;
 }
 
 }  // namespace
@@ -43,8 +53,8 @@ QStringList leftoversIn(const std::string& folder)
 // and left exactly as it was, with no temporary file left behind.
 TEST(StagedFile, WritesThroughLinksToRegularFilesOnly)
 {
-    QTemporaryDir dir;
-    const std::string folder = dir.path().toStdString();
+    const ScratchFolder dir;
+    const std::string& folder = dir.path();
     ASSERT_TRUE(writeFileBytesAtomically(folder + "/elsewhere", kOld));
     ASSERT_EQ(::mkfifo((folder + "/fifo").c_str(), 0644), 0);
     const struct {
@@ -60,7 +70,7 @@ TEST(StagedFile, WritesThroughLinksToRegularFilesOnly)
         {"a link to a FIFO", "fifo", nullptr, false},
         {"a dangling link", "nothing", nullptr, false},
         {"a FIFO", nullptr, [](const std::string& p) { ::mkfifo(p.c_str(), 0644); }, false},
-        {"a folder", nullptr, [](const std::string& p) { QDir().mkdir(QString::fromStdString(p)); }, false},
+        {"a folder", nullptr, [](const std::string& p) { std::filesystem::create_directory(p); }, false},
     };
     for (const auto& c : cases) {
         const std::string path = folder + "/" + c.what;
@@ -85,8 +95,8 @@ TEST(StagedFile, WritesThroughLinksToRegularFilesOnly)
 
 TEST(StagedFile, KeepsTheOldFileUntilCommitAndCanPutItBack)
 {
-    QTemporaryDir dir;
-    const std::string folder = dir.path().toStdString();
+    const ScratchFolder dir;
+    const std::string& folder = dir.path();
     const std::string path = folder + "/file";
     ASSERT_TRUE(writeFileBytesAtomically(path, kOld));
     ASSERT_EQ(::chmod(path.c_str(), 0604), 0);
@@ -94,9 +104,9 @@ TEST(StagedFile, KeepsTheOldFileUntilCommitAndCanPutItBack)
         auto staged = StagedFile::stage(path, kNew);
         ASSERT_TRUE(staged.has_value());
         EXPECT_EQ(readFileBytes(path), kOld) << "staging leaves the old file";
-        EXPECT_EQ(entriesOf(folder).size(), 2);
+        EXPECT_EQ(entriesOf(folder).size(), 2u);
     }
-    EXPECT_EQ(entriesOf(folder), QStringList{"file"}) << "an uncommitted stage is removed";
+    EXPECT_EQ(entriesOf(folder), std::vector<std::string>{"file"}) << "an uncommitted stage is removed";
 
     auto staged = StagedFile::stage(path, kNew);
     StagedFile& file = staged.value();
@@ -108,14 +118,14 @@ TEST(StagedFile, KeepsTheOldFileUntilCommitAndCanPutItBack)
     EXPECT_EQ(info.st_mode & 07777, 0604u) << "the old file's permissions carry over";
     file.revert();
     EXPECT_EQ(readFileBytes(path), kOld);
-    EXPECT_EQ(entriesOf(folder), QStringList{"file"});
+    EXPECT_EQ(entriesOf(folder), std::vector<std::string>{"file"});
 }
 
 // A writer killed mid-save leaves its temporary file; the next save removes it.
 TEST(StagedFile, RemovesWhatAKilledWriterLeftBehind)
 {
-    QTemporaryDir dir;
-    const std::string folder = dir.path().toStdString();
+    const ScratchFolder dir;
+    const std::string& folder = dir.path();
     const pid_t child = ::fork();
     if (child == 0)
         ::_exit(0);
@@ -126,6 +136,6 @@ TEST(StagedFile, RemovesWhatAKilledWriterLeftBehind)
     ASSERT_TRUE(writeFileBytesAtomically(leftover, kOld));
     ASSERT_TRUE(writeFileBytesAtomically(running, kOld));
     ASSERT_TRUE(writeFileBytesAtomically(folder + "/file", kNew));
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(leftover)));
-    EXPECT_TRUE(QFile::exists(QString::fromStdString(running)));
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_TRUE(std::filesystem::exists(running));
 }

@@ -5,6 +5,7 @@ its table are offered above the new table, and switched off again only by the cl
 from harness import case
 from common import LOG_TITLE, wait_until
 from cases_exit import untick
+import cachekeys
 
 OFFER = r"Kalto rescanned your components\. Before, you had switched off (\d+) of them\."
 # Off in the demo home, and one more unticked by the case before Rescan All.
@@ -21,7 +22,7 @@ def choices_after_rescan_all(c):
     wait_until(lambda: c.product.host_launches() == 1 and not c.desktop.case_processes(),
                "the host to finish its scan", timeout=30)
     rebuilt = c.product.entries()
-    assert all(rebuilt[name].get("Enable", True) is True for name in OFF_AND_INSTALLED), \
+    assert all(rebuilt[name].get(cachekeys.ENABLE, True) is True for name in OFF_AND_INSTALLED), \
         "the host's scan kept a choice by itself"
 
     c.start()
@@ -52,4 +53,4 @@ def choices_after_rescan_all(c):
     saved = c.product.entries()
     for name, entry in saved.items():
         expected = name not in OFF_AND_INSTALLED
-        assert entry.get("Enable", True) is expected, f"{name}: Enable {entry.get('Enable')}"
+        assert entry.get(cachekeys.ENABLE, True) is expected, f"{name}: Enable {entry.get(cachekeys.ENABLE)}"

@@ -10,6 +10,7 @@ import time
 from harness import case
 from product import CHECKSUM
 from common import MAIN_TITLE, PROMPT_TITLE, wait_until
+import cachekeys
 
 
 NOTICE = "The component list was cleared because its checksum did not match"
@@ -78,7 +79,7 @@ def save_prompt(c, how, answer):
         prompt = c.ui.wait_for_window(PROMPT_TITLE)
         c.leave(c.screen.click, c.ui.button("Save", prompt))
     c.product.assert_checksum_matches()
-    assert c.product.entries()["Plate Reverb"]["Enable"] is False, "the untick was not saved"
+    assert c.product.entries()["Plate Reverb"][cachekeys.ENABLE] is False, "the untick was not saved"
 
 
 @case(real_host=True)
@@ -93,11 +94,12 @@ def rescan_all(c):
     cache = c.product.cache()
     entries = c.product.entries()
     assert cache.get("KaltoVersion") == "7.1.2", "the wipe lost a top-level key"
-    expected = {"Example Gain": 2, "Example Null Factory": -1, "Example Crash": -2, "Plate Reverb": 2}
+    expected = {"Example Gain": cachekeys.PASSED, "Example Null Factory": cachekeys.FAILED,
+                "Example Crash": cachekeys.CRASHED, "Plate Reverb": cachekeys.PASSED}
     for name, code in expected.items():
         assert name in entries, f"the host's scan has no {name}: {sorted(entries)}"
-        assert entries[name]["Compatible"] == code, (name, entries[name])
-    assert entries["Plate Reverb"].get("Enable", True) is True, "the discarded untick came back"
+        assert entries[name][cachekeys.COMPATIBLE] == code, (name, entries[name])
+    assert entries["Plate Reverb"].get(cachekeys.ENABLE, True) is True, "the discarded untick came back"
     assert "Choir Ahh" not in entries, "a component that is not installed was scanned"
     c.product.assert_checksum_matches()
 
@@ -118,7 +120,7 @@ def start_with_bad_checksum(c, how):
     assert table.row_count() == 0, f"the table shows {table.row_count()} rows"
     assert c.ui.label(NOTICE), "the window does not say why the list is empty"
     cache = c.product.cache()
-    assert "AudioUnitTable" not in cache, "the table was not wiped on disk"
+    assert cachekeys.TABLE not in cache, "the table was not wiped on disk"
     assert cache["KaltoVersion"] == "7.1.2" and "LastScan" in cache, "the wipe lost other keys"
     c.product.assert_checksum_matches()
     after_start = c.product.file_states()
@@ -136,21 +138,21 @@ def kalto_rewrites_the_list_while_open(c):
     saves the host's list with the user's untick applied to it again."""
     untick(c)
     # The host's own scan, run beside the open window: it rebuilds a table it finds missing.
-    c.product.rewrite_cache(lambda cache: cache.pop("AudioUnitTable"))
+    c.product.rewrite_cache(lambda cache: cache.pop(cachekeys.TABLE))
     host = subprocess.run([c.product.real_host()], env=dict(os.environ, HOME=c.product.home),
                           capture_output=True, text=True, timeout=60)
     assert host.returncode == 0, host.stderr
     rebuilt = c.product.entries()
-    assert "Choir Ahh" not in rebuilt and rebuilt["Plate Reverb"].get("Enable", True) is True, rebuilt
+    assert "Choir Ahh" not in rebuilt and rebuilt["Plate Reverb"].get(cachekeys.ENABLE, True) is True, rebuilt
     c.ui.press("OK")
     prompt = c.ui.wait_for_window(CHANGED_TITLE)
     c.leave(c.screen.click, c.ui.button("Reload", prompt))
     entries = c.product.entries()
     # As at every start, the host maker's own entry is not part of the list the utility saves.
-    gone = {name for name, entry in rebuilt.items() if entry["CompDesc"][4:12] == b"vbrxtqvk"}
+    gone = {name for name, entry in rebuilt.items() if entry[cachekeys.COMP_DESC][4:12] == b"vbrxtqvk"}
     assert set(entries) == set(rebuilt) - gone, f"not the host's list: {sorted(entries)}"
-    assert entries["Plate Reverb"]["Enable"] is False, "the untick was not applied again"
-    assert entries["Example Gain"].get("Enable", True) is True
+    assert entries["Plate Reverb"][cachekeys.ENABLE] is False, "the untick was not applied again"
+    assert entries["Example Gain"].get(cachekeys.ENABLE, True) is True
     assert c.product.cache().get("KaltoVersion") == "7.1.2"
     c.product.assert_checksum_matches()
 

@@ -15,11 +15,12 @@ from cases_table import tick_failed
 from common import LOG_TITLE, PROMPT_TITLE, WAIT_TITLE, wait_until
 from harness import case
 from product import TESMO
+import cachekeys
 
 EXAMPLES = {  # name: result code, label, a line of its report
-    "Example Crash": (-2, "Crashed during validation", "AU VALIDATION CRASHED."),
-    "Example Gain": (2, "Passed validation", "* * PASS * *"),
-    "Example Null Factory": (-1, "Failed validation", "FAIL  instance: the factory returned no instance"),
+    "Example Crash": (cachekeys.CRASHED, "Crashed during validation", "AU VALIDATION CRASHED."),
+    "Example Gain": (cachekeys.PASSED, "Passed validation", "* * PASS * *"),
+    "Example Null Factory": (cachekeys.FAILED, "Failed validation", "FAIL  instance: the factory returned no instance"),
 }
 
 
@@ -27,7 +28,7 @@ EXAMPLES = {  # name: result code, label, a line of its report
 def stop_validation(c, how):
     """A tool that hangs is stopped within moments; its process group goes with it, and the
     component's stored result stays as it was: a stop says nothing about the component."""
-    stored = c.product.entries()["Example Gain"].get("Compatible")
+    stored = c.product.entries()["Example Gain"].get(cachekeys.COMPATIBLE)
     table = c.table()
     table.click_rescan("Example Gain")
     wait = c.ui.wait_for_window(WAIT_TITLE)
@@ -46,7 +47,7 @@ def stop_validation(c, how):
     # Until the utility quits, a stopped run reads as stopped; the cache keeps its result.
     assert table.text(table.row_of("Example Gain"), "comp") == "Stopped"
     c.leave(c.ui.press, "OK")
-    assert c.product.entries()["Example Gain"].get("Compatible") == stored
+    assert c.product.entries()["Example Gain"].get(cachekeys.COMPATIBLE) == stored
 
 
 @case(slow_tesmo="60", launches=0)
@@ -90,12 +91,12 @@ def rescan_selected(c):
     for name in names:
         assert table.text(table.row_of(name), "comp") == EXAMPLES[name][1], name
     assert table.text(table.row_of(child), "comp") == "Not installed"
-    stored_child = c.product.entries()[parent]["children"][0]
+    stored_child = c.product.entries()[parent][cachekeys.CHILDREN][0]
     c.leave(c.ui.press, "OK")
     entries = c.product.entries()
     for name in names:
-        assert entries[name]["Compatible"] == EXAMPLES[name][0] and "IOList" not in entries[name], entries[name]
-    assert entries[parent]["children"][0] == stored_child, "the child that is not installed was changed"
+        assert entries[name][cachekeys.COMPATIBLE] == EXAMPLES[name][0] and cachekeys.IO_LIST not in entries[name], entries[name]
+    assert entries[parent][cachekeys.CHILDREN][0] == stored_child, "the child that is not installed was changed"
     assert c.product.validations() == len(names), "a component that is not installed was validated"
     c.product.assert_checksum_matches()
 
@@ -130,8 +131,8 @@ def filter_and_counts(c):
     wait_until(lambda: 0 < table.row_count() < len(stored) - 1, "Problems only to hide rows")
     # A parent stays for a child with a problem (the demo's one child is not installed).
     shown = [row for row in table.rows() if row["comp"] not in problems]
-    assert all("children" in stored[row["name"]] for row in shown), shown
-    hidden_failed = [n for n, e in stored.items() if e.get("Compatible", 0) < 0 and n not in table.column("name")]
+    assert all(cachekeys.CHILDREN in stored[row["name"]] for row in shown), shown
+    hidden_failed = [n for n, e in stored.items() if e.get(cachekeys.COMPATIBLE, 0) < 0 and n not in table.column("name")]
 
     # Deselect Failed covers every entry, shown or hidden.
     c.ui.press("Deselect Failed")
@@ -139,10 +140,10 @@ def filter_and_counts(c):
     c.leave(c.ui.press, "OK")
     saved = c.product.entries()
     for name, entry in saved.items():
-        failed = stored[name].get("Compatible", 0) < 0
-        expected = False if failed or name == "Plate Reverb" else stored[name]["Enable"]
-        assert entry["Enable"] is expected, f"{name}: Enable {entry['Enable']}, expected {expected}"
-    assert all(saved[n]["Enable"] is False for n in hidden_failed)
+        failed = stored[name].get(cachekeys.COMPATIBLE, 0) < 0
+        expected = False if failed or name == "Plate Reverb" else stored[name][cachekeys.ENABLE]
+        assert entry[cachekeys.ENABLE] is expected, f"{name}: Enable {entry[cachekeys.ENABLE]}, expected {expected}"
+    assert all(saved[n][cachekeys.ENABLE] is False for n in hidden_failed)
 
 
 @case
@@ -171,8 +172,8 @@ def keyboard_paths(c):
     c.ui.wait_for_focus(c.ui.wait_for_window(PROMPT_TITLE))
     c.leave(c.screen.key, "Return")
     entries = c.product.entries()
-    assert entries["Plate Reverb"]["Enable"] is False
-    assert entries["Example Null Factory"]["Compatible"] == -1
+    assert entries["Plate Reverb"][cachekeys.ENABLE] is False
+    assert entries["Example Null Factory"][cachekeys.COMPATIBLE] == cachekeys.FAILED
     c.product.assert_checksum_matches()
 
 
@@ -238,4 +239,4 @@ def batch_with_a_hung_component(c):
     assert table.text(table.row_of("Example Crash"), "comp") == EXAMPLES["Example Crash"][1]
     c.leave(c.ui.press, "OK")
     entries = c.product.entries()
-    assert entries["Example Gain"]["Compatible"] == -2, entries["Example Gain"]
+    assert entries["Example Gain"][cachekeys.COMPATIBLE] == cachekeys.CRASHED, entries["Example Gain"]

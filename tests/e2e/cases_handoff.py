@@ -15,6 +15,7 @@ import time
 from harness import case
 from common import MAIN_TITLE, PROMPT_TITLE, WAIT_TITLE, wait_until
 from cases_exit import untick
+import cachekeys
 
 CHANGED = "Plate Reverb"  # unticked before the clicks, so there is something to save or lose
 EDITED = "Bus Compressor"  # the target of a cell edit after the way out
@@ -74,10 +75,10 @@ def check_outcome(c, outcome, before, entries_before):
     c.product.assert_checksum_matches()
     cache = c.product.cache()
     if outcome == WIPED:
-        assert "AudioUnitTable" not in cache, "the wiped table came back"
+        assert cachekeys.TABLE not in cache, "the wiped table came back"
         return
     entries = c.product.entries()
-    assert entries[CHANGED]["Enable"] is False, "the change was not saved"
+    assert entries[CHANGED][cachekeys.ENABLE] is False, "the change was not saved"
     assert entries[EDITED] == entries_before[EDITED], "an edit after the way out was saved"
 
 
@@ -101,8 +102,8 @@ def clicks_during_validation(c):
     c.leave(c.ui.press, "OK")
     c.product.assert_checksum_matches()
     entries = c.product.entries()
-    assert entries[CHANGED]["Enable"] is False
-    assert entries["Example Gain"]["Compatible"] == 2 and "IOList" not in entries["Example Gain"]
+    assert entries[CHANGED][cachekeys.ENABLE] is False
+    assert entries["Example Gain"][cachekeys.COMPATIBLE] == cachekeys.PASSED and cachekeys.IO_LIST not in entries["Example Gain"]
     assert entries[EDITED] == entries_before[EDITED]
     assert c.product.validations() == 1
 
@@ -148,5 +149,6 @@ def actions_during_validation(c):
     c.leave(c.ui.press, "OK")
     entries = c.product.entries()
     assert entries[CHANGED] == entries_before[CHANGED]
-    assert entries["Example Gain"].get("Compatible") == entries_before["Example Gain"].get("Compatible")
+    gain, gain_before = entries["Example Gain"], entries_before["Example Gain"]
+    assert gain.get(cachekeys.COMPATIBLE) == gain_before.get(cachekeys.COMPATIBLE)
     assert c.product.validations() == 1

@@ -6,6 +6,7 @@ import time
 
 from harness import case
 from common import LOG_TITLE, MAIN_TITLE, PROMPT_TITLE, WAIT_TITLE, wait_until
+import cachekeys
 
 # Result codes of the labels the table shows; "Passed" covers both success codes.
 NOT_INSTALLED = "Not installed"
@@ -52,21 +53,21 @@ def untick_and_tick(c):
     c.leave(c.ui.press, "OK")
     c.product.assert_checksum_matches()
     after = c.product.entries()
-    assert after["Plate Reverb"]["Enable"] is False
-    assert after["Plate Reverb"]["IOList"] == before["Plate Reverb"]["IOList"], "an untick removed IOList"
+    assert after["Plate Reverb"][cachekeys.ENABLE] is False
+    assert after["Plate Reverb"][cachekeys.IO_LIST] == before["Plate Reverb"][cachekeys.IO_LIST], "an untick removed IOList"
     bus = after["Bus Compressor"]
-    assert (bus["Enable"], bus["Compatible"], bus["Vers"]) == (True, 2, 0x00010000), bus
-    assert "IOList" not in bus and bus["ScanDate"] == before["Bus Compressor"]["ScanDate"]
+    assert (bus[cachekeys.ENABLE], bus[cachekeys.COMPATIBLE], bus[cachekeys.VERS]) == (True, cachekeys.PASSED, 0x00010000), bus
+    assert cachekeys.IO_LIST not in bus and bus["ScanDate"] == before["Bus Compressor"]["ScanDate"]
     assert "Kalto Synth" not in after, "the host maker's entry was saved"
     untouched = {name: entry for name, entry in after.items() if name not in ("Plate Reverb", "Bus Compressor")}
     assert untouched == {name: before[name] for name in untouched}
 
 
 @case(params={
-    "passing": ("Example Gain", 2, "Passed validation", ["* * PASS * *"]),
-    "failing": ("Example Null Factory", -1, "Failed validation",
+    "passing": ("Example Gain", cachekeys.PASSED, "Passed validation", ["* * PASS * *"]),
+    "failing": ("Example Null Factory", cachekeys.FAILED, "Failed validation",
                 ["FAIL  instance: the factory returned no instance", "* * FAIL * *"]),
-    "crashing": ("Example Crash", -2, "Crashed during validation", ["AU VALIDATION CRASHED."]),
+    "crashing": ("Example Crash", cachekeys.CRASHED, "Crashed during validation", ["AU VALIDATION CRASHED."]),
 })
 def rescan(c, name, code, label, log_lines):
     """Rescan runs the built-in tool on the component and shows its report; OK saves the result."""
@@ -77,15 +78,16 @@ def rescan(c, name, code, label, log_lines):
     for line in log_lines:
         assert line in log, f"{line!r} is not in the log:\n{log}"
     assert "Example" in log and "aufx" in log, log
-    if code != -2:
+    if code != cachekeys.CRASHED:
         assert "AU VALIDATION CRASHED." not in log, log
     row = table.row_of(name)
     assert table.text(row, "comp") == label
     assert table.ticked(row) == ticked, "Rescan changed the tick"
+    c.ui.close_log()  # the log is modal over the main window
     c.leave(c.ui.press, "OK")
     entry = c.product.entries()[name]
-    assert entry["Compatible"] == code and "IOList" not in entry, entry
-    assert entry["Vers"] == (0x00010200 if name == "Example Gain" else 0x00010000), entry
+    assert entry[cachekeys.COMPATIBLE] == code and cachekeys.IO_LIST not in entry, entry
+    assert entry[cachekeys.VERS] == (0x00010200 if name == "Example Gain" else 0x00010000), entry
     c.product.assert_checksum_matches()
 
 
@@ -131,10 +133,10 @@ def header_clicks(c):
     table = c.table()
 
     def code(row):
-        return stored[row["name"]].get("Compatible", 0)
+        return stored[row["name"]].get(cachekeys.COMPATIBLE, 0)
 
     def enabled(row):
-        return int(stored[row["name"]].get("Enable", 1))
+        return int(stored[row["name"]].get(cachekeys.ENABLE, 1))
 
     def installed(row):
         return row["comp"] != NOT_INSTALLED
@@ -155,9 +157,12 @@ def header_clicks(c):
     ]
     for column, key in orders:
         previous = table.column("name")
+        selected = table.selected_columns(c.desktop)
         table.click_header(column)
         if key is None:
-            wait_until(lambda: table.selected_columns(c.desktop) == [], f"{column!r} to leave no column selected")
+            # A column that does not sort takes no click: the arrow stays on the sorted column.
+            time.sleep(0.5)
+            assert table.selected_columns(c.desktop) == selected, f"a click on {column!r} moved the arrow"
             assert table.column("name") == previous, f"a click on {column!r} changed the order"
         else:
             wait_until(lambda: table.selected_columns(c.desktop) == [column],
@@ -173,9 +178,9 @@ def tick_failed(product):
     """The demo's failed components are unticked already; tick them, so that Deselect Failed
     has work to do for every failing code (-1, -2, -3)."""
     def tick(cache):
-        for entry in cache["AudioUnitTable"]:
-            if entry.get("Compatible", 0) < 0:
-                entry["Enable"] = True
+        for entry in cache[cachekeys.TABLE]:
+            if entry.get(cachekeys.COMPATIBLE, 0) < 0:
+                entry[cachekeys.ENABLE] = True
     product.rewrite_cache(tick)
 
 
@@ -184,8 +189,8 @@ def deselect_failed(c):
     """Deselect Failed unticks every failed entry; closing then asks, and Save stores it."""
     stored = c.product.entries()
     table = c.table()
-    failed = [name for name, entry in stored.items() if entry.get("Compatible", 0) < 0]
-    assert {stored[name]["Compatible"] for name in failed} == {-1, -2, -3}
+    failed = [name for name, entry in stored.items() if entry.get(cachekeys.COMPATIBLE, 0) < 0]
+    assert {stored[name][cachekeys.COMPATIBLE] for name in failed} == {cachekeys.FAILED, cachekeys.CRASHED, cachekeys.CRASHED_IN_HOST_SCAN}
     c.ui.press("Deselect Failed")
     wait_until(lambda: not any(table.ticked(table.row_of(name)) for name in failed if name in table.column("name")),
                "every failed row to be unticked")
@@ -195,8 +200,8 @@ def deselect_failed(c):
     c.product.assert_checksum_matches()
     saved = c.product.entries()
     for name, entry in saved.items():
-        code = stored[name].get("Compatible", 0)
-        expected = False if code < 0 else stored[name]["Enable"]
-        assert entry["Enable"] is expected, f"{name}: Enable {entry['Enable']}, expected {expected}"
-        assert {k: v for k, v in entry.items() if k != "Enable"} == \
-            {k: v for k, v in stored[name].items() if k != "Enable"}, name
+        code = stored[name].get(cachekeys.COMPATIBLE, 0)
+        expected = False if code < 0 else stored[name][cachekeys.ENABLE]
+        assert entry[cachekeys.ENABLE] is expected, f"{name}: Enable {entry[cachekeys.ENABLE]}, expected {expected}"
+        assert {k: v for k, v in entry.items() if k != cachekeys.ENABLE} == \
+            {k: v for k, v in stored[name].items() if k != cachekeys.ENABLE}, name

@@ -9,6 +9,7 @@ import plistlib
 import shutil
 import subprocess
 import time
+import cachekeys
 
 CACHE = "Library/Caches/Kalto/com.orvex.KaltoAudioUnits.plist"
 CHECKSUM = "Library/Caches/Kalto/.com.orvex.KaltoAudioUnitsCS"
@@ -150,7 +151,7 @@ class Product:
         return plistlib.loads(self.read_bytes(CACHE))
 
     def entries(self):
-        return {entry["AUName"]: entry for entry in self.cache().get("AudioUnitTable", [])}
+        return {entry[cachekeys.AU_NAME]: entry for entry in self.cache().get(cachekeys.TABLE, [])}
 
     def assert_checksum_matches(self):
         cache, checksum = self.files()

@@ -196,7 +196,7 @@ TEST(CacheSizeLimit, TheSaveWritesWhatTheLoadReadsBackAndRefusesTheRest)
 {
     const TestHome home;
     auto old = plist::Dictionary::make();
-    old->set("AudioUnitTable", plist::Value(plist::Array::make()));
+    old->set(cache::kAudioUnitTableKey, plist::Value(plist::Array::make()));
     home.writeCache(*old);
     home.writeMatchingChecksum();
     const Pair before(home);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <openssl/evp.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QProcess>
@@ -224,6 +225,9 @@ TEST(SaveSteps, AKillBeforeAnyStepEndsInTheOldOrTheNewPairAfterTheNextStart)
             EXPECT_TRUE(home.pairMatches());
             const auto onDisk = home.cacheBytes();
             EXPECT_TRUE(onDisk == oldCache || onDisk == newCache) << "neither the old nor the new cache";
+            const QStringList left = QDir(QString::fromStdString(home.folder()))
+                                         .entryList({"*.saving-*", "*.old-*"}, QDir::Files | QDir::Hidden);
+            EXPECT_TRUE(left.isEmpty()) << "left after the start: " << left.join(' ').toStdString();
         }
     }
 }
@@ -296,6 +300,88 @@ TEST(StartUp, AWriterRewritingThePairNeverMakesTheStartUpWipe)
     std::printf("%d starts beside a writer: %d mismatched; a single read of the pair was torn %d times\n",
         kStarts, mismatched, tornSingleReads);
     EXPECT_EQ(mismatched, 0);
+}
+
+// A host that takes its time between its two renames (it reads the new cache back for the
+// digest, syncs), with and without a dead writer's stale kept copy of the older cache beside
+// the pair: no start-up beside it takes the half-written pair for a mismatch (which would wipe
+// the host's new table) or puts the older cache back over it.
+TEST(StartUp, AHostPausingBetweenItsRenamesNeverLosesItsTable)
+{
+    struct Case {
+        int pauseMs;
+        bool stale;
+    };
+    const Case cases[] = {{0, false}, {200, false}, {500, false}, {1000, false}, {3000, false}, {0, true},
+        {200, true}, {500, true}, {1000, true}, {3000, true}};
+    constexpr int kSaves = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("pause " + std::to_string(c.pauseMs) + " ms" + (c.stale ? ", stale kept copy" : ""));
+        const Home home;
+        writeOldPair(home);
+        QProcess host;
+        QStringList arguments{"host", QString::fromStdString(home.folder()), QString::number(kEntries),
+            QString::number(c.pauseMs), QString::number(kSaves)};
+        if (c.stale)
+            arguments << "stale";
+        host.start(QString::fromStdString(kSaveLoop), arguments);
+        ASSERT_TRUE(host.waitForStarted());
+        int starts = 0;
+        int lost = 0;
+        int rolledBack = 0;
+        int waited = 0;
+        while (host.state() != QProcess::NotRunning) {
+            const cache::OpenedCache opened
+                = cache::openCache(home.cachePath(), home.checksumPath(), cache::OpenMode::MendFromLeftovers);
+            ++starts;
+            lost += opened.verified && opened.dictionary ? 0 : 1;
+            rolledBack += opened.mended == cache::Mending::CacheRolledBack ? 1 : 0;
+            waited += opened.waitedForWriter ? 1 : 0;
+            host.waitForFinished(5);
+        }
+        ASSERT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+        std::printf("pause %d ms%s: %d starts, %d waited for the host, %d lost, %d rolled back\n", c.pauseMs,
+            c.stale ? " with a stale kept copy" : "", starts, waited, lost, rolledBack);
+        EXPECT_EQ(lost, 0);
+        EXPECT_EQ(rolledBack, 0);
+        const ChildRun check = home.run(
+            kSaveLoop, {"check", QString::fromStdString(home.folder()), QString::number(kEntries)});
+        EXPECT_EQ(check.output, "generation " + std::to_string(kSaves) + "\n")
+            << "the host's last save stands";
+        if (c.pauseMs >= 500) {
+            EXPECT_GT(waited, 0) << "no start-up met the host between its renames";
+        }
+    }
+}
+
+// A writer's leftovers are removed by the next start that finds the pair whole and the lock
+// free; those of a writer that still runs stay.
+TEST(StartUp, LeftoversOfDeadWritersGoOnceThePairMatches)
+{
+    const Home home;
+    writeOldPair(home);
+    const std::string dead = home.folder() + "/.com.orvex.KaltoAudioUnits.plist.old-4194303-0";
+    const std::string deadChecksum = home.folder() + "/..com.orvex.KaltoAudioUnitsCS.saving-4194303-1";
+    const std::string alive
+        = home.folder() + "/.com.orvex.KaltoAudioUnits.plist.saving-" + std::to_string(::getpid()) + "-9";
+    for (const std::string& path : {dead, deadChecksum, alive})
+        ASSERT_TRUE(QFile(QString::fromStdString(home.cachePath())).copy(QString::fromStdString(path)));
+    {
+        // Not while another utility holds the lock: it may be writing them.
+        auto held = cache::SaveLock::take(home.cachePath());
+        ASSERT_TRUE(held);
+        EXPECT_TRUE(
+            cache::openCache(home.cachePath(), home.checksumPath(), cache::OpenMode::MendFromLeftovers)
+                .verified);
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(dead)));
+    }
+    EXPECT_TRUE(cache::openCache(home.cachePath(), home.checksumPath(), cache::OpenMode::ReadOnly).verified);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(dead))) << "a read-only look removes nothing";
+    EXPECT_TRUE(
+        cache::openCache(home.cachePath(), home.checksumPath(), cache::OpenMode::MendFromLeftovers).verified);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(dead)));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(deadChecksum)));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(alive)));
 }
 
 // Two utilities never interleave their renames: while one holds the save lock, another's save

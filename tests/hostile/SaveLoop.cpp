@@ -14,10 +14,22 @@
 //                                    printing its generation; exit 1 otherwise
 //   save_loop start FOLDER ENTRIES   the same after opening the pair as the utility's start-up
 //                                    does (a pair cut between its renames mended first)
+//   save_loop host FOLDER ENTRIES PAUSE_MS SAVES [stale]
+//                                    a stand-in for the host's own save, SAVES times: the new
+//                                    cache renamed into place, then PAUSE_MS (the host reading
+//                                    it back and syncing), then the checksum of the cache read
+//                                    back, renamed into place; with "stale", each save begins
+//                                    with a dead writer's kept copy of the cache in place beside
+//                                    it, as an earlier killed save leaves one
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "CacheEntry.h"
 #include "CacheOpening.h"
@@ -68,10 +80,58 @@ int check(const std::string& cachePath, const std::string& checksumPath, int ent
     return 0;
 }
 
+// The whole file written and synced under the host's own temporary name, then renamed over path.
+bool replaceLikeTheHost(const std::string& path, const plist::Data& bytes)
+{
+    const std::string temporary = path + ".host-new";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size())
+        && ::fdatasync(fd) == 0;
+    return ::close(fd) == 0 && written && ::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+// A pid that runs no process: the kept copy's writer is dead.
+constexpr const char* kDeadWriter = "4194303";
+
+int hostSaves(const std::string& folder, int entries, int pauseMs, int saves, bool stale)
+{
+    const std::string cachePath = folder + "/com.orvex.KaltoAudioUnits.plist";
+    const std::string checksumPath = folder + "/.com.orvex.KaltoAudioUnitsCS";
+    long long generation = 0;
+    if (const auto loaded = cache::loadCache(cachePath))
+        if (const plist::Value* value = loaded->find("Generation"); value != nullptr && value->asInteger())
+            generation = *value->asInteger() + 1;
+    for (int i = 0; i < saves; ++i, ++generation) {
+        if (stale) {
+            const std::string kept
+                = folder + "/.com.orvex.KaltoAudioUnits.plist.old-" + kDeadWriter + "-" + std::to_string(i);
+            ::unlink(kept.c_str());
+            if (::link(cachePath.c_str(), kept.c_str()) != 0)
+                return 1;
+        }
+        const auto bytes = plist::serializeXml(*makeCache(entries, generation));
+        if (!bytes || !replaceLikeTheHost(cachePath, *bytes))
+            return 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+        const auto digest = cache::cacheDigest(cachePath);
+        if (!digest || !replaceLikeTheHost(checksumPath, plist::Data(digest->begin(), digest->end())))
+            return 1;
+        std::printf("saved %lld\n", generation);
+        std::fflush(stdout);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 6 && std::string(argv[1]) == "host")
+        return hostSaves(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+            argc > 6 && std::string(argv[6]) == "stale");
     if (argc != 4) {
         std::fprintf(stderr, "usage: %s save|utility|next|once|check FOLDER ENTRIES\n", argv[0]);
         return 2;

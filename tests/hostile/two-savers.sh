@@ -17,10 +17,16 @@ FOLDER="$(mktemp -d)"
 trap 'rm -rf "$FOLDER"' EXIT
 
 "$SAVE_LOOP" once "$FOLDER" "$ENTRIES" > /dev/null
-start=$(date +%s%N)
-"$SAVE_LOOP" once "$FOLDER" "$ENTRIES" > /dev/null
-save_ms=$(( ($(date +%s%N) - start) / 1000000 ))
-window_ms=$(( save_ms * 10 + 50 ))
+# The fastest of three saves: one slowed by a busy machine would stretch every round's window,
+# and twenty such rounds outlast the time-out. Kills within a few saves reach every step.
+save_ms=
+for _ in 1 2 3; do
+  start=$(date +%s%N)
+  "$SAVE_LOOP" once "$FOLDER" "$ENTRIES" > /dev/null
+  took=$(( ($(date +%s%N) - start) / 1000000 ))
+  if [ -z "$save_ms" ] || [ "$took" -lt "$save_ms" ]; then save_ms=$took; fi
+done
+window_ms=$(( save_ms * 4 + 50 ))
 
 pause() { sleep "$(printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)))"; }
 

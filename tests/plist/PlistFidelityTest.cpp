@@ -5,9 +5,6 @@
 
 #include <plist/plist.h>
 
-#include <QDir>
-#include <QTemporaryDir>
-
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -15,6 +12,7 @@
 #include "BinaryFixture.h"
 #include "FileBytes.h"
 #include "PlistFile.h"
+#include "ScratchFolder.h"
 
 using namespace plist;
 using namespace plistfixture;
@@ -375,11 +373,11 @@ TEST(PlistFidelity, EachValueSurvivesASaveOrTheFileIsRefused)
             std::nullopt},
     };
 
-    QTemporaryDir dir;
+    const ScratchFolder dir;
     int index = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        checkRow(row, QDir(dir.path()).filePath(QString("case%1.plist").arg(index++)).toStdString());
+        checkRow(row, dir.file("case" + std::to_string(index++) + ".plist"));
     }
 }
 

@@ -1,23 +1,24 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QTemporaryDir>
-
+#include <filesystem>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "CacheEntry.h"
 #include "CacheStore.h"
 #include "FileBytes.h"
 #include "PlistFile.h"
+#include "ScratchFolder.h"
 
 using namespace plist;
 
 namespace {
 
-std::string pathIn(const QTemporaryDir& dir, const char* name)
+std::string pathIn(const ScratchFolder& dir, const char* name)
 {
-    return QDir(dir.path()).filePath(name).toStdString();
+    return dir.file(name);
 }
 
 Data everyByte()
@@ -95,7 +96,7 @@ std::string fileText(const std::string& path)
 
 TEST(PlistFile, EveryTypeSurvivesSaveAndLoadAndResavesIdentically)
 {
-    QTemporaryDir dir;
+    const ScratchFolder dir;
     const auto first = pathIn(dir, "first.plist");
     const auto second = pathIn(dir, "second.plist");
     const auto fixture = richFixture();
@@ -117,7 +118,7 @@ TEST(PlistFile, EveryTypeSurvivesSaveAndLoadAndResavesIdentically)
 
 TEST(PlistFile, WritesTheHostLayoutWithSignedIntegers)
 {
-    QTemporaryDir dir;
+    const ScratchFolder dir;
     const auto path = pathIn(dir, "cache.plist");
     auto root = Dictionary::make();
     root->set(entry::kCompatible, Value::integer(-2));
@@ -142,7 +143,7 @@ TEST(PlistFile, WritesTheHostLayoutWithSignedIntegers)
 
 TEST(PlistFile, ManyKeysLoadInFileOrder)
 {
-    QTemporaryDir dir;
+    const ScratchFolder dir;
     const auto path = pathIn(dir, "wide.plist");
     auto root = Dictionary::make();
     constexpr int kKeys = 20000;
@@ -160,19 +161,19 @@ TEST(PlistFile, ManyKeysLoadInFileOrder)
 
 TEST(PlistFile, WriteIntoMissingFolderFailsAndCreatesNothing)
 {
-    QTemporaryDir dir;
-    const QString missing = QDir(dir.path()).filePath("Library/Caches");
-    const auto path = (missing + "/cache.plist").toStdString();
+    const ScratchFolder dir;
+    const std::string missing = dir.file("Library/Caches");
+    const auto path = missing + "/cache.plist";
     auto root = Dictionary::make();
     root->set("k", Value::integer(1));
     EXPECT_FALSE(writeXmlFile(*root, path));
-    EXPECT_FALSE(QDir(missing).exists());
-    EXPECT_FALSE(QDir(QDir(dir.path()).filePath("Library")).exists());
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Library")));
 }
 
 TEST(PlistFile, WriteReplacesExistingFileAndLeavesNoTemporaryFile)
 {
-    QTemporaryDir dir;
+    const ScratchFolder dir;
     const auto path = pathIn(dir, "cache.plist");
     auto root = Dictionary::make();
     root->set("k", Value::integer(1));
@@ -180,12 +181,15 @@ TEST(PlistFile, WriteReplacesExistingFileAndLeavesNoTemporaryFile)
     root->set("k", Value::integer(2));
     ASSERT_TRUE(writeXmlFile(*root, path));
     EXPECT_EQ(readDictionaryFile(path).value()->find("k")->asInteger(), 2);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"cache.plist"});
+    std::vector<std::string> names;
+    for (const auto& file : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(file.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"cache.plist"});
 }
 
 TEST(PlistFile, WriteRefusesNestingBeyondTheLimit)
 {
-    QTemporaryDir dir;
+    const ScratchFolder dir;
     const auto path = pathIn(dir, "deep.plist");
     auto root = Dictionary::make();
     auto cursor = root;
@@ -195,5 +199,5 @@ TEST(PlistFile, WriteRefusesNestingBeyondTheLimit)
         cursor = inner;
     }
     EXPECT_FALSE(writeXmlFile(*root, path));
-    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
+    EXPECT_FALSE(std::filesystem::exists(path));
 }

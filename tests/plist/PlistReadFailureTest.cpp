@@ -5,14 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
-#include <QTemporaryDir>
-
 #include <functional>
 
 #include "BinaryFixture.h"
 #include "FileBytes.h"
 #include "PlistFile.h"
+#include "ScratchFolder.h"
 
 using namespace plist;
 
@@ -194,13 +192,13 @@ TEST(PlistReadFailure, EachFileGivesTheRightResult)
             std::nullopt},
     };
 
-    QTemporaryDir dir;
+    const ScratchFolder dir;
     int index = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         if (row.unreadable && geteuid() == 0)
             continue;  // root reads through chmod 000
-        const auto path = QDir(dir.path()).filePath(QString("case%1.plist").arg(index++)).toStdString();
+        const auto path = dir.file("case" + std::to_string(index++) + ".plist");
         if (row.contents) {
             const Data bytes = row.contents();
             ASSERT_TRUE(bundle::writeFileBytesAtomically(path, bytes));

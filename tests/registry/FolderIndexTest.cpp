@@ -104,6 +104,29 @@ TEST_F(FolderIndexTest, LookupsFromTheIndexGiveWhatAFullReadGives)
     }
 }
 
+// A folder read in full again without a change leaves its index file as it was (no new file,
+// no sync); one that changed gets the index of what it holds now.
+TEST_F(FolderIndexTest, AnUnchangedFolderReadAgainKeepsItsIndexFile)
+{
+    struct stat before { };
+    ASSERT_EQ(::stat(indexOf(userFolder).c_str(), &before), 0);
+    const std::optional<bundle::Bytes> bytes = bundle::readFileBytes(indexOf(userFolder));
+    readAfresh();
+    registry::registeredComponentCount();  // a full read, which writes the indexes
+    struct stat after { };
+    ASSERT_EQ(::stat(indexOf(userFolder).c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(bundle::readFileBytes(indexOf(userFolder)), bytes);
+
+    write(bundleWith("D", {audioComponent("aufx", "dddd", "Mfgr")}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    readAfresh();
+    registry::registeredComponentCount();
+    EXPECT_NE(bundle::readFileBytes(indexOf(userFolder)), bytes);
+    readAfresh();
+    EXPECT_EQ(bundleOf(describe("aufx", "dddd", "Mfgr")), "D");
+}
+
 // A bundle edited in place since its folder's index was written leaves the folder's stamp as it
 // was, but not its own: the first lookup of a new process already sees the edit.
 TEST_F(FolderIndexTest, ABundleEditedInPlaceSinceTheIndexIsSeenAtTheFirstLookup)

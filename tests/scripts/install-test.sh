@@ -29,7 +29,7 @@ grep -qx 'tesmo version [0-9]*\.[0-9]*\.[0-9]*' <<< "$("$tesmo" -vers)" \
 while read -r lang text; do
   output="$(env -u LANGUAGE -u LC_ALL -u LC_MESSAGES QT_QPA_PLATFORM=offscreen LANG="$lang" \
             "$probe" "$utility" 2>&1)" || fail "the toolkit fails on the installed bundle: $output"
-  [ "$(grep -c '^outlet ' <<< "$output")" -eq 28 ] || fail "not every outlet was connected: $output"
+  [ "$(grep -c '^outlet ' <<< "$output")" -eq 33 ] || fail "not every outlet was connected: $output"
   grep -qx "text $text" <<< "$output" || fail "with LANG=$lang the toolkit does not show \"$text\": $output"
 done <<'CASES'
 en_US.UTF-8 Not installed

@@ -12,10 +12,12 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CacheEntry.h"
 #include "CacheTable.h"
+#include "Columns.h"
 #include "Controls.h"
 #include "Globals.h"
 #include "MyTableController.h"
@@ -60,7 +62,7 @@ protected:
         return *object;
     }
     toolkit::OutlineView& view() { return outlet<toolkit::OutlineView>("outlineView"); }
-    toolkit::TableColumn& column(const char* identifier)
+    toolkit::TableColumn& column(std::string_view identifier)
     {
         return *view().tableColumnWithIdentifier(identifier);
     }
@@ -71,11 +73,11 @@ protected:
         return controller().outlineViewChildOfItem(view(), index, nullptr);
     }
     plist::Dictionary& entryAt(std::int32_t index) { return entryOfItem(row(index)); }
-    toolkit::ObjectValue cell(const char* identifier, toolkit::Item item)
+    toolkit::ObjectValue cell(std::string_view identifier, toolkit::Item item)
     {
         return controller().outlineViewObjectValueForTableColumnByItem(view(), column(identifier), item);
     }
-    void edit(const char* identifier, toolkit::Item item, toolkit::ObjectValue value)
+    void edit(std::string_view identifier, toolkit::Item item, toolkit::ObjectValue value)
     {
         controller().outlineViewSetObjectValueForTableColumnByItem(view(), value, column(identifier), item);
     }

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "RegistryFixture.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "FourCharCode.h"
@@ -44,9 +43,9 @@ registry::Options lookingEveryTime(std::vector<std::string> folders)
 
 void RegistryFixture::SetUp()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "registry-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root = pattern;
+    mScratch = std::make_unique<ScratchFolder>();
+    ASSERT_TRUE(mScratch->isValid());
+    root = mScratch->path();
     userFolder = root + "/user/Components";
     systemFolder = root + "/system/Components";
     std::filesystem::create_directories(userFolder);
@@ -57,8 +56,7 @@ void RegistryFixture::SetUp()
 void RegistryFixture::TearDown()
 {
     registry::configure(registry::Options());
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
+    mScratch.reset();
 }
 
 void RegistryFixture::write(const registry::BundleSpec& bundle, bool system)

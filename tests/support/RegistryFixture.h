@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ComponentBundleWriter.h"
 #include "Components.h"
 #include "Registry.h"
+#include "ScratchFolder.h"
 
 OSType code(const char (&text)[5]);
 ComponentDescription describe(const char (&type)[5], const char (&subtype)[5], const char (&manufacturer)[5],
@@ -34,4 +36,7 @@ protected:
     std::string root;
     std::string userFolder;
     std::string systemFolder;
+
+private:
+    std::unique_ptr<ScratchFolder> mScratch;  // made anew for each test
 };

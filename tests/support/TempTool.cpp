@@ -20,26 +20,6 @@ std::string CollectedLog::joined()
     return all;
 }
 
-TempFolder::TempFolder(const std::string& inName)
-{
-    const char* scratch = std::getenv("TMPDIR");
-    std::string pattern
-        = std::string(scratch != nullptr && *scratch != '\0' ? scratch : "/tmp") + "/auv-validation-XXXXXX";
-    mPath = ::mkdtemp(pattern.data());
-    if (!inName.empty()) {
-        mPath += "/" + inName;
-        std::filesystem::create_directories(mPath);
-    }
-    mPath = std::filesystem::path(mPath).string();
-    mRoot = pattern;
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(mRoot, ignored);
-}
-
 void writeFile(const std::string& inPath, const std::string& inBytes, bool inExecutable)
 {
     std::filesystem::create_directories(std::filesystem::path(inPath).parent_path());

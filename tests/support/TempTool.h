@@ -1,26 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Test fixtures: a temporary folder, a fake tool in a resources folder, a log that collects
-// every message the runner sends.
+// Test fixtures: a fake tool in a resources folder, a log that collects every message the
+// runner sends, and the scratch folder they are written in.
 
 #include <string>
 #include <vector>
 
-class TempFolder {
-public:
-    // inName becomes part of the folder's name, so a test can put odd characters in the path.
-    explicit TempFolder(const std::string& inName = "");
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& path() const { return mPath; }
-    std::string file(const std::string& inRelativePath) const { return mPath + "/" + inRelativePath; }
-
-private:
-    std::string mRoot;
-    std::string mPath;
-};
+#include "ScratchFolder.h"
 
 void writeFile(const std::string& inPath, const std::string& inBytes, bool inExecutable = false);
 std::string readFile(const std::string& inPath);

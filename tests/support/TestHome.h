@@ -3,11 +3,10 @@
 // A temporary home folder for one test: HOME points at it while the object lives, the host's
 // cache folder exists in it, and the component registry reads its Components folder.
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,6 +17,7 @@
 #include "FourCharCode.h"
 #include "PlistFile.h"
 #include "Registry.h"
+#include "ScratchFolder.h"
 
 class TestHome {
 public:
@@ -26,8 +26,8 @@ public:
         if (const char* old = std::getenv("HOME"))
             mOldHome = old;
         ::setenv("HOME", path().c_str(), 1);
-        QDir(mDir.path()).mkpath("Library/Caches/Kalto");
-        QDir(mDir.path()).mkpath("Library/Audio/Plug-Ins/Components");
+        std::filesystem::create_directories(mDir.file("Library/Caches/Kalto"));
+        std::filesystem::create_directories(componentsFolder());
         registry::configure(registry::Options({componentsFolder()}));
         registry::noticeChangesAtNextLookup();
     }
@@ -35,7 +35,7 @@ public:
     TestHome(const TestHome&) = delete;
     TestHome& operator=(const TestHome&) = delete;
 
-    std::string path() const { return mDir.path().toStdString(); }
+    std::string path() const { return mDir.path(); }
     std::string componentsFolder() const { return path() + "/Library/Audio/Plug-Ins/Components"; }
     std::string cachePath() const { return cache::cacheFilePath(); }
     std::string checksumPath() const { return cache::checksumFilePath(); }
@@ -59,7 +59,7 @@ public:
     {
         return plist::readDictionaryFile(cachePath()).value_or(nullptr);
     }
-    bool cacheFileExists() const { return QFile::exists(QString::fromStdString(cachePath())); }
+    bool cacheFileExists() const { return std::filesystem::exists(cachePath()); }
     std::optional<plist::Data> checksumOnDisk() const { return bundle::readFileBytes(checksumPath()); }
 
     // Registers a component with the given codes and version through an Info.plist entry.
@@ -100,10 +100,8 @@ public:
     }
     void writePreferences(const std::string& bytes) const
     {
-        QDir(mDir.path()).mkpath("Library/Preferences");
-        QFile file(QString::fromStdString(preferencesPath()));
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        std::filesystem::create_directories(mDir.file("Library/Preferences"));
+        std::ofstream(preferencesPath(), std::ios::binary | std::ios::trunc) << bytes;
     }
     void writePreferences(const std::map<std::string, std::int64_t>& integers) const
     {
@@ -114,10 +112,10 @@ public:
     }
     std::optional<std::string> preferencesOnDisk() const
     {
-        QFile file(QString::fromStdString(preferencesPath()));
-        if (!file.open(QIODevice::ReadOnly))
+        std::ifstream file(preferencesPath(), std::ios::binary);
+        if (!file)
             return std::nullopt;
-        return file.readAll().toStdString();
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
 
     void removeComponent(const std::string& bundleName) const
@@ -127,6 +125,6 @@ public:
     }
 
 private:
-    QTemporaryDir mDir;
+    ScratchFolder mDir;
     std::string mOldHome;
 };

@@ -50,7 +50,7 @@ TEST(ToolkitApplicationMain, LoadsTheBundlesLayoutsAndTableThenRunsUntilTerminat
 
     const ProbeRun run = runProbe(bundle);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.lines.filter(QRegularExpression("^outlet ")).size(), 28);
+    EXPECT_EQ(run.lines.filter(QRegularExpression("^outlet ")).size(), 33);
     EXPECT_TRUE(run.lines.contains("outlet outlineView"));
     EXPECT_TRUE(run.lines.contains("text Not installed"));
     const QStringList ending{"worked", "will terminate", "status 0"};

@@ -171,8 +171,8 @@ TEST_F(ToolkitKeyboardTest, TheContextMenuOffersTheRowsControlsWithTheirKeys)
             shown << (entry->isEnabled() ? entry->text() : "(" + entry->text() + ")");
         }
         EXPECT_EQ(shown.mid(3),
-            QStringList({"Rescan &Selected", "Show &Last Report", "(Show in &Folder)", "(&Copy Path)", "-",
-                "&Export List…", "Restore C&hoices…"}));
+            QStringList({"Rescan &Selected", "Show &Last Report", "His&tory…", "(Show in &Folder)",
+                "(&Copy Path)", "-", "&Export List…", "Restore C&hoices…"}));
         const auto report = std::find_if(entries.begin(), entries.end(),
             [](const QAction* a) { return a->text() == "Show &Last Report"; });
         ASSERT_NE(report, entries.end());
@@ -220,7 +220,10 @@ TEST_F(ToolkitKeyboardTest, TabReachesTheTableAndEveryButton)
 
 TEST_F(ToolkitKeyboardTest, WaitAndLogWindowsBelongToTheMainWindowAndOpenOverIt)
 {
-    main->move(200, 150);
+    // Where a window centred over the main one stays on the screen (else it is fitted into it).
+    const QRect screen = main->screen()->availableGeometry();
+    main->setGeometry(QRect(QPoint(0, 0), screen.size()));
+    main->move(screen.topLeft());
     for (const char* name : {"waitWindow", "textWindow"}) {
         SCOPED_TRACE(name);
         auto* window = owner.outlet<Window>(name);

@@ -336,9 +336,11 @@ TEST_F(ToolkitOutlineViewTest, AReloadKeepsWhatAWalkOverEveryRowWouldKeep)
         std::vector<QModelIndex> rows;
         const std::function<void(const QModelIndex&)> collect = [&](const QModelIndex& parent) {
             for (int row = 0; row < model->rowCount(parent); ++row) {
-                rows.push_back(model->index(row, 0, parent));
-                if (tree->isExpanded(rows.back()))
-                    collect(rows.back());
+                // A copy: the recursion grows rows, which may move its elements.
+                const QModelIndex shown = model->index(row, 0, parent);
+                rows.push_back(shown);
+                if (tree->isExpanded(shown))
+                    collect(shown);
             }
         };
         collect({});

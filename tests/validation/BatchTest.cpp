@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CAUValidation.h"
+#include "ScratchFolder.h"
 #include "TempTool.h"
 #include "ValidationBatch.h"
 
@@ -75,7 +76,7 @@ protected:
 
     const CAUValidation& runner() const { return *mRunner; }
 
-    TempFolder folder;
+    ScratchFolder folder;
 
 private:
     std::unique_ptr<CAUValidation> mRunner;

@@ -37,7 +37,7 @@ protected:
 
 TEST_F(ConstructionTest, ToolNotLocatedLogsWhyAndNeverRuns)
 {
-    TempFolder resources;
+    ScratchFolder resources;
     writeFile(resources.file("Tesmo.app/Contents/Pelto/other"), "");
     struct Case {
         const char* name;
@@ -86,7 +86,7 @@ TEST_F(ConstructionTest, VersionOutputTable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.output) + " exit " + std::to_string(c.exitCode));
-        TempFolder resources;
+        ScratchFolder resources;
         writeFakeTool(resources.path(), c.output, c.exitCode);
         CollectedLog::messages.clear();
         const CAUValidation runner(&CollectedLog::collect, false, resources.path());
@@ -109,7 +109,7 @@ TEST_F(ConstructionTest, VersionOutputTable)
 
 TEST_F(ConstructionTest, SingleQuoteInResourcesPathReachesTheShellUnchanged)
 {
-    TempFolder resources("it's a 'quoted' folder");
+    ScratchFolder resources("it's a 'quoted' folder");
     writeFakeTool(resources.path(), "1.2.3\\n");
     const CAUValidation runner(&CollectedLog::collect, false, resources.path());
     const std::string toolPath = resources.path() + kToolPath;
@@ -127,7 +127,7 @@ TEST_F(ConstructionTest, SingleQuoteInResourcesPathReachesTheShellUnchanged)
 
 TEST_F(ConstructionTest, QuotedPathThatDoesNotFitCountsAsNotLocated)
 {
-    TempFolder resources("a'b");
+    ScratchFolder resources("a'b");
     writeFakeTool(resources.path(), "1.2.3\\n");
     const CAUValidation runner(nullptr, false, resources.path());
     const std::string path = resources.path() + kToolPath;
@@ -166,11 +166,11 @@ TEST_F(ConstructionTest, OverlongPathsLeaveTheToolNotLocated)
 {
     // Quotes take four places each: the path fits 1024 bytes, its quoted form not 1044.
     const std::string quotes(200, '\'');
-    TempFolder manyQuotes(quotes + "/" + quotes);
+    ScratchFolder manyQuotes(quotes + "/" + quotes);
     writeFakeTool(manyQuotes.path(), "1.2.3\\n");
     // Over 1023 characters: no file-system path can be read from the URL.
     const std::string longName(200, 'n');
-    TempFolder deep(longName + "/" + longName + "/" + longName + "/" + longName + "/" + longName);
+    ScratchFolder deep(longName + "/" + longName + "/" + longName + "/" + longName + "/" + longName);
     writeFakeTool(deep.path(), "1.2.3\\n");
 
     struct Case {
@@ -199,7 +199,7 @@ TEST_F(ConstructionTest, OverlongPathsLeaveTheToolNotLocated)
 
 TEST_F(ConstructionTest, TwoArgumentRunnerFindsTheToolInItsOwnBundle)
 {
-    TempFolder bundles;
+    ScratchFolder bundles;
     const std::string bundle = bundles.file("Probe.app");
     const std::string probe = bundle + "/Contents/Pelto/probe";
     writeFile(probe, readFile(VALIDATION_PROBE_PATH), true);

@@ -68,7 +68,7 @@ protected:
         return buffer.substr(0, inCapacity);
     }
 
-    TempFolder mFolder;
+    ScratchFolder mFolder;
     CAUValidation mRunner;
 };
 

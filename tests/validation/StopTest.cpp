@@ -47,7 +47,7 @@ std::vector<pid_t> waitForPids(const std::string& inPidFile)
 
 TEST(StopTest, StoppingEndsTheToolAndWhatItStartedAsASignalWould)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string pidFile = folder.file("pids");
     CAUValidation runner(nullptr, false, std::nullopt);
     CAUValidation::AllowToolRuns();
@@ -83,7 +83,7 @@ TEST(StopTest, NoToolOutlivesTheProcessThatStartedIt)
 {
     for (const int signalNumber : {SIGKILL, SIGTERM}) {
         SCOPED_TRACE(signalNumber);
-        TempFolder folder;
+        ScratchFolder folder;
         const std::string pidFile = folder.file("pids");
         const pid_t utility = ::fork();
         ASSERT_GE(utility, 0);
@@ -110,7 +110,7 @@ TEST(StopTest, WhatAToolLeavesRunningLivesUntilTheUtilityEnds)
 {
     for (const bool killed : {false, true}) {
         SCOPED_TRACE(killed ? "killed" : "exits");
-        TempFolder folder;
+        ScratchFolder folder;
         const std::string pidFile = folder.file("pids");
         int proceed[2];
         ASSERT_EQ(::pipe(proceed), 0);

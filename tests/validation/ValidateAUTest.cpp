@@ -43,7 +43,7 @@ protected:
 
     std::string toolPath() const { return mResources.path() + kToolPath; }
 
-    TempFolder mResources;
+    ScratchFolder mResources;
 };
 
 TEST_F(ValidateAUTest, ExitStatusTable)
@@ -115,7 +115,7 @@ TEST_F(ValidateAUTest, ToolReceivesPathCodesAndLastOption)
 
 TEST_F(ValidateAUTest, CodesCannotRunCommandsOfTheirOwn)
 {
-    TempFolder bin;
+    ScratchFolder bin;
     const std::string canary = bin.file("canary");
     writeFile(bin.file("x"), "#!/bin/sh\ntouch '" + canary + "'\n", true);
     const std::string oldPath = std::getenv("PATH");

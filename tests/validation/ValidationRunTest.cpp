@@ -55,7 +55,7 @@ protected:
         return pidsIn(mResources.file(std::string("pids-") + inMaker));
     }
 
-    TempFolder mResources;
+    ScratchFolder mResources;
     std::unique_ptr<CAUValidation> mRunner;
 };
 

@@ -4,6 +4,18 @@
 <context>
     <name>Localizable</name>
     <message>
+        <source>The component list was not cleared: neither a copy of it nor your choices could be kept.</source>
+        <translation>Die Komponentenliste wurde nicht geleert: Weder eine Kopie von ihr noch Ihre Einstellungen konnten aufbewahrt werden.</translation>
+    </message>
+    <message>
+        <source>Waiting for Kalto to finish saving…</source>
+        <translation>Warten, bis Kalto das Sichern beendet hat…</translation>
+    </message>
+    <message>
+        <source>Kalto&apos;s component list is larger than %1 MiB, too large to be read. It was left as it is.</source>
+        <translation>Kaltos Komponentenliste ist größer als %1 MiB und zu groß, um gelesen zu werden. Sie bleibt, wie sie ist.</translation>
+    </message>
+    <message>
         <source>Kalto changed the component list while this window was open.</source>
         <translation>Kalto hat die Komponentenliste geändert, während dieses Fenster offen war.</translation>
     </message>
@@ -483,9 +495,41 @@
         <source>%1 – running %2, silent %3</source>
         <translation>%1 – läuft %2, still seit %3</translation>
     </message>
+    <message>
+        <source>1 switched-off component has changed since it failed.</source>
+        <translation>1 abgeschaltete Komponente hat sich geändert, seit sie fehlschlug.</translation>
+    </message>
+    <message>
+        <source>%1 switched-off components have changed since they failed.</source>
+        <translation>%1 abgeschaltete Komponenten haben sich geändert, seit sie fehlschlugen.</translation>
+    </message>
+    <message>
+        <source>1 switched-off component passed its validation.</source>
+        <translation>1 abgeschaltete Komponente hat ihre Validierung bestanden.</translation>
+    </message>
+    <message>
+        <source>%1 switched-off components passed their validation.</source>
+        <translation>%1 abgeschaltete Komponenten haben ihre Validierung bestanden.</translation>
+    </message>
+    <message>
+        <source>This component has not been validated by this utility yet.</source>
+        <translation>Diese Komponente wurde von diesem Programm noch nicht validiert.</translation>
+    </message>
+    <message>
+        <source>History of %1</source>
+        <translation>Verlauf von %1</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
+    <message>
+        <source>Put the cleared list back</source>
+        <translation>Die geleerte Liste zurücklegen</translation>
+    </message>
+    <message>
+        <source>Make the list as it was before it was cleared the window&apos;s list again, and save it</source>
+        <translation>Die Liste, wie sie vor dem Leeren war, wieder zur Liste des Fensters machen und sichern</translation>
+    </message>
     <message>
         <source>AU Validation</source>
         <translation>AU-Validierung</translation>
@@ -590,6 +634,30 @@
     <message>
         <source>Show in &amp;Folder</source>
         <translation>Im &amp;Ordner zeigen</translation>
+    </message>
+    <message>
+        <source>Validate Them</source>
+        <translation>Validieren</translation>
+    </message>
+    <message>
+        <source>Validate the switched-off components whose bundles changed since they failed; nothing is switched on</source>
+        <translation>Die abgeschalteten Komponenten validieren, deren Bundles sich seit dem Fehlschlag geändert haben; nichts wird eingeschaltet</translation>
+    </message>
+    <message>
+        <source>Switch Them On</source>
+        <translation>Einschalten</translation>
+    </message>
+    <message>
+        <source>Tick the components that passed; nothing is saved until OK</source>
+        <translation>Die Komponenten ankreuzen, die bestanden haben; gesichert wird erst mit OK</translation>
+    </message>
+    <message>
+        <source>Not Now</source>
+        <translation>Nicht jetzt</translation>
+    </message>
+    <message>
+        <source>His&amp;tory…</source>
+        <translation>&amp;Verlauf…</translation>
     </message>
 </context>
 <context>

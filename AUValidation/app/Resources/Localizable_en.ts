@@ -4,6 +4,18 @@
 <context>
     <name>Localizable</name>
     <message>
+        <source>The component list was not cleared: neither a copy of it nor your choices could be kept.</source>
+        <translation>The component list was not cleared: neither a copy of it nor your choices could be kept.</translation>
+    </message>
+    <message>
+        <source>Waiting for Kalto to finish saving…</source>
+        <translation>Waiting for Kalto to finish saving…</translation>
+    </message>
+    <message>
+        <source>Kalto&apos;s component list is larger than %1 MiB, too large to be read. It was left as it is.</source>
+        <translation>Kalto&apos;s component list is larger than %1 MiB, too large to be read. It was left as it is.</translation>
+    </message>
+    <message>
         <source>Kalto changed the component list while this window was open.</source>
         <translation>Kalto changed the component list while this window was open.</translation>
     </message>
@@ -483,9 +495,41 @@
         <source>%1 – running %2, silent %3</source>
         <translation>%1 – running %2, silent %3</translation>
     </message>
+    <message>
+        <source>1 switched-off component has changed since it failed.</source>
+        <translation>1 switched-off component has changed since it failed.</translation>
+    </message>
+    <message>
+        <source>%1 switched-off components have changed since they failed.</source>
+        <translation>%1 switched-off components have changed since they failed.</translation>
+    </message>
+    <message>
+        <source>1 switched-off component passed its validation.</source>
+        <translation>1 switched-off component passed its validation.</translation>
+    </message>
+    <message>
+        <source>%1 switched-off components passed their validation.</source>
+        <translation>%1 switched-off components passed their validation.</translation>
+    </message>
+    <message>
+        <source>This component has not been validated by this utility yet.</source>
+        <translation>This component has not been validated by this utility yet.</translation>
+    </message>
+    <message>
+        <source>History of %1</source>
+        <translation>History of %1</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
+    <message>
+        <source>Put the cleared list back</source>
+        <translation>Put the cleared list back</translation>
+    </message>
+    <message>
+        <source>Make the list as it was before it was cleared the window&apos;s list again, and save it</source>
+        <translation>Make the list as it was before it was cleared the window&apos;s list again, and save it</translation>
+    </message>
     <message>
         <source>AU Validation</source>
         <translation>AU Validation</translation>
@@ -590,6 +634,30 @@
     <message>
         <source>Show in &amp;Folder</source>
         <translation>Show in &amp;Folder</translation>
+    </message>
+    <message>
+        <source>Validate Them</source>
+        <translation>Validate Them</translation>
+    </message>
+    <message>
+        <source>Validate the switched-off components whose bundles changed since they failed; nothing is switched on</source>
+        <translation>Validate the switched-off components whose bundles changed since they failed; nothing is switched on</translation>
+    </message>
+    <message>
+        <source>Switch Them On</source>
+        <translation>Switch Them On</translation>
+    </message>
+    <message>
+        <source>Tick the components that passed; nothing is saved until OK</source>
+        <translation>Tick the components that passed; nothing is saved until OK</translation>
+    </message>
+    <message>
+        <source>Not Now</source>
+        <translation>Not Now</translation>
+    </message>
+    <message>
+        <source>His&amp;tory…</source>
+        <translation>His&amp;tory…</translation>
     </message>
 </context>
 <context>

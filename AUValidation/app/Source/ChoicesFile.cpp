@@ -2,14 +2,11 @@
 #include "ChoicesFile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "CacheEntry.h"
+#include "OwnFileStore.h"
 #include "Paths.h"
 #include "PlistFile.h"
 #include "XmlWriter.h"
@@ -17,7 +14,6 @@
 namespace choices {
 namespace {
 
-constexpr const char* kSnapshotsKey = "Snapshots";
 constexpr const char* kTimeKey = "Time";
 constexpr const char* kReasonKey = "Reason";
 constexpr const char* kDismissedKey = "Dismissed";
@@ -43,11 +39,9 @@ void recordArray(const plist::Array& elements, std::vector<plist::DictionaryRef>
     }
 }
 
-std::optional<Snapshot> snapshotOf(const plist::Value& element)
+std::optional<Snapshot> snapshotOf(const plist::Dictionary& file)
 {
-    const plist::Dictionary* record = element.dictionaryPointer();
-    if (record == nullptr)
-        return std::nullopt;
+    const plist::Dictionary* record = &file;
     const plist::Value* time = record->find(kTimeKey);
     const plist::Value* reason = record->find(kReasonKey);
     const plist::Value* entries = record->find(kEntriesKey);
@@ -69,76 +63,73 @@ std::optional<Snapshot> snapshotOf(const plist::Value& element)
     return snapshot;
 }
 
-plist::DictionaryRef fileDictionary(const std::vector<Snapshot>& snapshots)
+plist::DictionaryRef recordDictionary(const Snapshot& snapshot)
 {
-    plist::ArrayRef records = plist::Array::make();
-    for (const Snapshot& snapshot : snapshots) {
-        plist::DictionaryRef record = plist::Dictionary::make();
-        record->set(kTimeKey, plist::Value::date(snapshot.time));
-        record->set(kReasonKey, plist::Value::string(snapshot.reason));
-        if (snapshot.dismissed)
-            record->set(kDismissedKey, plist::Value::boolean(true));
-        plist::ArrayRef entries = plist::Array::make();
-        entries->reserve(snapshot.entries.size());
-        for (const plist::DictionaryRef& recorded : snapshot.entries)
-            entries->append(recorded);
-        record->set(kEntriesKey, entries);
-        records->append(record);
-    }
-    plist::DictionaryRef file = plist::Dictionary::make();
-    file->set(kSnapshotsKey, records);
-    return file;
+    plist::DictionaryRef record = plist::Dictionary::make();
+    record->set(kTimeKey, plist::Value::date(snapshot.time));
+    record->set(kReasonKey, plist::Value::string(snapshot.reason));
+    if (snapshot.dismissed)
+        record->set(kDismissedKey, plist::Value::boolean(true));
+    plist::ArrayRef entries = plist::Array::make();
+    entries->reserve(snapshot.entries.size());
+    for (const plist::DictionaryRef& recorded : snapshot.entries)
+        entries->append(recorded);
+    record->set(kEntriesKey, entries);
+    return record;
 }
 
-std::optional<bundle::FileWriteError> writeChoices(
-    const std::vector<Snapshot>& snapshots, const std::string& path)
+constexpr std::string_view kRecordSuffix = ".plist";
+
+bool isRecordName(const std::string& name)
 {
-    const std::optional<plist::Data> bytes = plist::serializeXml(*fileDictionary(snapshots));
+    return name.size() > kRecordSuffix.size()
+        && name.compare(name.size() - kRecordSuffix.size(), kRecordSuffix.size(), kRecordSuffix) == 0;
+}
+
+// Names sort as the times do: the seconds, zero-padded, then a count for a second record in
+// the same second.
+std::string timeName(const plist::Date& time)
+{
+    char name[32];
+    std::snprintf(
+        name, sizeof name, "%012lld", static_cast<long long>(std::max<std::int64_t>(time.seconds, 0)));
+    return name;
+}
+
+std::optional<bundle::FileWriteError> writeRecord(
+    const OwnFileStore& store, const std::string& name, const Snapshot& snapshot)
+{
+    const auto bytes = plist::serializeXmlFile(*recordDictionary(snapshot), kMaxChoicesFileSize);
     if (!bytes)
-        return bundle::FileWriteError{path, "the choices cannot be written as a property list"};
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    if (error)
-        return bundle::FileWriteError{bundle::deleteLastPathComponent(path), error.message()};
-    auto staged = bundle::StagedFile::stage(path, *bytes);
-    if (!staged)
-        return staged.error();
-    bundle::StagedFile& file = *staged;
-    if (auto failure = file.commit())
-        return failure;
-    return file.syncFolder();
+        return bundle::FileWriteError{store.pathOf(name), "the choices cannot be written as a property list"};
+    return store.write(name, *bytes);
 }
 
 }  // namespace
 
 std::string choicesFilePath()
 {
-    return bundle::expandTilde(kChoicesFile);
+    return OwnFileStore::applicationSupport().pathOf(kChoicesFolder);
 }
 
 ChoicesRead readChoices(const std::string& path)
 {
     ChoicesRead result;
-    const plist::ReadResult read = plist::readDictionaryFile(path, kMaxChoicesFileSize);
-    if (read.why() == plist::ReadFailure::Absent)
-        return result;
-    const plist::Value* records = read ? (*read)->find(kSnapshotsKey) : nullptr;
-    if (records != nullptr && records->arrayPointer() != nullptr) {
-        for (const plist::Value& element : records->arrayPointer()->items()) {
-            std::optional<Snapshot> snapshot = snapshotOf(element);
-            if (!snapshot) {
-                result.snapshots.clear();
-                break;
-            }
+    const OwnFileStore store(path);
+    for (const std::string& name : store.filesIn("")) {
+        if (!isRecordName(name))
+            continue;
+        std::optional<Snapshot> snapshot;
+        const OwnFileStore::DictionaryRead read
+            = store.readDictionary(name, kMaxChoicesFileSize, [&snapshot](const plist::Dictionary& record) {
+                  snapshot = snapshotOf(record);
+                  return snapshot.has_value();
+              });
+        if (read.damaged)
+            result.damaged = true;
+        else if (snapshot)
             result.snapshots.push_back(std::move(*snapshot));
-        }
-        if (result.snapshots.size() == records->arrayPointer()->size())
-            return result;
     }
-    // Said once where a developer can act; the user's table is not held up by it.
-    std::fprintf(
-        stderr, "AUValidation: %s: the earlier choices cannot be read; they are ignored\n", path.c_str());
-    result.damaged = true;
     return result;
 }
 
@@ -153,32 +144,45 @@ std::vector<plist::DictionaryRef> recordedEntries(const plist::Array* table)
 std::optional<bundle::FileWriteError> recordSnapshot(std::vector<plist::DictionaryRef> entries,
     std::string_view reason, plist::Date time, const std::string& path)
 {
-    ChoicesRead read = readChoices(path);
-    if (read.damaged) {
-        const std::string kept = path + ".damaged";
-        if (std::rename(path.c_str(), kept.c_str()) != 0)
-            return bundle::FileWriteError{path, std::strerror(errno)};
-    }
+    const OwnFileStore store(path);
     Snapshot snapshot;
     snapshot.time = time;
     snapshot.reason = std::string(reason);
     snapshot.entries = std::move(entries);
-    read.snapshots.push_back(std::move(snapshot));
-    if (read.snapshots.size() > kKeptSnapshots)
-        read.snapshots.erase(read.snapshots.begin(),
-            read.snapshots.begin() + static_cast<std::ptrdiff_t>(read.snapshots.size() - kKeptSnapshots));
-    return writeChoices(read.snapshots, path);
+    const std::string base = timeName(time);
+    std::string name = base + std::string(kRecordSuffix);
+    for (int count = 2; bundle::fileExists(store.pathOf(name)); ++count)
+        name = base + "-" + std::to_string(count) + std::string(kRecordSuffix);
+    if (auto failure = writeRecord(store, name, snapshot))
+        return failure;
+    std::vector<std::string> records = store.filesIn("");
+    records.erase(
+        std::remove_if(records.begin(), records.end(), [](const std::string& n) { return !isRecordName(n); }),
+        records.end());
+    for (std::size_t i = 0; i + kKeptSnapshots < records.size(); ++i)
+        store.remove(records[i]);
+    return std::nullopt;
 }
 
 std::optional<bundle::FileWriteError> dismissSnapshot(const plist::Date& time, const std::string& path)
 {
-    ChoicesRead read = readChoices(path);
-    const auto found = std::find_if(read.snapshots.begin(), read.snapshots.end(),
-        [&time](const Snapshot& snapshot) { return snapshot.time == time; });
-    if (read.damaged || found == read.snapshots.end() || found->dismissed)
-        return std::nullopt;
-    found->dismissed = true;
-    return writeChoices(read.snapshots, path);
+    const OwnFileStore store(path);
+    const std::string base = timeName(time);
+    for (const std::string& name : store.filesIn("")) {
+        if (!isRecordName(name) || name.compare(0, base.size(), base) != 0)
+            continue;
+        std::optional<Snapshot> snapshot;
+        const OwnFileStore::DictionaryRead read
+            = store.readDictionary(name, kMaxChoicesFileSize, [&snapshot](const plist::Dictionary& record) {
+                  snapshot = snapshotOf(record);
+                  return snapshot.has_value();
+              });
+        if (read.damaged || !snapshot || !(snapshot->time == time) || snapshot->dismissed)
+            continue;
+        snapshot->dismissed = true;
+        return writeRecord(store, name, *snapshot);
+    }
+    return std::nullopt;
 }
 
 plist::Date now()
@@ -186,10 +190,9 @@ plist::Date now()
     // The format counts from 2001-01-01 00:00:00 UTC, 978307200 s after the Unix epoch.
     constexpr std::int64_t kUnixTo2001 = 978307200;
     const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(sinceEpoch).count();
     plist::Date date;
-    date.seconds = micros / 1000000 - kUnixTo2001;
-    date.microseconds = static_cast<std::int32_t>(micros % 1000000);
+    date.seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch).count() - kUnixTo2001;
+    date.microseconds = 0;
     return date;
 }
 

@@ -11,16 +11,19 @@
 #include <string_view>
 #include <vector>
 
+#include "FileWriteError.h"
 #include "PlistValue.h"
 #include "StagedFile.h"
 
 namespace choices {
 
-inline constexpr const char* kChoicesFile = "~/Library/Application Support/AUValidation/Choices.plist";
+// One file per record, named after its time, in this folder of the utility's own store: a new
+// record is written on its own, and the older ones are neither read nor rewritten for it.
+inline constexpr const char* kChoicesFolder = "Choices";
 // A few wipes back: a second Rescan All soon after the first must not lose the first's choices.
 inline constexpr std::size_t kKeptSnapshots = 5;
-// Each record holds six small values per entry; five records of the largest cache fit well.
-inline constexpr std::uint64_t kMaxChoicesFileSize = 512ull * 1024 * 1024;
+// Each record holds six small values per entry; a record of the largest cache fits well.
+inline constexpr std::uint64_t kMaxChoicesFileSize = 128ull * 1024 * 1024;
 
 // Why a record was taken.
 inline constexpr std::string_view kReasonRescanAll = "Rescan All";
@@ -34,11 +37,11 @@ struct Snapshot {
     std::vector<plist::DictionaryRef> entries;
 };
 
-// "~" expanded for the current user.
+// The folder of the records, "~" expanded for the current user.
 std::string choicesFilePath();
 
-// The records in the file, oldest first. An absent file holds none; a file that cannot be read
-// or is not laid out as this module writes it is damaged, and holds none either.
+// The records in the folder, oldest first. An absent folder holds none; a record that cannot be
+// read or is not laid out as this module writes it is damaged: it is moved aside and left out.
 struct ChoicesRead {
     std::vector<Snapshot> snapshots;
     bool damaged = false;
@@ -49,17 +52,16 @@ ChoicesRead readChoices(const std::string& path);
 // entries: an empty record would only hide the last useful one.
 std::vector<plist::DictionaryRef> recordedEntries(const plist::Array* table);
 
-// Adds a record of these entries to the file, keeping the newest kKeptSnapshots, and creates
-// the file's folder when needed. A damaged file is kept beside the new one (".damaged") rather
-// than overwritten. Nothing when the new file is in place.
+// Adds a record of these entries to the folder, keeping the newest kKeptSnapshots, and creates
+// the folder when needed. Nothing when the new record is in place.
 std::optional<bundle::FileWriteError> recordSnapshot(std::vector<plist::DictionaryRef> entries,
     std::string_view reason, plist::Date time, const std::string& path);
 
-// Marks the record taken at that time dismissed. Nothing when the file is in place, or when it
-// holds no such record (or cannot be read: it is not rewritten then).
+// Marks the record taken at that time dismissed. Nothing when the record is in place, or when
+// there is no such record (or it cannot be read: it is not rewritten then).
 std::optional<bundle::FileWriteError> dismissSnapshot(const plist::Date& time, const std::string& path);
 
-// The time now in the property-list form.
+// The time now in the property-list form, in whole seconds: many readers refuse fractions.
 plist::Date now();
 
 // Whether an entry of a record was switched off.

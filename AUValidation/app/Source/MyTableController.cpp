@@ -3,6 +3,7 @@
 
 #include <future>
 #include <memory>
+#include <type_traits>
 
 #include "CacheEntry.h"
 #include "CacheOpening.h"
@@ -13,16 +14,23 @@
 #include "EntryOrder.h"
 #include "Globals.h"
 #include "HostMakerEntry.h"
-#include "Paths.h"
 #include "ResultCode.h"
 #include "Timer.h"
 
 namespace {
 
-template <typename Outlet> bool bindOutlet(Outlet*& field, toolkit::Object* object)
+// Keeps the layout's object in the outlet field, when it is of the field's kind.
+template <auto Field> bool keepOutlet(MyTableController& owner, toolkit::Object* object)
 {
-    field = dynamic_cast<Outlet*>(object);
-    return field != nullptr;
+    using Outlet = std::remove_pointer_t<std::remove_reference_t<decltype(owner.*Field)>>;
+    owner.*Field = dynamic_cast<Outlet*>(object);
+    return owner.*Field != nullptr;
+}
+
+// Takes a control of the layout that only sends its action, without keeping it.
+template <typename Outlet> bool takeOutlet(MyTableController& /*owner*/, toolkit::Object* object)
+{
+    return dynamic_cast<Outlet*>(object) != nullptr;
 }
 
 using ActionMethod = void (MyTableController::*)(MyTableController::Sender);
@@ -55,6 +63,11 @@ constexpr NamedAction kActions[] = {
     {"switchChoicesOffAgain:", &MyTableController::switchChoicesOffAgain},
     {"dismissChoices:", &MyTableController::dismissChoices},
     {"restoreChoices:", &MyTableController::restoreChoices},
+    {"putClearedListBack:", &MyTableController::putClearedListBack},
+    {"validateChangedWhileOff:", &MyTableController::validateChangedWhileOff},
+    {"switchPassedOn:", &MyTableController::switchPassedOn},
+    {"dismissChangedWhileOff:", &MyTableController::dismissChangedWhileOff},
+    {"showHistory:", &MyTableController::showHistory},
 };
 
 const NamedAction* actionNamed(std::string_view name)
@@ -70,64 +83,49 @@ constexpr std::chrono::milliseconds kRegistryLook{500};
 
 }  // namespace
 
+// Every outlet the layouts name. The controls that only send an action are taken without being
+// kept: they send it with themselves as sender, and no method asks for them.
+const MyTableController::OutletBinding MyTableController::kOutlets[] = {
+    {"outlineView", &keepOutlet<&MyTableController::outlineView>},
+    {"window", &keepOutlet<&MyTableController::window>},
+    {"waitWindow", &keepOutlet<&MyTableController::waitWindow>},
+    {"progressBar", &keepOutlet<&MyTableController::progressBar>},
+    {"textField", &keepOutlet<&MyTableController::textField>},
+    {"textWindow", &keepOutlet<&MyTableController::textWindow>},
+    {"logSummary", &keepOutlet<&MyTableController::logSummary>},
+    {"waitLabel", &keepOutlet<&MyTableController::waitLabel>},
+    {"waitProgress", &keepOutlet<&MyTableController::waitProgress>},
+    {"waitElapsed", &keepOutlet<&MyTableController::waitElapsed>},
+    {"timeoutField", &keepOutlet<&MyTableController::timeoutField>},
+    {"skipButton", &keepOutlet<&MyTableController::skipButton>},
+    {"statusLine", &keepOutlet<&MyTableController::statusLine>},
+    {"startupNotice", &keepOutlet<&MyTableController::startupNotice>},
+    {"notInListLine", &keepOutlet<&MyTableController::notInListLine>},
+    {"choicesNotice", &keepOutlet<&MyTableController::choicesNotice>},
+    {"switchOffAgainButton", &keepOutlet<&MyTableController::switchOffAgainButton>},
+    {"dismissChoicesButton", &keepOutlet<&MyTableController::dismissChoicesButton>},
+    {"putClearedListBackButton", &keepOutlet<&MyTableController::putClearedListBackButton>},
+    {"changedWhileOffNotice", &keepOutlet<&MyTableController::changedWhileOffNotice>},
+    {"validateChangedButton", &keepOutlet<&MyTableController::validateChangedButton>},
+    {"switchPassedOnButton", &keepOutlet<&MyTableController::switchPassedOnButton>},
+    {"dismissChangedButton", &keepOutlet<&MyTableController::dismissChangedButton>},
+    {"okButton", &takeOutlet<toolkit::Button>},
+    {"deselectFailedAUsButton", &takeOutlet<toolkit::Button>},
+    {"cancelButton", &takeOutlet<toolkit::Button>},
+    {"rescanAllButton", &takeOutlet<toolkit::Button>},
+    {"rescanSelectedButton", &takeOutlet<toolkit::Button>},
+    {"stopButton", &takeOutlet<toolkit::Button>},
+    {"filterField", &takeOutlet<toolkit::TextField>},
+    {"copyLogButton", &takeOutlet<toolkit::Button>},
+    {"saveLogButton", &takeOutlet<toolkit::Button>},
+    {"closeLogButton", &takeOutlet<toolkit::Button>},
+};
+
 bool MyTableController::connectOutlet(std::string_view name, toolkit::Object* object)
 {
-    if (name == "outlineView")
-        return bindOutlet(outlineView, object);
-    if (name == "okButton")
-        return bindOutlet(okButton, object);
-    if (name == "deselectFailedAUsButton")
-        return bindOutlet(deselectFailedAUsButton, object);
-    if (name == "cancelButton")
-        return bindOutlet(cancelButton, object);
-    if (name == "rescanAllButton")
-        return bindOutlet(rescanAllButton, object);
-    if (name == "window")
-        return bindOutlet(window, object);
-    if (name == "waitWindow")
-        return bindOutlet(waitWindow, object);
-    if (name == "progressBar")
-        return bindOutlet(progressBar, object);
-    if (name == "textField")
-        return bindOutlet(textField, object);
-    if (name == "textWindow")
-        return bindOutlet(textWindow, object);
-    if (name == "rescanSelectedButton")
-        return bindOutlet(rescanSelectedButton, object);
-    if (name == "stopButton")
-        return bindOutlet(stopButton, object);
-    if (name == "filterField")
-        return bindOutlet(filterField, object);
-    if (name == "logSummary")
-        return bindOutlet(logSummary, object);
-    if (name == "copyLogButton")
-        return bindOutlet(copyLogButton, object);
-    if (name == "saveLogButton")
-        return bindOutlet(saveLogButton, object);
-    if (name == "closeLogButton")
-        return bindOutlet(closeLogButton, object);
-    if (name == "waitLabel")
-        return bindOutlet(waitLabel, object);
-    if (name == "waitProgress")
-        return bindOutlet(waitProgress, object);
-    if (name == "waitElapsed")
-        return bindOutlet(waitElapsed, object);
-    if (name == "timeoutField")
-        return bindOutlet(timeoutField, object);
-    if (name == "skipButton")
-        return bindOutlet(skipButton, object);
-    if (name == "statusLine")
-        return bindOutlet(statusLine, object);
-    if (name == "startupNotice")
-        return bindOutlet(startupNotice, object);
-    if (name == "notInListLine")
-        return bindOutlet(notInListLine, object);
-    if (name == "choicesNotice")
-        return bindOutlet(choicesNotice, object);
-    if (name == "switchOffAgainButton")
-        return bindOutlet(switchOffAgainButton, object);
-    if (name == "dismissChoicesButton")
-        return bindOutlet(dismissChoicesButton, object);
+    for (const OutletBinding& outlet : kOutlets)
+        if (outlet.name == name)
+            return outlet.bind(*this, object);
     return false;
 }
 
@@ -182,44 +180,9 @@ void MyTableController::awakeFromNib()
     // window shows, beside the cache's loading, which needs neither it nor the log it writes.
     std::future<void> runnerReady = std::async(std::launch::async, [] { static_cast<void>(auValidation()); });
     mPreferences = loadPreferences();
-    // Load, verify, and leave a cache that fails verification for the host to rebuild.
-    const bool hadCacheFile = bundle::fileExists(cache::cacheFilePath());
-    cache::OpenedCache opened;
-    // The host may write a new pair just as the wipe is about to be saved: its pair is read
-    // then, not overwritten.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        opened = cache::openCache(
-            cache::cacheFilePath(), cache::checksumFilePath(), cache::OpenMode::MendFromLeftovers);
-        xmlData = std::move(opened.dictionary);
-        mCacheOnDisk = opened.version;
-        if (opened.verified)
-            break;
-        // Nothing of the user's is at stake yet: a wipe that cannot be saved is only logged,
-        // and the host finds the same mismatch when it starts.
-        SaveOutcome outcome = SaveOutcome::Failed;
-        wipeTable(SaveReport::Log, choices::kReasonChecksumMismatch,
-            [&outcome](SaveOutcome ended) { outcome = ended; });
-        if (outcome != SaveOutcome::ChangedOnDisk)
-            break;
-    }
-    // No alert: the window says once what start-up did with a cache it could not trust.
-    if (startupNotice != nullptr) {
-        if (!opened.verified)
-            startupNotice->setStringValue(
-                toolkit::localizedString("The component list was cleared because its "
-                                         "checksum did not match. Kalto will scan every "
-                                         "component again when it starts."));
-        else if (opened.mended == cache::Mending::ChecksumRolledForward)
-            startupNotice->setStringValue(toolkit::localizedString(
-                "A save that was cut short has been completed: the component list is the one it saved."));
-        else if (opened.mended == cache::Mending::CacheRolledBack)
-            startupNotice->setStringValue(toolkit::localizedString(
-                "A save that was cut short has been undone: the component list is the one from before it."));
-        startupNotice->setHidden(opened.verified ? opened.mended == cache::Mending::None : !hadCacheFile);
-    }
-
+    const cache::OpenedCache opened = openCacheAtStartUp();
     prepareLoadedTable();
-    mSavedTicks.capture(audioUnitTable().get());
+    mCacheSession.captureTicks(audioUnitTable().get());
 
     if (outlineView != nullptr) {
         if (toolkit::TableColumn* column = outlineView->tableColumnWithIdentifier(column::kEnabled)) {
@@ -265,6 +228,9 @@ void MyTableController::awakeFromNib()
         offerChoices(true);
     else
         hideChoicesLine();
+    offerClearedList();
+    hideChangedWhileOffLine();
+    startHistory();
     runnerReady.wait();
     presentWindow();
     settingsChanged = false;

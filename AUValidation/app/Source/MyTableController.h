@@ -2,8 +2,9 @@
 #pragma once
 // The one controller of the main window layout: data source and delegate of the tree table,
 // the application's delegate, and the target of the window's actions. The cache lives in the
-// globals (Globals.h); the controller holds its outlets and what belongs to this session only
-// (the reports of this run, the table's filter, the counts), none of which reaches the cache.
+// globals (Globals.h); the controller holds its outlets, dispatches the callbacks, and keeps
+// the rest of its state in small owners with one job each (ScanChanges, RowFilter,
+// StatusCounts, Preferences …).
 
 #include <chrono>
 #include <cstdint>
@@ -17,6 +18,7 @@
 
 #include "AlertSheet.h"
 #include "Application.h"
+#include "CacheSession.h"
 #include "CacheStore.h"
 #include "CacheTable.h"
 #include "ChoicesFile.h"
@@ -24,6 +26,7 @@
 #include "Controls.h"
 #include "EntryOrder.h"
 #include "EntryTicks.h"
+#include "HistoryKeeper.h"
 #include "Nib.h"
 #include "OutlineView.h"
 #include "PlistValue.h"
@@ -31,6 +34,7 @@
 #include "RowFilter.h"
 #include "RowTexts.h"
 #include "RunningCopies.h"
+#include "ScanChanges.h"
 #include "StatusCounts.h"
 #include "Timer.h"
 #include "ValidationBatch.h"
@@ -116,6 +120,13 @@ public:
     void switchChoicesOffAgain(Sender sender);
     void dismissChoices(Sender sender);
     void restoreChoices(Sender sender);
+    void putClearedListBack(Sender sender);
+    // Components switched off for a problem whose bundle changed since: validated, and those
+    // that pass switched on, each on the user's click only.
+    void validateChangedWhileOff(Sender sender);
+    void switchPassedOn(Sender sender);
+    void dismissChangedWhileOff(Sender sender);
+    void showHistory(Sender sender);
 
 private:
     // The window as the user left it last time, and what start-up has to say (another copy
@@ -132,12 +143,32 @@ private:
     RunningCopies mRunningCopies;
     bool mOtherCopySeen = false;
     bool mNoCacheAtStart = false;
+    // The component history (MyTableController_History.cpp): told of each stored result and
+    // each switch; its offers shown in their own line above the table.
+    // Validates these entries under one wait window and shows their reports (Rescan Selected).
+    void rescanEntries(const std::vector<plist::Dictionary*>& entries);
+    void rememberValidation(const plist::Dictionary& auEntry, const ValidationBatch::Outcome& outcome);
+    void rememberSwitch(const plist::Dictionary& auEntry, bool on);
+    void startHistory();
+    void historyTick();
+    void offerChangedWhileOff();
+    void hideChangedWhileOffLine();
+    // The history's line for a row's tooltip: why it is off, or when its result was obtained.
+    std::string historyToolTip(const plist::Dictionary& auEntry, bool resultColumn) const;
+    void saveHistory();
+    HistoryKeeper mHistory{std::string()};
+    std::unique_ptr<toolkit::RepeatingTimer> mHistoryTimer;
+    std::vector<plist::DictionaryRef> mChangedWhileOff;  // offered for validation
+    std::vector<plist::DictionaryRef> mPassedWhileOff;  // offered to be switched on
+    std::vector<plist::DictionaryRef> mDismissedChangedWhileOff;  // not offered again
+    toolkit::TextField* changedWhileOffNotice = nullptr;
+    toolkit::Button* validateChangedButton = nullptr;
+    toolkit::Button* switchPassedOnButton = nullptr;
+    toolkit::Button* dismissChangedButton = nullptr;
 
     // The row of the last context-menu click or double-click, else the first selected one.
     toolkit::Item actedOnItem() const;
     void revalidate(plist::Dictionary& auEntry);
-    // Steps of one validation between showing and closing the wait window; the run's log stays
-    // in logBuffer and is kept as the entry's last report.
     // Runs the batch under the wait window, which shows its progress until every run has ended.
     void runUnderWaitWindow(ValidationBatch& batch, const std::vector<std::string>& names, bool several);
     void refreshWaitWindow();
@@ -171,14 +202,12 @@ private:
     // Says in the status line why an action did nothing, until the counts change.
     void showStatusNote(const std::string& note);
     void recountEntries();
-    // What changed since the host's scan: the versions the bundles declare now, and the
-    // installed components the table does not list. Worked out with the counts.
+    // What changed since the host's scan (ScanChanges), worked out with the counts, and the
+    // line above the table that names the installed components the table does not list.
     void recountChanges();
     // A bundle added, removed or changed while the window is open: its row, the counts and the
     // Changed filter follow within a moment. Looked at on a timer, between the user's actions.
     void noticeRegistryChanges();
-    // The version the entry's bundle declares, when it is not the one the host recorded.
-    std::optional<std::int32_t> updatedVersion(const plist::Dictionary& auEntry) const;
     std::string updatedToolTip(const plist::Dictionary& auEntry) const;
 
     toolkit::TextField* waitLabel = nullptr;
@@ -192,6 +221,7 @@ private:
     toolkit::TextField* choicesNotice = nullptr;
     toolkit::Button* switchOffAgainButton = nullptr;
     toolkit::Button* dismissChoicesButton = nullptr;
+    toolkit::Button* putClearedListBackButton = nullptr;
 
     Preferences mPreferences;
     // The batch under the wait window, and this session's reports and stopped or timed-out runs.
@@ -205,22 +235,19 @@ private:
     // The folded texts of the table's last header-click sort, for the next click.
     SortKeyCache mSortKeys;
     StatusCounts mCounts;
+    // The record the line above the table offers.
     std::optional<choices::Snapshot> mOfferedChoices;
-    // Declared versions of the entries whose bundle declared another version at the last count.
-    std::unordered_map<const plist::Dictionary*, std::int32_t> mDeclaredVersions;
     // Start-up's count of what changed, until it has run.
     std::unique_ptr<toolkit::AfterFirstPaint> mChangesPass;
-    // The registrations as last counted (a bundle read again registers anew), and the timer
-    // that looks for changes.
-    std::vector<Component> mRegistrySeen;
+    ScanChanges mScanChanges;
+    // Looks for a bundle added, removed or read again while the window is open.
     std::unique_ptr<toolkit::RepeatingTimer> mRegistryWatch;
-    std::vector<std::string> mNotInList;  // names of installed components the table lacks  // the record the
-                                          // line above the table offers
 
     // Once a way out has begun, input still queued behind it must not run: no action, edit,
     // header click or sheet answer. A failed save ends the way out again. While a validation
-    // runs (one entry or a batch), nothing but Stop gets in either: whatever reaches the
-    // controller meanwhile (an assistive tool's action, a timer, a queued call) is dropped.
+    // runs (one entry or a batch), nothing but the wait window's own controls gets in either
+    // (Stop, Skip and the time-out): whatever else reaches the controller meanwhile (an
+    // assistive tool's action, a timer, a queued call) is dropped.
     bool acceptsInput() const;
     bool beginWayOut();
     void handOff();
@@ -230,12 +257,18 @@ private:
     // (Reload or Replace); at start-up nothing is written then. Each save ends by calling
     // then once, at once or after the answer.
     enum class SaveReport { Alert, Log };
-    enum class SaveOutcome { Saved, Failed, ChangedOnDisk };
+    // Refused: a wipe that nothing could make undoable wrote nothing.
+    enum class SaveOutcome { Saved, Failed, ChangedOnDisk, Refused };
     using AfterSave = std::function<void(SaveOutcome)>;
     void saveCache(SaveReport report, const AfterSave& then, bool wipe = false, bool replace = false);
-    // The choices the table holds are recorded first (see ChoicesFile.h), for why.
+    // The pair it replaces is kept (see ClearedList.h) and the choices the table holds are
+    // recorded first (see ChoicesFile.h), for why; when neither can be, nothing is wiped.
     void wipeTable(SaveReport report, std::string_view why, const AfterSave& then);
-    void recordChoices(std::string_view why);
+    std::optional<bundle::FileWriteError> recordChoices(std::string_view why);
+    void refuseWipe(SaveReport report, const bundle::FileWriteError& why);
+    // The line above the table offers the list the last wipe cleared, while the host has not
+    // rebuilt one; putting it back makes it the window's list again, saved.
+    void offerClearedList();
     // Shows the line above the table for the record to offer (at start-up only an unanswered
     // one whose switched-off entries are on again); hides it when there is none.
     void offerChoices(bool atStartUp);
@@ -246,29 +279,27 @@ private:
     void reloadChangedCache(bool wipe);
     // Start-up's order of the table: by maker, without the host maker's own entry.
     void prepareLoadedTable();
+    // The start-up's opening of the pair, under the wait window when the host is still saving.
+    cache::OpenedCache openCacheAtStartUp();
+    void showWaitingForKalto();
+    void endWaitingForKalto();
     // The cache file as loaded or last written, and the enable states then.
-    std::optional<cache::CacheVersion> mCacheOnDisk;
-    cache::TickBaseline mSavedTicks;
+    CacheSession mCacheSession;
 
+    // The outlets, bound by name through one table (kOutlets).
+    struct OutletBinding {
+        std::string_view name;
+        // Keeps the object in its field, or only checks its kind; false for another kind.
+        bool (*bind)(MyTableController& owner, toolkit::Object* object);
+    };
+    static const OutletBinding kOutlets[];
     toolkit::OutlineView* outlineView = nullptr;
-    toolkit::Button* okButton = nullptr;
-    toolkit::Button* deselectFailedAUsButton = nullptr;
-    toolkit::Button* cancelButton = nullptr;
-    toolkit::Button* rescanAllButton = nullptr;
     toolkit::Window* window = nullptr;
     toolkit::Window* waitWindow = nullptr;
     toolkit::ProgressIndicator* progressBar = nullptr;
     toolkit::TextView* textField = nullptr;
     toolkit::Window* textWindow = nullptr;
-    // Outlets of the layout that the controller takes but no method uses; the controls send
-    // their actions with themselves as sender.
-    toolkit::Button* rescanSelectedButton = nullptr;
-    toolkit::Button* stopButton = nullptr;
-    toolkit::TextField* filterField = nullptr;
     toolkit::TextField* logSummary = nullptr;
-    toolkit::Button* copyLogButton = nullptr;
-    toolkit::Button* saveLogButton = nullptr;
-    toolkit::Button* closeLogButton = nullptr;
     bool mWayOutBegun = false;
     bool mValidating = false;
     // Marks a validation as running for as long as it lives.

@@ -16,7 +16,10 @@
 #include "PlistFile.h"
 #include "ResultCode.h"
 
-void MyTableController::applicationWillTerminate(toolkit::Object*) { }
+void MyTableController::applicationWillTerminate(toolkit::Object*)
+{
+    saveHistory();
+}
 
 void MyTableController::quit(Sender)
 {
@@ -145,8 +148,10 @@ void MyTableController::deselectFailedAUs(Sender)
     if (const plist::ArrayRef table = audioUnitTable()) {
         for (std::size_t i = table->size(); i-- > 0;) {
             const auto auEntry = table->at(i).asDictionary();
-            if (auEntry && result::isProblem(entry::resultCode(*auEntry)))
+            if (auEntry && result::isProblem(entry::resultCode(*auEntry))) {
                 auEntry->set(entry::kEnable, plist::Value::boolean(false));
+                rememberSwitch(*auEntry, false);
+            }
         }
     }
     if (outlineView != nullptr)

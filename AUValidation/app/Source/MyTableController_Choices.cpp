@@ -12,18 +12,18 @@
 #include "LocalizedFormat.h"
 #include "MyTableController.h"
 
-void MyTableController::recordChoices(std::string_view why)
+std::optional<bundle::FileWriteError> MyTableController::recordChoices(std::string_view why)
 {
     // A cache that could not be read has no choices to record; the last record stays.
     std::vector<plist::DictionaryRef> entries = choices::recordedEntries(audioUnitTable().get());
     if (entries.empty())
-        return;
-    // The wipe goes ahead all the same: it is what the user asked for, or what an untrusted
-    // cache needs.
-    if (const auto failure
-        = choices::recordSnapshot(std::move(entries), why, choices::now(), choices::choicesFilePath()))
+        return std::nullopt;
+    auto failure
+        = choices::recordSnapshot(std::move(entries), why, choices::now(), choices::choicesFilePath());
+    if (failure)
         std::fprintf(stderr, "AUValidation: the choices were not recorded: %s: %s\n", failure->path.c_str(),
             failure->reason.c_str());
+    return failure;
 }
 
 void MyTableController::hideChoicesLine()

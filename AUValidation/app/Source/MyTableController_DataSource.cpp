@@ -111,7 +111,8 @@ toolkit::StatusImage MyTableController::outlineViewImageForTableColumnByItem(
 {
     const plist::Dictionary& auEntry = entryOfItem(item);
     if (column.identifier() == column::kVersion && !entry::isPlaceholder(auEntry))
-        return updatedVersion(auEntry) ? toolkit::StatusImage::Updated : toolkit::StatusImage::None;
+        return mScanChanges.updatedVersion(auEntry) ? toolkit::StatusImage::Updated
+                                                    : toolkit::StatusImage::None;
     if (column.identifier() != column::kValidation || entry::isPlaceholder(auEntry))
         return toolkit::StatusImage::None;
     if (!isInstalled(auEntry))

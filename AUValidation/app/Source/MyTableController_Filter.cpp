@@ -52,7 +52,13 @@ void MyTableController::applyRowFilter()
     mRowFilter.apply(table.get(),
         {[](const plist::Dictionary& auEntry) { return isInstalled(auEntry); },
             [this](const plist::Dictionary& auEntry) { return runEndingOf(auEntry); },
-            [this](const plist::Dictionary& auEntry) { return updatedVersion(auEntry).has_value(); }});
+            [this](const plist::Dictionary& auEntry) {
+                return mScanChanges.updatedVersion(auEntry).has_value();
+            },
+            [this, &table](const plist::Dictionary& auEntry) {
+                const history::Record* record = table ? mHistory.recordOf(*table, auEntry) : nullptr;
+                return record != nullptr && record->switchedOff && !entry::enableState(auEntry);
+            }});
 }
 
 void MyTableController::recountEntries()
@@ -95,11 +101,8 @@ void MyTableController::refreshStatusLine(bool entriesChanged)
         line += " \u00b7 "
             + localizedFormat(toolkit::localizableKey("%1 timed out"), {std::to_string(timedOut)});
     // An entry's version changes with an edit only, after which the line is refreshed in full.
-    if (entriesChanged || !mUpdatedCount) {
-        mUpdatedCount = 0;
-        for (const auto& [auEntry, declared] : mDeclaredVersions)
-            *mUpdatedCount += updatedVersion(*auEntry) ? 1 : 0;
-    }
+    if (entriesChanged || !mUpdatedCount)
+        mUpdatedCount = mScanChanges.updatedCount();
     const std::size_t updated = *mUpdatedCount;
     if (updated > 0)
         line

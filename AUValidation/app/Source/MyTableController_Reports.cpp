@@ -19,9 +19,14 @@ std::string MyTableController::outlineViewToolTipForTableColumnByItem(
     const plist::Dictionary& auEntry = entryOfItem(item);
     if (entry::isPlaceholder(auEntry))
         return {};
-    if (column.identifier() == column::kName) {
+    if (column.identifier() == column::kName || column.identifier() == column::kEnabled) {
+        // Why it is off comes first: a reader hears it before the path.
+        const std::string heldOff = historyToolTip(auEntry, false);
+        if (column.identifier() == column::kEnabled)
+            return heldOff;
         const auto installed = installedComponentOf(auEntry);
-        return installed ? installed->bundlePath : std::string();
+        const std::string path = installed ? installed->bundlePath : std::string();
+        return heldOff.empty() ? path : path.empty() ? heldOff : heldOff + "\n" + path;
     }
     if (column.identifier() == column::kVersion)
         return updatedToolTip(auEntry);
@@ -33,7 +38,9 @@ std::string MyTableController::outlineViewToolTipForTableColumnByItem(
             "This component is not installed, so it cannot be validated. Install it again, or untick it.");
     // A changed version comes first: it may be why the result no longer holds.
     const std::string updated = updatedToolTip(auEntry);
-    const std::string prefix = updated.empty() ? std::string() : updated + "\n";
+    const std::string obtained = historyToolTip(auEntry, true);
+    const std::string prefix = (updated.empty() ? std::string() : updated + "\n")
+        + (obtained.empty() ? std::string() : obtained + "\n");
     const std::string* report = mValidations.report(auEntry);
     if (report == nullptr)
         return prefix

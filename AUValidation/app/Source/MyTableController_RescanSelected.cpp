@@ -30,6 +30,11 @@ void MyTableController::rescanSelected(Sender)
         showStatusNote(toolkit::localizedString("Select the components to rescan first."));
         return;
     }
+    rescanEntries(entries);
+}
+
+void MyTableController::rescanEntries(const std::vector<plist::Dictionary*>& entries)
+{
     if (std::none_of(
             entries.begin(), entries.end(), [](const plist::Dictionary* e) { return isInstalled(*e); })) {
         showStatusNote(toolkit::localizedString(

@@ -45,6 +45,7 @@ void MyTableController::outlineViewSetObjectValueForTableColumnByItem(toolkit::O
     if (identifier == column::kEnabled) {
         if (auto stored = storedValue(value))
             auEntry.set(entry::kEnable, std::move(*stored));
+        rememberSwitch(auEntry, entry::enableState(auEntry));
         settingsChanged = true;
     }
     if (identifier == column::kRescan || (identifier == column::kEnabled && isTrue(value)))
@@ -113,6 +114,7 @@ bool MyTableController::storeOutcome(plist::Dictionary& auEntry, const Component
         myLogFunc("\n\nError when reading version from AU.\n");
     mValidations.record(
         auEntry, logBuffer, timedOut ? std::optional(ValidationSession::Ending::TimedOut) : std::nullopt);
+    rememberValidation(auEntry, outcome);
     return true;
 }
 

@@ -9,9 +9,11 @@
 #include "CacheStore.h"
 #include "CacheTable.h"
 #include "ChoicesFile.h"
+#include "ClearedList.h"
 #include "Columns.h"
 #include "Globals.h"
 #include "MyTableController.h"
+#include "OwnFileStore.h"
 #include "UtilitySave.h"
 
 void MyTableController::save(Sender)
@@ -22,17 +24,13 @@ void MyTableController::save(Sender)
 
 void MyTableController::saveCache(SaveReport report, const AfterSave& then, bool wipe, bool replace)
 {
-    const cache::UtilitySaveResult result = cache::saveAsUtility(xmlData.get(), cache::cacheFilePath(),
-        cache::checksumFilePath(), replace ? std::nullopt : mCacheOnDisk);
+    const cache::UtilitySaveResult result = mCacheSession.save(xmlData.get(), replace);
     if (result.changedOnDisk && report == SaveReport::Alert) {
         askAboutChangedCache(then, wipe);
         return;
     }
     SaveOutcome outcome = SaveOutcome::ChangedOnDisk;
     if (!result.changedOnDisk) {
-        // Written, even if not yet durable: the next save compares against this file.
-        if (result.written)
-            mCacheOnDisk = result.written;
         outcome = finishSave(result.failure, report) ? SaveOutcome::Saved : SaveOutcome::Failed;
     }
     if (then)
@@ -43,7 +41,7 @@ bool MyTableController::finishSave(const std::optional<cache::SaveFailure>& fail
 {
     if (!failure) {
         settingsChanged = false;
-        mSavedTicks.capture(audioUnitTable().get());
+        mCacheSession.captureTicks(audioUnitTable().get());
         return true;
     }
     // Without a loaded cache nothing of the user's is in memory: the save only had the
@@ -94,18 +92,18 @@ void MyTableController::askAboutChangedCache(const AfterSave& then, bool wipe)
 
 void MyTableController::reloadChangedCache(bool wipe)
 {
-    const std::vector<cache::Tick> ticks = mSavedTicks.changes(audioUnitTable().get());
-    cache::OpenedCache opened
-        = cache::openCache(cache::cacheFilePath(), cache::checksumFilePath(), cache::OpenMode::ReadOnly);
+    const std::vector<cache::Tick> ticks = mCacheSession.unsavedTicks(audioUnitTable().get());
+    cache::OpenedCache opened = mCacheSession.open(cache::OpenMode::ReadOnly);
     xmlData = std::move(opened.dictionary);
-    mCacheOnDisk = opened.version;
     mValidations.forget();  // their entries are gone
     mSortKeys = {};
+    mHistory.tableReplaced();
+    hideChangedWhileOffLine();
     // A pair that does not match is not trusted here either.
     if (xmlData && (wipe || !opened.verified))
         xmlData->remove(cache::kAudioUnitTableKey);
     prepareLoadedTable();
-    mSavedTicks.capture(audioUnitTable().get());
+    mCacheSession.captureTicks(audioUnitTable().get());
     if (const plist::ArrayRef table = audioUnitTable())
         static_cast<void>(cache::applyTicks(*table, ticks));
     recountChanges();
@@ -126,12 +124,28 @@ void MyTableController::deleteCompatKeys(Sender)
 
 void MyTableController::wipeTable(SaveReport report, std::string_view why, const AfterSave& then)
 {
-    recordChoices(why);
+    // Every wipe can be undone: what it replaces is kept first. Only when neither the pair nor
+    // the choices could be kept is nothing wiped.
+    if (const plist::ArrayRef table = audioUnitTable(); table && table->size() > 0) {
+        const auto kept = cleared::keepPair(
+            OwnFileStore::applicationSupport(), cache::cacheFilePath(), cache::checksumFilePath());
+        if (kept)
+            std::fprintf(stderr, "AUValidation: the cleared list was not kept: %s: %s\n", kept->path.c_str(),
+                kept->reason.c_str());
+        if (const auto recorded = recordChoices(why); kept && recorded) {
+            refuseWipe(report, *kept);
+            if (then)
+                then(SaveOutcome::Refused);
+            return;
+        }
+    }
     hideChoicesLine();  // its entries are gone
     if (xmlData)
         xmlData->remove(cache::kAudioUnitTableKey);
     mValidations.forget();  // their entries are gone
     mSortKeys = {};
+    mHistory.tableReplaced();
+    hideChangedWhileOffLine();
     recountChanges();
     recountEntries();
     // The removed entries are gone: the table must not draw them again.
@@ -139,4 +153,60 @@ void MyTableController::wipeTable(SaveReport report, std::string_view why, const
         outlineView->reloadData();
     settingsChanged = true;
     saveCache(report, then, true);
+}
+
+void MyTableController::refuseWipe(SaveReport report, const bundle::FileWriteError& why)
+{
+    const std::string title = toolkit::localizedString(
+        "The component list was not cleared: neither a copy of it nor your choices could be kept.");
+    if (report == SaveReport::Log) {
+        // At start-up the untrusted list is neither shown nor written: the host finds the same
+        // mismatch when it starts.
+        if (xmlData)
+            xmlData->remove(cache::kAudioUnitTableKey);
+        mCacheSession.leaveAsFound(true);
+        if (startupNotice != nullptr) {
+            startupNotice->setStringValue(title + " " + why.path + ": " + why.reason);
+            startupNotice->setHidden(false);
+        }
+        return;
+    }
+    toolkit::AlertSheet sheet;
+    sheet.title = title;
+    sheet.message = why.path + "\n" + why.reason;
+    toolkit::beginAlertSheet(sheet, window);
+}
+
+void MyTableController::offerClearedList()
+{
+    const plist::ArrayRef table = audioUnitTable();
+    const bool show = !mCacheSession.leftAsFound() && (!table || table->size() == 0)
+        && cleared::newestList(OwnFileStore::applicationSupport()) != nullptr;
+    if (putClearedListBackButton != nullptr)
+        putClearedListBackButton->setHidden(!show);
+}
+
+void MyTableController::putClearedListBack(Sender)
+{
+    plist::DictionaryRef list = cleared::newestList(OwnFileStore::applicationSupport());
+    if (!list)
+        return;
+    xmlData = std::move(list);
+    mValidations.forget();  // their entries are gone
+    mSortKeys = {};
+    prepareLoadedTable();
+    recountChanges();
+    recountEntries();
+    if (outlineView != nullptr)
+        outlineView->reloadData();
+    if (startupNotice != nullptr)
+        startupNotice->setHidden(true);
+    if (putClearedListBackButton != nullptr)
+        putClearedListBackButton->setHidden(true);
+    // Saved at once over the cleared pair, with a checksum of its own: the user vouches for it.
+    settingsChanged = true;
+    saveCache(SaveReport::Alert, [this](SaveOutcome outcome) {
+        if (outcome == SaveOutcome::Saved)
+            mCacheSession.captureTicks(audioUnitTable().get());
+    });
 }

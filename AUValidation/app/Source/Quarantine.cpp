@@ -4,6 +4,7 @@
 #include "CacheEntry.h"
 #include "ComponentOrigin.h"
 #include "Components.h"
+#include "InstalledComponent.h"
 #include "Paths.h"
 
 namespace history {
@@ -56,10 +57,8 @@ std::optional<BundleNow> bundleNowOf(const plist::Dictionary& auEntry)
     if (!origin)
         return std::nullopt;
     BundleNow now;
-    if (origin->thngVersion)
-        now.declaredVersion = *origin->thngVersion;
-    else if (origin->audioComponent)
-        now.declaredVersion = static_cast<std::int32_t>(origin->audioComponent->version);
+    // The same reading of the declared version as the table's Updated mark.
+    now.declaredVersion = installedComponentFrom(component, *origin).declaredVersion;
     now.filesStamp = filesStampOf(origin->executablePath,
         bundle::appendPathComponent(origin->bundlePath, "Contents/Info.plist"), origin->resourceFilePath);
     return now;

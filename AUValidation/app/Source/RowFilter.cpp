@@ -73,7 +73,8 @@ public:
             return *installed;
         };
         // A component that is not installed is a problem whatever its code says.
-        if (mProblemsOnly && !result::isProblem(code) && isInstalled())
+        if (mProblemsOnly && !result::isProblem(code) && !(mAsk.heldOff && mAsk.heldOff(auEntry))
+            && isInstalled())
             return false;
         if (mChangedOnly && !mAsk.changed(auEntry))
             return false;

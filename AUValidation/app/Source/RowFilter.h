@@ -26,6 +26,8 @@ public:
         std::function<RunEnding(const plist::Dictionary&)> ending;
         // The bundle declares another version than the host recorded.
         std::function<bool(const plist::Dictionary&)> changed;
+        // Switched off for a problem (the history says so): shown with the problems.
+        std::function<bool(const plist::Dictionary&)> heldOff;
     };
 
     void setText(std::string text) { mText = std::move(text); }

@@ -21,7 +21,8 @@ WindowPreferences loadWindowPreferences()
     if (!read)
         return preferences;
     const plist::Dictionary& file = **read;
-    if (const plist::Value* frame = file.find(kMainWindowFrameKey); frame != nullptr && frame->asString())
+    if (const plist::Value* frame = file.find(kMainWindowFrameKey);
+        frame != nullptr && frame->asString() != nullptr)
         preferences.mainWindowFrame = *frame->asString();
     if (const plist::Value* widths = file.find(kColumnWidthsKey); widths != nullptr && widths->asDictionary())
         for (const auto& [identifier, value] : widths->asDictionary()->entries())

@@ -56,8 +56,11 @@ LoadedCache loadAndVerifyCache(const std::string& cachePath, const std::string& 
 
 // The cache file as it was read or written: its stamp and the digest of its bytes (that of zero
 // bytes when there was no file), to tell later whether another writer has replaced it.
+// The stamp alone vouches for the file only when it was not too recent when taken (see
+// FileStamp.h); otherwise the digest decides.
 struct CacheVersion {
     bundle::FileStamp stamp;
+    std::int64_t stampTakenAtNs = 0;  // wallClockNs when the stamp was taken
     std::optional<Digest> digest;
 };
 

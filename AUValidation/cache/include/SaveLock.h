@@ -19,6 +19,8 @@ public:
     // all (it is missing, or its file system has no locks) the save goes ahead unlocked and
     // meets the real error, if any, itself.
     static bundle::Expected<SaveLock, SaveFailure> take(const std::string& cachePath);
+    // Only when no other utility holds it now; none otherwise, or where there is no lock to take.
+    static std::optional<SaveLock> tryTake(const std::string& cachePath);
 
     SaveLock(SaveLock&& other) noexcept;
     SaveLock& operator=(SaveLock&& other) noexcept;

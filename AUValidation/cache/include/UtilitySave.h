@@ -12,9 +12,9 @@
 
 namespace cache {
 
-// True when the cache file on disk is the version given: the same stamp, or other bytes
-// with the same digest. Also true where a folder or device stands in the file's place, so
-// that the save meets it and says why it cannot write.
+// True when the cache file on disk is the version given: the same stamp (change time included,
+// and not too recent to vouch), or other bytes with the same digest. Also true where a folder or device
+// stands in the file's place, so that the save meets it and says why it cannot write.
 bool stillOnDisk(const CacheVersion& version, const std::string& cachePath);
 
 struct UtilitySaveResult {

@@ -256,7 +256,18 @@ bool writeFolderIndex(const std::string& indexFolder, const FolderIndex& index)
             out.u32(codes.flags);
         }
     }
-    return bundle::writeFileBytesAtomically(folderIndexPath(indexFolder, index.folderPath), out.take());
+    // An index that already says this, in a file of its own at its path, is left as it is: an
+    // unchanged folder read in full again costs no write and no sync.
+    const std::string path = folderIndexPath(indexFolder, index.folderPath);
+    bundle::Bytes bytes = out.take();
+    struct stat info { };
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)
+        && static_cast<std::size_t>(info.st_size) == bytes.size()) {
+        const std::optional<bundle::Bytes> onDisk = bundle::readFileBytes(path);
+        if (onDisk && *onDisk == bytes)
+            return true;
+    }
+    return bundle::writeFileBytesAtomically(path, bytes);
 }
 
 }  // namespace registry

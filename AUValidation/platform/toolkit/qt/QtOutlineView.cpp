@@ -89,14 +89,15 @@ QtOutlineView::QtOutlineView(QTreeView* treeView, std::vector<std::unique_ptr<Ta
     mHeaderConnection = QObject::connect(header, &QHeaderView::sectionClicked, mTreeView,
         [this](int logicalIndex) { headerClicked(logicalIndex); });
     mTreeView->viewport()->installEventFilter(new DoubleClickFilter(*this, mTreeView));
-    new ViewportResizeFilter(mTreeView->viewport(), [this] { keepStretchRoom(); });
+    mResizeFilter = new ViewportResizeFilter(mTreeView->viewport(), [this] { keepStretchRoom(); });
     // A width the user gives the shrinking column is the one it has whenever there is room.
-    QObject::connect(header, &QHeaderView::sectionResized, mTreeView, [this](int logical, int, int width) {
-        if (!mArranging && logical == mShrinkLogical)
-            mShrinkWidth = width;
-        if (!mArranging && logical != mStretchLogical)
-            keepStretchRoom();
-    });
+    mResizeConnection = QObject::connect(
+        header, &QHeaderView::sectionResized, mTreeView, [this](int logical, int, int width) {
+            if (!mArranging && logical == mShrinkLogical)
+                mShrinkWidth = width;
+            if (!mArranging && logical != mStretchLogical)
+                keepStretchRoom();
+        });
     // Said over the viewport while there are no rows; a screen reader reads it as the
     // table's description.
     auto* emptyLabel = new QLabel(mTreeView->viewport());
@@ -234,6 +235,9 @@ void QtOutlineView::showContextMenu(const QPoint& position)
 QtOutlineView::~QtOutlineView()
 {
     QObject::disconnect(mHeaderConnection);
+    // The tree view outlives this object; what calls back into it must go first.
+    QObject::disconnect(mResizeConnection);
+    delete mResizeFilter;
     if (mMenu != nullptr)
         QObject::disconnect(mMenu, nullptr, mTreeView, nullptr);
 }

@@ -95,6 +95,8 @@ private:
     std::vector<int> mSelectionOrder;  // selected logical columns, the latest last
     int mSortedBy = -1;  // the logical column the rows are sorted by, as the delegate says
     QMetaObject::Connection mHeaderConnection;
+    QMetaObject::Connection mResizeConnection;
+    QPointer<QObject> mResizeFilter;
     QPersistentModelIndex mClicked;
     QPointer<QMenu> mMenu;  // the context menu shown last, until it is gone
     std::function<void()> mDoubleAction;

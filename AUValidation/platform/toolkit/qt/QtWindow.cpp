@@ -33,8 +33,12 @@ class ScreenKeeper : public QObject {
 public:
     explicit ScreenKeeper(QWidget& window) : QObject(&window), mWindow(window)
     {
+        // Found again by name: without a meta-object of its own, a search by type would take
+        // any child object for one.
+        setObjectName(QString::fromLatin1(kName));
         window.installEventFilter(this);
     }
+    static constexpr const char* kName = "auv-screen-keeper";
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -62,7 +66,8 @@ private:
 
 void keepInScreen(QWidget& window)
 {
-    if (window.findChild<ScreenKeeper*>(QString(), Qt::FindDirectChildrenOnly) == nullptr)
+    if (window.findChild<QObject*>(QString::fromLatin1(ScreenKeeper::kName), Qt::FindDirectChildrenOnly)
+        == nullptr)
         new ScreenKeeper(window);
 }
 

@@ -9,13 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
-#include <QFileInfo>
-
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "CacheBuilder.h"
 #include "CacheStore.h"
@@ -81,7 +81,7 @@ TEST(CacheVerify, HoldsOnlyForExactlyTheSixteenDigestBytes)
         {"absent", std::nullopt, false},
     };
     for (const auto& c : cases) {
-        QFile::remove(QString::fromStdString(home.checksumPath()));
+        std::filesystem::remove(home.checksumPath());
         if (c.checksum)
             home.writeChecksumBytes(*c.checksum);
         EXPECT_EQ(cache::verifyCache(home.cachePath(), home.checksumPath()), c.holds) << c.what;
@@ -110,12 +110,12 @@ TEST(CacheSave, WithoutACacheWritesNoCacheFileButTheChecksumOfWhatIsThere)
 TEST(CacheSave, IntoAMissingFolderCreatesNothing)
 {
     TestHome home;
-    QDir(QString::fromStdString(home.path() + "/Library/Caches/Kalto")).removeRecursively();
+    std::filesystem::remove_all(home.path() + "/Library/Caches/Kalto");
     const auto failure
         = cache::writeCacheAndChecksum(makeCache({}).get(), home.cachePath(), home.checksumPath());
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->path, home.cachePath());
-    EXPECT_FALSE(QDir(QString::fromStdString(home.path() + "/Library/Caches/Kalto")).exists());
+    EXPECT_FALSE(std::filesystem::exists(home.path() + "/Library/Caches/Kalto"));
 }
 
 namespace {
@@ -141,10 +141,16 @@ plist::DictionaryRef largerCache(int entries)
     return makeCache(list);
 }
 
-QStringList leftoversIn(const std::string& folder)
+// The names of a save's staged or set-aside files left in folder.
+std::string leftoversIn(const std::string& folder)
 {
-    const QDir dir(QString::fromStdString(folder));
-    return dir.entryList({"*.saving-*", "*.old-*"}, QDir::Files | QDir::Hidden);
+    std::string left;
+    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+        const std::string name = file.path().filename().string();
+        if (name.find(".saving-") != std::string::npos || name.find(".old-") != std::string::npos)
+            left += name + " ";
+    }
+    return left;
 }
 
 }  // namespace
@@ -159,7 +165,7 @@ TEST(CacheSave, AFailureOnEitherFileLeavesBothOldFiles)
     } cases[] = {
         {"checksum linked to a device", true,
             [](const std::string& p) { ::symlink("/dev/null", p.c_str()); }},
-        {"checksum is a folder", true, [](const std::string& p) { QDir().mkdir(QString::fromStdString(p)); }},
+        {"checksum is a folder", true, [](const std::string& p) { std::filesystem::create_directory(p); }},
         {"cache linked to a device", false, [](const std::string& p) { ::symlink("/dev/null", p.c_str()); }},
         {"cache is a FIFO", false, [](const std::string& p) { ::mkfifo(p.c_str(), 0644); }},
     };
@@ -178,7 +184,7 @@ TEST(CacheSave, AFailureOnEitherFileLeavesBothOldFiles)
             EXPECT_EQ(bundle::readFileBytes(home.cachePath()), old.cache) << c.what;
         else
             EXPECT_EQ(bundle::readFileBytes(home.checksumPath()), old.checksum) << c.what;
-        EXPECT_TRUE(leftoversIn(home.path() + "/Library/Caches/Kalto").isEmpty()) << c.what;
+        EXPECT_EQ(leftoversIn(home.path() + "/Library/Caches/Kalto"), "") << c.what;
     }
 }
 
@@ -187,17 +193,16 @@ TEST(CacheSave, WritesThroughLinksToRegularFilesAndKeepsTheLinks)
     TestHome home;
     const OldPair old(home);
     const std::string elsewhere = home.path() + "/elsewhere";
-    QDir().mkpath(QString::fromStdString(elsewhere));
+    std::filesystem::create_directories(elsewhere);
     for (const std::string& path : {home.cachePath(), home.checksumPath()}) {
-        const std::string target
-            = elsewhere + "/" + QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+        const std::string target = elsewhere + "/" + std::filesystem::path(path).filename().string();
         ASSERT_EQ(::rename(path.c_str(), target.c_str()), 0);
         ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
     }
     const auto newCache = largerCache(2);
     EXPECT_FALSE(cache::writeCacheAndChecksum(newCache.get(), home.cachePath(), home.checksumPath()));
-    EXPECT_TRUE(QFileInfo(QString::fromStdString(home.cachePath())).isSymLink());
-    EXPECT_TRUE(QFileInfo(QString::fromStdString(home.checksumPath())).isSymLink());
+    EXPECT_TRUE(std::filesystem::is_symlink(home.cachePath()));
+    EXPECT_TRUE(std::filesystem::is_symlink(home.checksumPath()));
     EXPECT_EQ(*home.cacheOnDisk(), *newCache);
     EXPECT_TRUE(cache::verifyCache(home.cachePath(), home.checksumPath()));
 }
@@ -282,7 +287,7 @@ TEST_F(CacheSaveOnSmallDisk, OnAFullDiskLeavesBothOldFiles)
         EXPECT_EQ(failure->reason, std::strerror(ENOSPC));
         EXPECT_EQ(bundle::readFileBytes(home.cachePath()), old->cache) << freed;
         EXPECT_EQ(bundle::readFileBytes(home.checksumPath()), old->checksum) << freed;
-        EXPECT_TRUE(leftoversIn(folder).isEmpty()) << freed;
+        EXPECT_EQ(leftoversIn(folder), "") << freed;
     }
     ::close(fd);
     ::unlink(filler.c_str());
@@ -309,7 +314,7 @@ TEST(CacheSave, AChecksumRenameThatFailsAfterTheCachesPutsTheOldCacheBack)
     EXPECT_EQ(failure->reason, std::strerror(EBUSY));
     EXPECT_EQ(bundle::readFileBytes(home.cachePath()), old.cache) << "the old cache was not kept for revert";
     EXPECT_EQ(bundle::readFileBytes(home.checksumPath()), old.checksum);
-    EXPECT_TRUE(leftoversIn(home.path() + "/Library/Caches/Kalto").isEmpty());
+    EXPECT_EQ(leftoversIn(home.path() + "/Library/Caches/Kalto"), "");
 }
 
 // A folder whose files can be added but never renamed or removed: the save is refused before
@@ -331,13 +336,13 @@ TEST(CacheSave, AnAppendOnlyFolderIsRefusedBeforeAnythingIsWritten)
     }
     const auto failure
         = cache::writeCacheAndChecksum(largerCache(3).get(), home.cachePath(), home.checksumPath());
-    const QStringList left = leftoversIn(folder);
+    const std::string left = leftoversIn(folder);
     flags &= ~FS_APPEND_FL;
     ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
     ::close(fd);
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->reason, std::strerror(EPERM));
-    EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+    EXPECT_EQ(left, "");
     EXPECT_EQ(bundle::readFileBytes(home.cachePath()), old.cache);
     EXPECT_EQ(bundle::readFileBytes(home.checksumPath()), old.checksum);
 }

@@ -1,277 +1,27 @@
 // SPDX-License-Identifier: MIT
 #include "ComponentRegistry.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
-#include "BundleStamps.h"
-#include "BundleWatcher.h"
+#include "BundleLoading.h"
 #include "CodeTable.h"
-#include "FileStamp.h"
 #include "FolderIndex.h"
+#include "FolderScan.h"
 #include "Paths.h"
-#include "Registry.h"
+#include "RegistryState.h"
 
 namespace registry {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// A bundle's registrations come from its Info.plist and its resource file: rewriting either
-// in place, or anything that puts other files at their paths, reads the bundle again. The
-// watcher reports such changes; a bundle it cannot watch has its stamps compared at every look.
-struct BundleState {
-    ino_t inode = 0;
-    std::vector<ComponentRecord*> records;
-    std::string path;
-    std::vector<int> watches;
-    bool watched = false;
-    std::string executable;  // as the last read found it: it names the resource file
-    std::string resourcePath;  // empty without CFBundleExecutable
-    BundleStamps stamps;  // taken before the last read
-    bool settled = false;  // the stamps were not too recent to trust when taken
-    std::uint64_t loadedAtLook = 0;  // 0: never read
-    bool confirmed = false;  // read, and registers what its folder's index says of it
-};
-
-bool filesChanged(const BundleState& bundle)
-{
-    if (bundle.watched)
-        return false;
-    return !bundle.settled || !(stampBundle(bundle.path, bundle.resourcePath) == bundle.stamps);
-}
-
-struct FolderState {
-    std::string path;
-    bundle::FileStamp stamp;
-    bool recent = true;  // read it again at the next look
-    std::map<std::string, BundleState> bundles;  // by file name, so the order is stable
-};
-
-struct RegistryState {
-    std::mutex mutex;
-    bool configured = false;
-    Options options;
-    // Answering exact lookups from the folders' indexes, reading only the bundles they name for
-    // the codes asked for; order, index and positions are then not kept. Anything else reads
-    // every folder in full.
-    bool fromIndexes = false;
-    bool firstLook = true;  // since the folders were set
-    std::vector<ReadFolderIndex> diskIndexes;  // one per folder
-    // Their registrations by codes, in the folders' order; each value is folder << 32 |
-    // registration, plus 1.
-    CodeTable diskTable;
-    std::vector<FolderState> folders;
-    bool lookNow = true;
-    Clock::time_point lastLook;
-    std::uint64_t looks = 0;
-    std::vector<std::unique_ptr<ComponentRecord>> allRecords;
-    std::vector<ComponentRecord*> order;
-    CodeTable index;  // over order; each value is the position
-    BundleWatcher watcher;
-    std::size_t unwatchedBundles = 0;
-};
-
-RegistryState& state()
-{
-    static RegistryState instance;
-    return instance;
-}
-
-void resetFolders(RegistryState& s)
-{
-    for (ComponentRecord* record : s.order) {
-        record->registered = false;
-    }
-    // Bundles read while answering from the indexes are not in the order.
-    for (FolderState& folder : s.folders) {
-        for (auto& [name, bundle] : folder.bundles) {
-            for (ComponentRecord* record : bundle.records) {
-                record->registered = false;
-            }
-        }
-    }
-    s.order.clear();
-    s.index.clear();
-    s.folders.clear();
-    s.watcher.reset();
-    s.watcher.watchMountsAround(s.options.componentFolders);
-    s.unwatchedBundles = 0;
-    s.fromIndexes = false;
-    s.diskIndexes.clear();
-    s.diskTable.clear();
-    s.firstLook = true;
-    for (const std::string& path : s.options.componentFolders) {
-        s.folders.push_back({path, {}, true, {}});
-    }
-    s.lookNow = true;
-}
-
-void configureIfNeeded(RegistryState& s)
-{
-    if (s.configured) {
-        return;
-    }
-    s.configured = true;
-    s.options = Options::standard();
-    resetFolders(s);
-}
-
-void unregister(BundleState& bundle)
-{
-    for (ComponentRecord* record : bundle.records) {
-        record->registered = false;
-    }
-    bundle.records.clear();
-}
-
-void forgetWatches(RegistryState& s, BundleState& bundle)
-{
-    if (bundle.loadedAtLook != 0 && !bundle.watched) {
-        --s.unwatchedBundles;
-    }
-    s.watcher.unwatch(bundle.watches, &bundle);
-    bundle.watched = false;
-}
-
-void loadBundle(RegistryState& s, const std::string& bundlePath, BundleState& bundle)
-{
-    unregister(bundle);
-    // Watched or stamped before reading, so that a change made while the files are read is
-    // seen at the next look.
-    bundle.path = bundlePath;
-    forgetWatches(s, bundle);
-    bundle.watched = s.options.watchBundles && s.watcher.watch(bundlePath, &bundle, bundle.watches);
-    if (!bundle.watched) {
-        ++s.unwatchedBundles;
-    }
-    // Stamped before each file is read, so that a change made while it is read shows later.
-    const std::int64_t takenAt = bundle::wallClockNs();
-    BundleStamps stamps = stampBundle(bundlePath, std::string());
-    BundleContents contents = readBundleInfoPlist(bundlePath);
-    if (!contents.resourceFilePath.empty())
-        stamps.resourceFile = bundle::fileStamp(contents.resourceFilePath);
-    addBundleResourceFile(contents);
-    bundle.executable = contents.executable;
-    bundle.resourcePath = contents.resourceFilePath;
-    bundle.stamps = stamps;
-    bundle.settled = !isRecent(stamps, takenAt);
-    bundle.loadedAtLook = s.looks;
-    bundle.confirmed = false;
-    auto paths = std::make_shared<const BundlePaths>(
-        BundlePaths{contents.bundlePath, contents.executablePath, contents.resourceFilePath});
-    for (Registration& registration : contents.registrations) {
-        auto record = std::make_unique<ComponentRecord>();
-        record->registration = std::move(registration);
-        record->paths = paths;
-        bundle.records.push_back(record.get());
-        s.allRecords.push_back(std::move(record));
-    }
-}
-
-bool isComponentBundleName(const std::string& name)
-{
-    static const std::string suffix = ".component";
-    return name.size() > suffix.size()
-        && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-// Bundles directly inside the folder, by name, with their inodes: every folder, and every
-// symbolic link whatever it leads to now (what it leads to may become a bundle without the
-// folder changing; the bundle's stamps show that).
-std::map<std::string, ino_t> listBundles(const std::string& folder)
-{
-    std::map<std::string, ino_t> found;
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) {
-        return found;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (!isComponentBundleName(name)) {
-            continue;
-        }
-        if (entry->d_type == DT_DIR) {
-            found.emplace(name, entry->d_ino);
-        } else if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
-            const std::string path = folder + "/" + name;
-            struct stat info { };
-            if (::lstat(path.c_str(), &info) != 0 || !(S_ISDIR(info.st_mode) || S_ISLNK(info.st_mode)))
-                continue;
-            if (::stat(path.c_str(), &info) != 0)
-                info.st_ino = 0;
-            found.emplace(name, info.st_ino);
-        }
-    }
-    ::closedir(dir);
-    return found;
-}
-
-// Brings one folder's bundles up to date: gone ones unregister, new or replaced ones are read,
-// and ones that registered nothing are read again (they may have been filled in since).
-void rescanFolder(RegistryState& s, FolderState& folder, const bundle::FileStamp& stamp)
-{
-    const std::int64_t scanStart = bundle::wallClockNs();
-    const std::map<std::string, ino_t> present
-        = stamp.isFolder() ? listBundles(folder.path) : std::map<std::string, ino_t>{};
-    for (auto it = folder.bundles.begin(); it != folder.bundles.end();) {
-        if (present.count(it->first) == 0) {
-            unregister(it->second);
-            forgetWatches(s, it->second);
-            it = folder.bundles.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (const auto& [name, inode] : present) {
-        auto [it, added] = folder.bundles.try_emplace(name);
-        BundleState& bundle = it->second;
-        if (added || bundle.inode != inode || bundle.records.empty()) {
-            bundle.inode = inode;
-            loadBundle(s, folder.path + "/" + name, bundle);
-        }
-    }
-    folder.stamp = stamp;
-    folder.recent = bundle::isRecent(stamp, scanStart);
-}
-
-// Reads again every bundle whose Info.plist or resource file changed in place: the ones the
-// watcher reports, and the unwatched ones whose stamps differ.
-bool reloadChangedBundles(RegistryState& s)
-{
-    const BundleWatcher::Changes changes = s.watcher.takeChanges();
-    std::unordered_set<BundleState*> due;
-    for (void* owner : changes.owners) {
-        due.insert(static_cast<BundleState*>(owner));
-    }
-    if (changes.lostTrack || s.unwatchedBundles > 0) {
-        for (FolderState& folder : s.folders) {
-            for (auto& [name, bundle] : folder.bundles) {
-                if (changes.lostTrack || filesChanged(bundle)) {
-                    due.insert(&bundle);
-                }
-            }
-        }
-    }
-    bool changed = false;
-    for (BundleState* bundle : due) {
-        if (bundle->loadedAtLook != s.looks) {  // not read in this look already
-            loadBundle(s, bundle->path, *bundle);
-            changed = true;
-        }
-    }
-    return changed;
-}
+using Clock = RegistryState::Clock;
 
 void rebuildIndex(RegistryState& s)
 {
@@ -292,13 +42,6 @@ void rebuildIndex(RegistryState& s)
             d.componentType, d.componentSubType, d.componentManufacturer, d.componentFlags, record->position);
     }
     s.index.build();
-}
-
-// The stamp of a components folder; nothing when it is not a folder.
-bundle::FileStamp folderStampOf(const std::string& path)
-{
-    const bundle::FileStamp stamp = bundle::fileStamp(path);
-    return stamp.isFolder() ? stamp : bundle::FileStamp{};
 }
 
 // After a full read: each folder that has settled gets its index, when every bundle in it has
@@ -516,27 +259,6 @@ void readEverything(RegistryState& s)
         stopAnsweringFromIndexes(s);
         bringUpToDate(s);
     }
-}
-
-// The bundle of a folder, read now if it has not been (it may be watched already); null when it
-// is not there.
-BundleState* readBundle(RegistryState& s, std::size_t folderIndex, const std::string& name)
-{
-    FolderState& folder = s.folders[folderIndex];
-    const auto place = folder.bundles.try_emplace(name).first;
-    BundleState& bundle = place->second;
-    if (bundle.loadedAtLook == 0) {
-        const std::string path = folder.path + "/" + name;
-        struct stat info { };
-        if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-            forgetWatches(s, bundle);
-            folder.bundles.erase(place);
-            return nullptr;
-        }
-        bundle.inode = info.st_ino;
-        loadBundle(s, path, bundle);
-    }
-    return &bundle;
 }
 
 // The bundle an index lists, read now if it has not been, when it registers just what the

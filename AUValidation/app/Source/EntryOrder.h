@@ -12,6 +12,8 @@
 #include "PlistValue.h"
 #include "TextCompare.h"
 
+class InstalledStates;
+
 enum class EntryOrder {
     Enabled,  // sortByEnabled
     Name,  // sortByName
@@ -43,5 +45,7 @@ public:
 std::vector<plist::Value> sortedElements(const plist::Array& array, EntryOrder order);
 
 // The same order, by moving the array's own elements; with a cache, the texts folded by the
-// last sort of this array are used again where they are unchanged.
-void sortInPlace(plist::Array& array, EntryOrder order, SortKeyCache* cache = nullptr);
+// last sort of this array are used again where they are unchanged; with known states, the
+// installed states they hold for the registry as it is now (InstalledStates.h).
+void sortInPlace(
+    plist::Array& array, EntryOrder order, SortKeyCache* cache = nullptr, InstalledStates* known = nullptr);

@@ -50,6 +50,15 @@ void noticeChangesAtNextLookup()
     s.lookNow = true;
 }
 
+std::uint64_t registrationChanges(bool lookFirst)
+{
+    RegistryState& s = state();
+    std::lock_guard lock(s.mutex);
+    if (lookFirst)
+        bringUpToDate(s);
+    return s.changes;
+}
+
 std::size_t registeredComponentCount()
 {
     RegistryState& s = state();

@@ -39,6 +39,7 @@ void forgetWatches(RegistryState& s, BundleState& bundle)
 
 void loadBundle(RegistryState& s, const std::string& bundlePath, BundleState& bundle)
 {
+    ++s.changes;
     unregister(bundle);
     // Watched or stamped before reading, so that a change made while the files are read is
     // seen at the next look.

@@ -60,6 +60,7 @@ void rescanFolder(RegistryState& s, FolderState& folder, const bundle::FileStamp
         = stamp.isFolder() ? listBundles(folder.path) : std::map<std::string, ino_t>{};
     for (auto it = folder.bundles.begin(); it != folder.bundles.end();) {
         if (present.count(it->first) == 0) {
+            ++s.changes;
             unregister(it->second);
             forgetWatches(s, it->second);
             it = folder.bundles.erase(it);

@@ -132,11 +132,13 @@ bool answerFromIndexes(RegistryState& s)
     s.diskTable.build();
     s.diskIndexes = std::move(indexes);
     s.fromIndexes = true;
+    ++s.changes;
     return true;
 }
 
 void stopAnsweringFromIndexes(RegistryState& s)
 {
+    ++s.changes;
     s.fromIndexes = false;
     s.diskIndexes.clear();
     s.diskTable.clear();

@@ -7,6 +7,7 @@ namespace registry {
 
 void rebuildIndex(RegistryState& s)
 {
+    ++s.changes;
     s.order.clear();
     for (const FolderState& folder : s.folders) {
         for (const auto& [name, bundle] : folder.bundles) {

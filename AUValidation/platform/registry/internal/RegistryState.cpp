@@ -11,6 +11,7 @@ RegistryState& state()
 
 void resetFolders(RegistryState& s)
 {
+    ++s.changes;
     for (ComponentRecord* record : s.order) {
         record->registered = false;
     }

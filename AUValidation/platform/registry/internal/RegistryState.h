@@ -73,6 +73,8 @@ struct RegistryState {
     CodeTable index;  // over order; each value is the position
     BundleWatcher watcher;
     std::size_t unwatchedBundles = 0;
+    // Counts every step that may change what a lookup answers (registrationChanges()).
+    std::uint64_t changes = 0;
 };
 
 // The process's one record.

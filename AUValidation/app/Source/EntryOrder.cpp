@@ -156,14 +156,20 @@ std::vector<std::uint32_t> sortedPositions(
 {
     const std::vector<plist::Value>& elements = array.items();
     SortKeyCache scratch;
-    std::vector<SortKeyCache::Texts>& texts = (cache != nullptr ? *cache : scratch).texts;
-    texts.resize(elements.size());
+    SortKeyCache& kept = cache != nullptr ? *cache : scratch;
+    // An element beyond the last sort's gets a new place; the places of the first ones stay
+    // distinct, as they were.
+    kept.places.resize(std::min(kept.places.size(), elements.size()));
+    while (kept.places.size() < elements.size()) {
+        kept.places.push_back(static_cast<std::uint32_t>(kept.texts.size()));
+        kept.texts.emplace_back();
+    }
     std::vector<SortKey> keys;
     keys.reserve(elements.size());
     if (known != nullptr && needsInstalled(order))
         known->refresh();
     for (std::size_t i = 0; i < elements.size(); ++i)
-        keys.push_back(keyOf(entry::asEntry(elements[i]), order, texts[i], known));
+        keys.push_back(keyOf(entry::asEntry(elements[i]), order, kept.texts[kept.places[i]], known));
 
     std::vector<std::uint32_t> positions(elements.size());
     std::iota(positions.begin(), positions.end(), 0u);
@@ -171,12 +177,11 @@ std::vector<std::uint32_t> sortedPositions(
         return compareKeys(keys[a], keys[b], order) < 0;
     });
     if (cache != nullptr) {
-        // The cache follows the elements into their new places.
-        std::vector<SortKeyCache::Texts> moved;
-        moved.reserve(positions.size());
-        for (const std::uint32_t at : positions)
-            moved.push_back(std::move(texts[at]));
-        texts = std::move(moved);
+        // The places follow the elements into their new order.
+        std::vector<std::uint32_t> moved(positions.size());
+        for (std::size_t i = 0; i < positions.size(); ++i)
+            moved[i] = kept.places[positions[i]];
+        kept.places = std::move(moved);
     }
     return positions;
 }

@@ -7,6 +7,7 @@
 // once, a component installed or removed meanwhile cannot make the order inconsistent. Every
 // order but Installed ends in the same tie-breaks: manufacturer, name, description.
 
+#include <cstdint>
 #include <vector>
 
 #include "PlistValue.h"
@@ -38,6 +39,9 @@ public:
         toolkit::FoldedText foldedName, foldedMaker;
     };
     std::vector<Texts> texts;
+    // places[i] is where in texts the array's i-th element has its texts: a sort moves these, not the
+    // texts. Each element has a place of its own.
+    std::vector<std::uint32_t> places;
 };
 
 // The elements of the array in ascending order; equal elements keep their order. The array

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -11,6 +12,7 @@
 #include "CacheEntry.h"
 #include "Comparators.h"
 #include "EntryOrder.h"
+#include "InstalledStates.h"
 #include "TestHome.h"
 
 namespace {
@@ -208,4 +210,58 @@ TEST(EntryOrder, SortingInPlaceWithKeptTextsFollowsEveryChangedText)
             }
         }
     }
+}
+
+// A sort from the known installed states gives the order a sort asking the registry at every
+// comparison gives, through every kind of change between sorts: a component installed, removed,
+// its bundle rewritten in place with other codes, the folders set anew, and nothing at all (the
+// kept states answer then). Entries with the same codes but other flags or masks are installed
+// or not on their own.
+TEST(EntryOrder, SortingFromKnownStatesFollowsEveryChangeOfTheRegistry)
+{
+    TestHome home;
+    registry::Options options = registry::currentOptions();
+    options.recheckInterval = std::chrono::nanoseconds(0);
+    registry::configure(options);
+    const plist::ArrayRef table = mixedTable(5);
+    const struct {
+        std::uint32_t flags, mask;
+        std::int64_t code;
+    } flagged[] = {{0, 0, 2}, {1, 1, 2}, {1, 0, -1}, {0, 1, -1}, {2, 3, 0}};
+    for (const auto& f : flagged)
+        table->append(makeEntry({"Amp", "Acme", compDesc("aufx", "ampl", "acme", f.flags, f.mask), f.code}));
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"nothing installed", [] {}},
+        {"Amp installed", [&] { home.installComponent("Amp", "aufx", "ampl", "acme"); }},
+        {"nothing changed", [] {}},
+        {"Bass installed", [&] { home.installComponent("Bass", "aumu", "bass", "beta"); }},
+        {"Amp rewritten with other codes", [&] { home.installComponent("Amp", "aufx", "gone", "none"); }},
+        {"nothing changed again", [] {}},
+        {"Bass removed", [&] { home.removeComponent("Bass"); }},
+        {"folders set anew", [&] { registry::configure(options); }},
+        {"Amp removed", [&] { home.removeComponent("Amp"); }},
+    };
+    const struct {
+        EntryOrder order;
+        EntryComparator comparator;
+    } orders[] = {{EntryOrder::Compatibility, sortByCompatibility}, {EntryOrder::Enabled, sortByEnabled}};
+    SortKeyCache kept;
+    InstalledStates known;
+    for (const auto& [change, make] : changes) {
+        make();
+        for (const auto& o : orders) {
+            const std::vector<plist::Value> expected = sortedByComparator(*table, o.comparator);
+            sortInPlace(*table, o.order, &kept, &known);
+            ASSERT_EQ(table->size(), expected.size());
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                const bool same = expected[i].asDictionary()
+                    ? table->at(i).asDictionary() == expected[i].asDictionary()
+                    : table->at(i) == expected[i];
+                ASSERT_TRUE(same) << change << ", order " << static_cast<int>(o.order) << ", place " << i;
+            }
+        }
+    }
+    options.recheckInterval = registry::kDefaultRecheckInterval;
+    registry::configure(options);
 }

@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "CacheEntry.h"
+#include "InstalledStates.h"
 #include "IsInstalled.h"
 #include "TextCompare.h"
 #include "ValueOrder.h"
@@ -66,7 +67,8 @@ void foldTexts(const plist::Dictionary& auEntry, SortKeyCache::Texts& texts)
     texts.foldedMaker = toolkit::foldTextCase(maker);
 }
 
-SortKey keyOf(const plist::Dictionary& auEntry, EntryOrder order, SortKeyCache::Texts& texts)
+SortKey keyOf(
+    const plist::Dictionary& auEntry, EntryOrder order, SortKeyCache::Texts& texts, InstalledStates* known)
 {
     foldTexts(auEntry, texts);
     SortKey key;
@@ -79,7 +81,7 @@ SortKey keyOf(const plist::Dictionary& auEntry, EntryOrder order, SortKeyCache::
         key.number = entry::enableValue(auEntry);
     // The name orders never ask the registry.
     if (needsInstalled(order))
-        key.installed = isInstalled(auEntry);
+        key.installed = known != nullptr ? known->installed(auEntry) : isInstalled(auEntry);
     return key;
 }
 
@@ -143,22 +145,31 @@ int compareKeys(const SortKey& a, const SortKey& b, EntryOrder order)
 int compareEntries(const plist::Dictionary& a, const plist::Dictionary& b, EntryOrder order)
 {
     SortKeyCache::Texts textsOfA, textsOfB;
-    return compareKeys(keyOf(a, order, textsOfA), keyOf(b, order, textsOfB), order);
+    return compareKeys(keyOf(a, order, textsOfA, nullptr), keyOf(b, order, textsOfB, nullptr), order);
 }
 
 namespace {
 
 // Where each element goes: positions[i] is the element that sorts i-th.
-std::vector<std::uint32_t> sortedPositions(const plist::Array& array, EntryOrder order, SortKeyCache* cache)
+std::vector<std::uint32_t> sortedPositions(
+    const plist::Array& array, EntryOrder order, SortKeyCache* cache, InstalledStates* known)
 {
     const std::vector<plist::Value>& elements = array.items();
     SortKeyCache scratch;
-    std::vector<SortKeyCache::Texts>& texts = (cache != nullptr ? *cache : scratch).texts;
-    texts.resize(elements.size());
+    SortKeyCache& kept = cache != nullptr ? *cache : scratch;
+    // An element beyond the last sort's gets a new place; the places of the first ones stay
+    // distinct, as they were.
+    kept.places.resize(std::min(kept.places.size(), elements.size()));
+    while (kept.places.size() < elements.size()) {
+        kept.places.push_back(static_cast<std::uint32_t>(kept.texts.size()));
+        kept.texts.emplace_back();
+    }
     std::vector<SortKey> keys;
     keys.reserve(elements.size());
+    if (known != nullptr && needsInstalled(order))
+        known->refresh();
     for (std::size_t i = 0; i < elements.size(); ++i)
-        keys.push_back(keyOf(entry::asEntry(elements[i]), order, texts[i]));
+        keys.push_back(keyOf(entry::asEntry(elements[i]), order, kept.texts[kept.places[i]], known));
 
     std::vector<std::uint32_t> positions(elements.size());
     std::iota(positions.begin(), positions.end(), 0u);
@@ -166,27 +177,26 @@ std::vector<std::uint32_t> sortedPositions(const plist::Array& array, EntryOrder
         return compareKeys(keys[a], keys[b], order) < 0;
     });
     if (cache != nullptr) {
-        // The cache follows the elements into their new places.
-        std::vector<SortKeyCache::Texts> moved;
-        moved.reserve(positions.size());
-        for (const std::uint32_t at : positions)
-            moved.push_back(std::move(texts[at]));
-        texts = std::move(moved);
+        // The places follow the elements into their new order.
+        std::vector<std::uint32_t> moved(positions.size());
+        for (std::size_t i = 0; i < positions.size(); ++i)
+            moved[i] = kept.places[positions[i]];
+        kept.places = std::move(moved);
     }
     return positions;
 }
 
 }  // namespace
 
-void sortInPlace(plist::Array& array, EntryOrder order, SortKeyCache* cache)
+void sortInPlace(plist::Array& array, EntryOrder order, SortKeyCache* cache, InstalledStates* known)
 {
-    array.reorder(sortedPositions(array, order, cache));
+    array.reorder(sortedPositions(array, order, cache, known));
 }
 
 std::vector<plist::Value> sortedElements(const plist::Array& array, EntryOrder order)
 {
     const std::vector<plist::Value>& elements = array.items();
-    const std::vector<std::uint32_t> positions = sortedPositions(array, order, nullptr);
+    const std::vector<std::uint32_t> positions = sortedPositions(array, order, nullptr, nullptr);
     std::vector<plist::Value> sorted;
     sorted.reserve(elements.size());
     for (const std::uint32_t at : positions)

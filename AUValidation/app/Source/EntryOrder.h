@@ -7,10 +7,13 @@
 // once, a component installed or removed meanwhile cannot make the order inconsistent. Every
 // order but Installed ends in the same tie-breaks: manufacturer, name, description.
 
+#include <cstdint>
 #include <vector>
 
 #include "PlistValue.h"
 #include "TextCompare.h"
+
+class InstalledStates;
 
 enum class EntryOrder {
     Enabled,  // sortByEnabled
@@ -36,6 +39,9 @@ public:
         toolkit::FoldedText foldedName, foldedMaker;
     };
     std::vector<Texts> texts;
+    // places[i] is where in texts the array's i-th element has its texts: a sort moves these, not the
+    // texts. Each element has a place of its own.
+    std::vector<std::uint32_t> places;
 };
 
 // The elements of the array in ascending order; equal elements keep their order. The array
@@ -43,5 +49,7 @@ public:
 std::vector<plist::Value> sortedElements(const plist::Array& array, EntryOrder order);
 
 // The same order, by moving the array's own elements; with a cache, the texts folded by the
-// last sort of this array are used again where they are unchanged.
-void sortInPlace(plist::Array& array, EntryOrder order, SortKeyCache* cache = nullptr);
+// last sort of this array are used again where they are unchanged; with known states, the
+// installed states they hold for the registry as it is now (InstalledStates.h).
+void sortInPlace(
+    plist::Array& array, EntryOrder order, SortKeyCache* cache = nullptr, InstalledStates* known = nullptr);

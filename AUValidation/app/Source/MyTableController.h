@@ -27,6 +27,7 @@
 #include "EntryOrder.h"
 #include "EntryTicks.h"
 #include "HistoryKeeper.h"
+#include "InstalledStates.h"
 #include "Nib.h"
 #include "OutlineView.h"
 #include "PlistValue.h"
@@ -234,6 +235,8 @@ private:
     std::optional<std::size_t> mUpdatedCount;  // at the last refresh of the status line
     // The folded texts of the table's last header-click sort, for the next click.
     SortKeyCache mSortKeys;
+    // Installed states by component, for sorts and filter passes over every entry.
+    InstalledStates mInstalledStates;
     StatusCounts mCounts;
     // The record the line above the table offers.
     std::optional<choices::Snapshot> mOfferedChoices;

@@ -49,8 +49,9 @@ void MyTableController::applyRowFilter()
         return;
     ++mFilterPasses;
     const plist::ArrayRef table = audioUnitTable();
+    mInstalledStates.refresh();
     mRowFilter.apply(table.get(),
-        {[](const plist::Dictionary& auEntry) { return isInstalled(auEntry); },
+        {[this](const plist::Dictionary& auEntry) { return mInstalledStates.installed(auEntry); },
             [this](const plist::Dictionary& auEntry) { return runEndingOf(auEntry); },
             [this](const plist::Dictionary& auEntry) {
                 return mScanChanges.updatedVersion(auEntry).has_value();

@@ -27,7 +27,7 @@ void MyTableController::outlineViewDidClickTableColumn(toolkit::OutlineView&, to
         return;
     if (const std::optional<EntryOrder> order = orderForColumn(column.identifier())) {
         if (const plist::ArrayRef table = audioUnitTable())
-            sortInPlace(*table, *order, &mSortKeys);
+            sortInPlace(*table, *order, &mSortKeys, &mInstalledStates);
         outlineView->reloadData();
         outlineView->setSortIndicatorColumn(outlineView->columnWithIdentifier(column.identifier()));
         return;

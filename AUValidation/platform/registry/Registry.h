@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,6 +74,13 @@ Options currentOptions();
 // The next lookup looks at the folders whatever the interval (for a caller that has just
 // changed them itself).
 void noticeChangesAtNextLookup();
+
+// A count of the steps that may have changed what a lookup answers (a bundle read, gone or read
+// again, the folders set, the indexes taken up or left), after looking at the folders first if
+// due and lookFirst is set, as a lookup would. While the count stays the same, every lookup
+// gives the answer it gave before, so an answer kept with the count it was given under can be
+// used again for as long as the count is unchanged.
+std::uint64_t registrationChanges(bool lookFirst = true);
 
 // The number of components registered now (after looking at the folders if due).
 std::size_t registeredComponentCount();

@@ -250,8 +250,9 @@ private:
     // A failed save keeps the unsaved-changes flag; the user is told, or at start-up only stderr.
     // When the host has rewritten the cache since it was loaded, the user is asked first
     // (Reload or Replace); at start-up nothing is written then. Each save ends by calling
-    // then once, at once or after the answer.
-    enum class SaveReport { Alert, Log };
+    // then once, at once or after the answer. WayOut: an alert too, which for a list that can
+    // never be written back offers to hand off without saving.
+    enum class SaveReport { Alert, WayOut, Log };
     // Refused: a wipe that nothing could make undoable wrote nothing.
     enum class SaveOutcome { Saved, Failed, ChangedOnDisk, Refused };
     using AfterSave = std::function<void(SaveOutcome)>;
@@ -269,7 +270,8 @@ private:
     void offerChoices(bool atStartUp);
     void hideChoicesLine();
     bool finishSave(const std::optional<cache::SaveFailure>& failure, SaveReport report);
-    void askAboutChangedCache(const AfterSave& then, bool wipe);
+    void offerToLeaveWithoutSaving(const cache::SaveFailure& failure);
+    void askAboutChangedCache(SaveReport report, const AfterSave& then, bool wipe);
     // Kalto's cache read again, the user's unsaved ticks applied to it where they still fit.
     void reloadChangedCache(bool wipe);
     // Start-up's order of the table: by maker, without the host maker's own entry.

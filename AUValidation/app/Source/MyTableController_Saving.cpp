@@ -9,11 +9,9 @@
 #include "CacheStore.h"
 #include "CacheTable.h"
 #include "ChoicesFile.h"
-#include "ClearedList.h"
 #include "Columns.h"
 #include "Globals.h"
 #include "MyTableController.h"
-#include "OwnFileStore.h"
 #include "UtilitySave.h"
 
 void MyTableController::save(Sender)
@@ -153,18 +151,12 @@ void MyTableController::wipeTable(SaveReport report, std::string_view why, const
 {
     // Every wipe can be undone: what it replaces is kept first. Only when neither the pair nor
     // the choices could be kept is nothing wiped.
-    if (const plist::ArrayRef table = audioUnitTable(); table && table->size() > 0) {
-        const auto kept = cleared::keepPair(
-            OwnFileStore::applicationSupport(), cache::cacheFilePath(), cache::checksumFilePath());
-        if (kept)
-            std::fprintf(stderr, "AUValidation: the cleared list was not kept: %s: %s\n", kept->path.c_str(),
-                kept->reason.c_str());
-        if (const auto recorded = recordChoices(why); kept && recorded) {
-            refuseWipe(report, *kept);
-            if (then)
-                then(SaveOutcome::Refused);
-            return;
-        }
+    if (const auto refused = mOffers.keepBeforeWipe(
+            audioUnitTable().get(), why, cache::cacheFilePath(), cache::checksumFilePath())) {
+        refuseWipe(report, *refused);
+        if (then)
+            then(SaveOutcome::Refused);
+        return;
     }
     hideChoicesLine();  // its entries are gone
     if (xmlData)
@@ -201,37 +193,4 @@ void MyTableController::refuseWipe(SaveReport report, const bundle::FileWriteErr
     sheet.title = title;
     sheet.message = why.path + "\n" + why.reason;
     toolkit::beginAlertSheet(sheet, window);
-}
-
-void MyTableController::offerClearedList()
-{
-    const plist::ArrayRef table = audioUnitTable();
-    const bool show = !mCacheSession.leftAsFound() && (!table || table->size() == 0)
-        && cleared::newestList(OwnFileStore::applicationSupport()) != nullptr;
-    if (putClearedListBackButton != nullptr)
-        putClearedListBackButton->setHidden(!show);
-}
-
-void MyTableController::putClearedListBack(Sender)
-{
-    plist::DictionaryRef list = cleared::newestList(OwnFileStore::applicationSupport());
-    if (!list)
-        return;
-    xmlData = std::move(list);
-    mReports.clear();
-    prepareLoadedTable();
-    recountChanges();
-    recountEntries();
-    if (outlineView != nullptr)
-        outlineView->reloadData();
-    if (startupNotice != nullptr)
-        startupNotice->setHidden(true);
-    if (putClearedListBackButton != nullptr)
-        putClearedListBackButton->setHidden(true);
-    // Saved at once over the cleared pair, with a checksum of its own: the user vouches for it.
-    settingsChanged = true;
-    saveCache(SaveReport::Alert, [this](SaveOutcome outcome) {
-        if (outcome == SaveOutcome::Saved)
-            mCacheSession.captureTicks(audioUnitTable().get());
-    });
 }

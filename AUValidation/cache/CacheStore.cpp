@@ -153,10 +153,10 @@ std::optional<SaveFailure> writeCacheAndChecksum(const plist::Dictionary* cacheD
         const auto serialized = plist::serializeXmlFile(*cacheDictionary, kMaxCacheFileSize,
             [&md5](const std::uint8_t* bytes, std::size_t count) { md5.add(bytes, count); });
         if (!serialized)
-            return SaveFailure{cachePath, refusalReason(serialized.error())};
+            return SaveFailure{{cachePath, refusalReason(serialized.error())}, true};
         auto staged = bundle::StagedFile::stage(cachePath, *serialized);
         if (!staged)
-            return staged.error();
+            return SaveFailure{staged.error(), false};
         cacheFile.emplace(std::move(*staged));
         md5.add(salt().data(), salt().size());
         digest = md5.finish();
@@ -168,26 +168,26 @@ std::optional<SaveFailure> writeCacheAndChecksum(const plist::Dictionary* cacheD
     }
     version.digest = digest;
     if (!digest)
-        return SaveFailure{checksumPath, "The checksum could not be computed."};
+        return SaveFailure{{checksumPath, "The checksum could not be computed."}, false};
 
     auto stagedChecksum
         = bundle::StagedFile::stage(checksumPath, plist::Data(digest->begin(), digest->end()));
     if (!stagedChecksum)
-        return stagedChecksum.error();
+        return SaveFailure{stagedChecksum.error(), false};
     bundle::StagedFile& checksumFile = *stagedChecksum;
 
     // Both new files are complete on disk; only the two renames remain, back to back.
     // A cache that could not be put back must not be replaced: the checksum's rename may fail.
     if (cacheFile) {
         if (auto error = cacheFile->keepOldForRevert())
-            return *error;
+            return SaveFailure{*error, false};
         if (auto error = cacheFile->commit())
-            return error;
+            return SaveFailure{*error, false};
     }
     if (auto error = checksumFile.commit()) {
         if (cacheFile)
             cacheFile->revert();
-        return error;
+        return SaveFailure{*error, false};
     }
     if (cacheFile) {
         version.stampTakenAtNs = bundle::wallClockNs();
@@ -203,7 +203,7 @@ std::optional<SaveFailure> writeCacheAndChecksum(const plist::Dictionary* cacheD
     if (auto error = checksumFile.syncFolder(); error && !unsynced)
         unsynced = error;
     if (unsynced)
-        return *unsynced;
+        return SaveFailure{*unsynced, false};
     return std::nullopt;
 }
 

@@ -43,7 +43,7 @@ bundle::Expected<SaveLock, SaveFailure> SaveLock::take(const std::string& cacheP
         }
         if (std::chrono::steady_clock::now() >= until) {
             ::close(fd);
-            return SaveFailure{folder, std::generic_category().message(error)};
+            return SaveFailure{{folder, std::generic_category().message(error)}, false};
         }
         std::this_thread::sleep_for(kPause);
     }

@@ -169,6 +169,7 @@ TEST_F(ActionsTest, AFailedSaveIsShownAndNothingIsHandedOff)
         QMessageBox* alert = openSheet();
         ASSERT_NE(alert, nullptr);
         EXPECT_TRUE(alert->informativeText().contains(cacheFile)) << alert->informativeText().toStdString();
+        EXPECT_EQ(alert->buttons().size(), 1) << "a failure the user can mend offers no way past it";
         EXPECT_FALSE(toolkit::terminateWasRequested());
         EXPECT_TRUE(settingsChanged) << "the changes are not on disk";
         pressSheetButton(alert, "OK");

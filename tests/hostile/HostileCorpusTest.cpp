@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Every reader meets every file of the hostile corpus (made by make-corpus.py) in a child
-// process with bounded time and memory: it must answer, not crash, hang or exhaust memory, and
+// process with bounded work and memory: it must answer, not crash, hang or exhaust memory, and
 // refuse what it cannot trust.
+//
+// Work is bounded by processor time, which the kernel counts for the reader (and tesmo) alone,
+// so a busy machine does not stretch it; the clock only guards against a reader that waits for
+// ever without working (a FIFO). How fast the large files are read is measured in bench/
+// (BundleReadBench: one bundle declaring 10,000 to 80,000 components).
 
 #include <gtest/gtest.h>
 
@@ -21,11 +26,15 @@
 
 namespace {
 
+// Tens of times what the largest file takes (the 80,000 declarations: about 1 s here).
 #ifdef AUV_SANITIZED
-constexpr auto kTimeLimit = std::chrono::seconds(60);
+constexpr int kProcessorSeconds = 60;
 #else
-constexpr auto kTimeLimit = std::chrono::seconds(20);
+constexpr int kProcessorSeconds = 20;
 #endif
+// A hang guard only, kept below the test's own time-out (CMakeLists.txt) so that a hung reader
+// is still ended and reported here.
+constexpr auto kHangGuard = std::chrono::seconds(3 * kProcessorSeconds);
 // Far above what any case needs (tens of MB), far below what an unbounded one takes.
 constexpr int kMemoryLimitMb = 2048;
 
@@ -67,9 +76,10 @@ std::vector<Case> corpusCases()
 }
 
 struct Outcome {
-    bool finished = false;  // within the time limit
+    bool finished = false;  // before the hang guard
     int status = 0;
     std::string output;
+    double processorSeconds = 0;  // the reader's and its children's, user and system
 };
 
 // The reader's scratch home goes in scratch, which the test removes even when the reader
@@ -96,6 +106,9 @@ Outcome runReader(const Case& c, const std::string& scratch)
         const rlimit memory{rlim_t(kMemoryLimitMb) << 20, rlim_t(kMemoryLimitMb) << 20};
         ::setrlimit(RLIMIT_AS, &memory);
 #endif
+        // SIGXCPU once the work is spent; SIGKILL a moment later should it be caught.
+        const rlimit work{rlim_t(kProcessorSeconds), rlim_t(kProcessorSeconds + 5)};
+        ::setrlimit(RLIMIT_CPU, &work);
         const std::string file = CORPUS_DIR "/" + c.file;
         ::execl(READER_PATH, READER_PATH, c.reader.c_str(), file.c_str(), TESMO_PATH, nullptr);
         ::_exit(127);
@@ -103,7 +116,7 @@ Outcome runReader(const Case& c, const std::string& scratch)
     ::close(out[1]);
     ::setpgid(child, child);
     Outcome outcome;
-    const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
+    const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
@@ -123,7 +136,10 @@ Outcome runReader(const Case& c, const std::string& scratch)
     ::close(out[0]);
     if (!outcome.finished)
         ::kill(-child, SIGKILL);
-    ::waitpid(child, &outcome.status, 0);
+    rusage used{};
+    ::wait4(child, &outcome.status, 0, &used);
+    outcome.processorSeconds = static_cast<double>(used.ru_utime.tv_sec + used.ru_stime.tv_sec)
+        + static_cast<double>(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
     return outcome;
 }
 
@@ -137,7 +153,12 @@ TEST_P(HostileCorpus, ReaderAnswersWithinBounds)
     const Outcome outcome = runReader(c, scratch);
     std::error_code ignored;
     std::filesystem::remove_all(scratch, ignored);
-    ASSERT_TRUE(outcome.finished) << "no answer within " << kTimeLimit.count() << " s";
+    ASSERT_TRUE(outcome.finished) << "no answer within " << kHangGuard.count() << " s, after "
+                                  << outcome.processorSeconds << " s of processor time";
+    const bool overWorked = WIFSIGNALED(outcome.status)
+        && (WTERMSIG(outcome.status) == SIGXCPU
+            || (WTERMSIG(outcome.status) == SIGKILL && outcome.processorSeconds >= kProcessorSeconds));
+    ASSERT_FALSE(overWorked) << "more than " << kProcessorSeconds << " s of processor time";
     ASSERT_TRUE(WIFEXITED(outcome.status) && WEXITSTATUS(outcome.status) == 0)
         << "ended with status " << outcome.status << ": " << outcome.output;
     if (c.expect != "any") {

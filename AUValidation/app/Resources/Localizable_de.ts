@@ -100,6 +100,18 @@
         <translation>Die Änderungen konnten nicht gesichert werden.</translation>
     </message>
     <message>
+        <source>Kalto's list cannot be written back as it is, so the changes cannot be saved.</source>
+        <translation>Kaltos Liste lässt sich so, wie sie ist, nicht zurückschreiben; die Änderungen können nicht gesichert werden.</translation>
+    </message>
+    <message>
+        <source>Leave Without Saving starts Kalto with its list as it is on disk; your changes are lost. Cancel returns to the window with them.</source>
+        <translation>„Ohne Sichern beenden“ startet Kalto mit seiner Liste, wie sie auf der Platte steht; Ihre Änderungen gehen verloren. „Abbrechen“ kehrt mit ihnen zum Fenster zurück.</translation>
+    </message>
+    <message>
+        <source>Leave Without Saving</source>
+        <translation>Ohne Sichern beenden</translation>
+    </message>
+    <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>

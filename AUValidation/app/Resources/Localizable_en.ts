@@ -100,6 +100,18 @@
         <translation>The changes could not be saved.</translation>
     </message>
     <message>
+        <source>Kalto's list cannot be written back as it is, so the changes cannot be saved.</source>
+        <translation>Kalto's list cannot be written back as it is, so the changes cannot be saved.</translation>
+    </message>
+    <message>
+        <source>Leave Without Saving starts Kalto with its list as it is on disk; your changes are lost. Cancel returns to the window with them.</source>
+        <translation>Leave Without Saving starts Kalto with its list as it is on disk; your changes are lost. Cancel returns to the window with them.</translation>
+    </message>
+    <message>
+        <source>Leave Without Saving</source>
+        <translation>Leave Without Saving</translation>
+    </message>
+    <message>
         <source>Cancel</source>
         <translation>Cancel</translation>
     </message>

@@ -4,7 +4,7 @@
 // the application's delegate, and the target of the window's actions. The cache lives in the
 // globals (Globals.h); the controller holds its outlets, dispatches the callbacks, and keeps
 // the rest of its state in small owners with one job each (ScanChanges, RowFilter,
-// StatusCounts, Preferences …).
+// StatusCounts, TableOffers, Preferences …).
 
 #include <chrono>
 #include <cstdint>
@@ -21,7 +21,6 @@
 #include "CacheSession.h"
 #include "CacheStore.h"
 #include "CacheTable.h"
-#include "ChoicesFile.h"
 #include "ComponentDescription.h"
 #include "Controls.h"
 #include "EntryOrder.h"
@@ -37,6 +36,7 @@
 #include "RunningCopies.h"
 #include "ScanChanges.h"
 #include "StatusCounts.h"
+#include "TableOffers.h"
 #include "Timer.h"
 #include "ValidationBatch.h"
 #include "ValidationSession.h"
@@ -238,8 +238,8 @@ private:
     // Installed states by component, for sorts and filter passes over every entry.
     InstalledStates mInstalledStates;
     StatusCounts mCounts;
-    // The record the line above the table offers.
-    std::optional<choices::Snapshot> mOfferedChoices;
+    // What the line above the table offers: the choices, the cleared list.
+    TableOffers mOffers;
     // Start-up's count of what changed, until it has run.
     std::unique_ptr<toolkit::AfterFirstPaint> mChangesPass;
     ScanChanges mScanChanges;
@@ -258,16 +258,16 @@ private:
     // A failed save keeps the unsaved-changes flag; the user is told, or at start-up only stderr.
     // When the host has rewritten the cache since it was loaded, the user is asked first
     // (Reload or Replace); at start-up nothing is written then. Each save ends by calling
-    // then once, at once or after the answer.
-    enum class SaveReport { Alert, Log };
+    // then once, at once or after the answer. WayOut: an alert too, which for a list that can
+    // never be written back offers to hand off without saving.
+    enum class SaveReport { Alert, WayOut, Log };
     // Refused: a wipe that nothing could make undoable wrote nothing.
     enum class SaveOutcome { Saved, Failed, ChangedOnDisk, Refused };
     using AfterSave = std::function<void(SaveOutcome)>;
     void saveCache(SaveReport report, const AfterSave& then, bool wipe = false, bool replace = false);
-    // The pair it replaces is kept (see ClearedList.h) and the choices the table holds are
-    // recorded first (see ChoicesFile.h), for why; when neither can be, nothing is wiped.
+    // The pair it replaces is kept and the choices the table holds are recorded first
+    // (TableOffers::keepBeforeWipe), for why; when neither can be, nothing is wiped.
     void wipeTable(SaveReport report, std::string_view why, const AfterSave& then);
-    std::optional<bundle::FileWriteError> recordChoices(std::string_view why);
     void refuseWipe(SaveReport report, const bundle::FileWriteError& why);
     // The line above the table offers the list the last wipe cleared, while the host has not
     // rebuilt one; putting it back makes it the window's list again, saved.
@@ -276,8 +276,10 @@ private:
     // one whose switched-off entries are on again); hides it when there is none.
     void offerChoices(bool atStartUp);
     void hideChoicesLine();
+    void showChoicesLine(const TableOffers::ChoicesLine& line);
     bool finishSave(const std::optional<cache::SaveFailure>& failure, SaveReport report);
-    void askAboutChangedCache(const AfterSave& then, bool wipe);
+    void offerToLeaveWithoutSaving(const cache::SaveFailure& failure);
+    void askAboutChangedCache(SaveReport report, const AfterSave& then, bool wipe);
     // Kalto's cache read again, the user's unsaved ticks applied to it where they still fit.
     void reloadChangedCache(bool wipe);
     // Start-up's order of the table: by maker, without the host maker's own entry.

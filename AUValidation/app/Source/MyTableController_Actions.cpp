@@ -82,7 +82,7 @@ bool MyTableController::beginWayOut()
 
 void MyTableController::saveThenHandOff()
 {
-    saveCache(SaveReport::Alert, [this](SaveOutcome outcome) {
+    saveCache(SaveReport::WayOut, [this](SaveOutcome outcome) {
         if (outcome == SaveOutcome::Saved)
             handOff();
         else

@@ -9,11 +9,9 @@
 #include "CacheStore.h"
 #include "CacheTable.h"
 #include "ChoicesFile.h"
-#include "ClearedList.h"
 #include "Columns.h"
 #include "Globals.h"
 #include "MyTableController.h"
-#include "OwnFileStore.h"
 #include "UtilitySave.h"
 
 void MyTableController::save(Sender)
@@ -25,8 +23,8 @@ void MyTableController::save(Sender)
 void MyTableController::saveCache(SaveReport report, const AfterSave& then, bool wipe, bool replace)
 {
     const cache::UtilitySaveResult result = mCacheSession.save(xmlData.get(), replace);
-    if (result.changedOnDisk && report == SaveReport::Alert) {
-        askAboutChangedCache(then, wipe);
+    if (result.changedOnDisk && report != SaveReport::Log) {
+        askAboutChangedCache(report, then, wipe);
         return;
     }
     SaveOutcome outcome = SaveOutcome::ChangedOnDisk;
@@ -58,14 +56,42 @@ bool MyTableController::finishSave(const std::optional<cache::SaveFailure>& fail
         std::fprintf(stderr, "AUValidation: %s: %s\n", failure->path.c_str(), failure->reason.c_str());
         return false;
     }
+    if (failure->lasting && report == SaveReport::WayOut) {
+        offerToLeaveWithoutSaving(*failure);
+        return false;
+    }
     toolkit::AlertSheet sheet;
-    sheet.title = toolkit::localizedString("The changes could not be saved.");
+    sheet.title = failure->lasting ? toolkit::localizedString(
+                      "Kalto's list cannot be written back as it is, so the changes cannot be saved.")
+                                   : toolkit::localizedString("The changes could not be saved.");
     sheet.message = failure->path + "\n" + failure->reason;
     toolkit::beginAlertSheet(sheet, window);
     return false;
 }
 
-void MyTableController::askAboutChangedCache(const AfterSave& then, bool wipe)
+void MyTableController::offerToLeaveWithoutSaving(const cache::SaveFailure& failure)
+{
+    // No later save of this list can succeed, so asking again would only keep the user here.
+    // Leaving writes nothing: Kalto starts with its pair exactly as it left it.
+    toolkit::AlertSheet sheet;
+    sheet.title = toolkit::localizedString(
+        "Kalto's list cannot be written back as it is, so the changes cannot be saved.");
+    sheet.message = failure.path + "\n" + failure.reason + "\n\n"
+        + toolkit::localizedString("Leave Without Saving starts Kalto with its list as it is on disk; your "
+                                   "changes are lost. Cancel returns to the window with them.");
+    sheet.defaultButton = toolkit::localizedString("Leave Without Saving");
+    sheet.otherButton = toolkit::localizedString("Cancel");
+    sheet.destructive = true;  // Return keeps the window
+    sheet.didEnd = [this](toolkit::Window*, int returnCode, void*) {
+        if (returnCode != toolkit::kAlertDefaultReturn)
+            return;  // the changes stay unsaved; every way out is still open
+        mWayOutBegun = true;
+        handOff();
+    };
+    toolkit::beginAlertSheet(sheet, window);
+}
+
+void MyTableController::askAboutChangedCache(SaveReport report, const AfterSave& then, bool wipe)
 {
     toolkit::AlertSheet sheet;
     sheet.windowTitle = toolkit::localizedString("Component List Changed");
@@ -77,12 +103,12 @@ void MyTableController::askAboutChangedCache(const AfterSave& then, bool wipe)
     sheet.alternateButton = toolkit::localizedString("Replace");
     // Escape keeps both lists as they are rather than replacing Kalto's.
     sheet.otherButton = toolkit::localizedString("Cancel");
-    sheet.didEnd = [this, then, wipe](toolkit::Window*, int returnCode, void*) {
+    sheet.didEnd = [this, report, then, wipe](toolkit::Window*, int returnCode, void*) {
         if (returnCode == toolkit::kAlertDefaultReturn) {
             reloadChangedCache(wipe);
-            saveCache(SaveReport::Alert, then, wipe);
+            saveCache(report, then, wipe);
         } else if (returnCode == toolkit::kAlertAlternateReturn) {
-            saveCache(SaveReport::Alert, then, wipe, true);
+            saveCache(report, then, wipe, true);
         } else if (then) {
             then(SaveOutcome::Failed);
         }
@@ -126,18 +152,12 @@ void MyTableController::wipeTable(SaveReport report, std::string_view why, const
 {
     // Every wipe can be undone: what it replaces is kept first. Only when neither the pair nor
     // the choices could be kept is nothing wiped.
-    if (const plist::ArrayRef table = audioUnitTable(); table && table->size() > 0) {
-        const auto kept = cleared::keepPair(
-            OwnFileStore::applicationSupport(), cache::cacheFilePath(), cache::checksumFilePath());
-        if (kept)
-            std::fprintf(stderr, "AUValidation: the cleared list was not kept: %s: %s\n", kept->path.c_str(),
-                kept->reason.c_str());
-        if (const auto recorded = recordChoices(why); kept && recorded) {
-            refuseWipe(report, *kept);
-            if (then)
-                then(SaveOutcome::Refused);
-            return;
-        }
+    if (const auto refused = mOffers.keepBeforeWipe(
+            audioUnitTable().get(), why, cache::cacheFilePath(), cache::checksumFilePath())) {
+        refuseWipe(report, *refused);
+        if (then)
+            then(SaveOutcome::Refused);
+        return;
     }
     hideChoicesLine();  // its entries are gone
     if (xmlData)
@@ -175,38 +195,4 @@ void MyTableController::refuseWipe(SaveReport report, const bundle::FileWriteErr
     sheet.title = title;
     sheet.message = why.path + "\n" + why.reason;
     toolkit::beginAlertSheet(sheet, window);
-}
-
-void MyTableController::offerClearedList()
-{
-    const plist::ArrayRef table = audioUnitTable();
-    const bool show = !mCacheSession.leftAsFound() && (!table || table->size() == 0)
-        && cleared::newestList(OwnFileStore::applicationSupport()) != nullptr;
-    if (putClearedListBackButton != nullptr)
-        putClearedListBackButton->setHidden(!show);
-}
-
-void MyTableController::putClearedListBack(Sender)
-{
-    plist::DictionaryRef list = cleared::newestList(OwnFileStore::applicationSupport());
-    if (!list)
-        return;
-    xmlData = std::move(list);
-    mValidations.forget();  // their entries are gone
-    mSortKeys = {};
-    prepareLoadedTable();
-    recountChanges();
-    recountEntries();
-    if (outlineView != nullptr)
-        outlineView->reloadData();
-    if (startupNotice != nullptr)
-        startupNotice->setHidden(true);
-    if (putClearedListBackButton != nullptr)
-        putClearedListBackButton->setHidden(true);
-    // Saved at once over the cleared pair, with a checksum of its own: the user vouches for it.
-    settingsChanged = true;
-    saveCache(SaveReport::Alert, [this](SaveOutcome outcome) {
-        if (outcome == SaveOutcome::Saved)
-            mCacheSession.captureTicks(audioUnitTable().get());
-    });
 }

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "Preferences.h"
 
-#include <filesystem>
+#include <cstdio>
 #include <optional>
-#include <system_error>
 #include <thread>
 
+#include "OwnFileStore.h"
 #include "Paths.h"
 #include "PlistFile.h"
 
@@ -15,6 +15,11 @@ std::optional<std::int64_t> integerIn(const plist::Dictionary& inFile, const cha
 {
     const plist::Value* value = inFile.find(inKey);
     return value != nullptr ? value->asInteger() : std::nullopt;
+}
+
+OwnFileStore preferencesStore()
+{
+    return OwnFileStore(bundle::expandTilde(kPreferencesFolder));
 }
 
 }  // namespace
@@ -27,7 +32,7 @@ std::int64_t defaultParallelValidations()
 
 std::string preferencesFilePath()
 {
-    return bundle::expandTilde(kPreferencesPath);
+    return preferencesStore().pathOf(kPreferencesFileName);
 }
 
 Preferences loadPreferences()
@@ -48,12 +53,27 @@ Preferences loadPreferences()
 
 bool storePreference(const char* inKey, std::int64_t inValue)
 {
-    const std::string path = preferencesFilePath();
-    plist::ReadResult read = plist::readDictionaryFile(path, kMaxPreferencesFileSize);
-    plist::DictionaryRef file = read ? *read : plist::Dictionary::make();
-    file->set(inKey, plist::Value::integer(inValue));
-    // The folder is the utility's own to make, unlike the host's cache folder.
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-    return plist::writeXmlFile(*file, path);
+    return changePreferencesFile(
+        [&](plist::Dictionary& file) { file.set(inKey, plist::Value::integer(inValue)); });
+}
+
+bool changePreferencesFile(const std::function<void(plist::Dictionary&)>& change)
+{
+    const OwnFileStore store = preferencesStore();
+    // A damaged file goes aside under a free name, so that a hand edit gone wrong is not lost.
+    const OwnFileStore::DictionaryRead read
+        = store.readDictionary(kPreferencesFileName, kMaxPreferencesFileSize);
+    if (read.damaged && !read.movedTo)
+        return false;
+    const plist::DictionaryRef file = read.dictionary ? read.dictionary : plist::Dictionary::make();
+    change(*file);
+    const auto bytes = plist::serializeXmlFile(*file, kMaxPreferencesFileSize);
+    if (!bytes)
+        return false;
+    // The store replaces a link at the file's path rather than writing through it.
+    if (const auto failure = store.write(kPreferencesFileName, *bytes)) {
+        std::fprintf(stderr, "AUValidation: %s: %s\n", failure->path.c_str(), failure->reason.c_str());
+        return false;
+    }
+    return true;
 }

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "WindowPreferences.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "PlistFile.h"
 #include "Preferences.h"
 
@@ -37,21 +34,16 @@ bool storeWindowPreferences(const WindowPreferences& now, const WindowPreference
 {
     if (now == before)
         return true;
-    const std::string path = preferencesFilePath();
-    plist::ReadResult read = plist::readDictionaryFile(path, kMaxPreferencesFileSize);
-    plist::DictionaryRef file = read ? *read : plist::Dictionary::make();
-    if (now.mainWindowFrame != before.mainWindowFrame && !now.mainWindowFrame.empty())
-        file->set(kMainWindowFrameKey, plist::Value::string(now.mainWindowFrame));
-    if (now.columnWidths != before.columnWidths && !now.columnWidths.empty()) {
-        plist::DictionaryRef widths = plist::Dictionary::make();
-        for (const auto& [identifier, width] : now.columnWidths)
-            widths->set(identifier, plist::Value::integer(width));
-        file->set(kColumnWidthsKey, widths);
-    }
-    if (now.rescanAllWithoutAsking != before.rescanAllWithoutAsking)
-        file->set(kRescanAllWithoutAskingKey, plist::Value::boolean(now.rescanAllWithoutAsking));
-    // The folder is the utility's own to make, unlike the host's cache folder.
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-    return plist::writeXmlFile(*file, path, kMaxPreferencesFileSize);
+    return changePreferencesFile([&](plist::Dictionary& file) {
+        if (now.mainWindowFrame != before.mainWindowFrame && !now.mainWindowFrame.empty())
+            file.set(kMainWindowFrameKey, plist::Value::string(now.mainWindowFrame));
+        if (now.columnWidths != before.columnWidths && !now.columnWidths.empty()) {
+            plist::DictionaryRef widths = plist::Dictionary::make();
+            for (const auto& [identifier, width] : now.columnWidths)
+                widths->set(identifier, plist::Value::integer(width));
+            file.set(kColumnWidthsKey, widths);
+        }
+        if (now.rescanAllWithoutAsking != before.rescanAllWithoutAsking)
+            file.set(kRescanAllWithoutAskingKey, plist::Value::boolean(now.rescanAllWithoutAsking));
+    });
 }

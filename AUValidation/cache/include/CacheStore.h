@@ -65,7 +65,11 @@ struct CacheVersion {
 };
 
 // Why a save did not complete: the file that could not be written and the reason, for the user.
-using SaveFailure = bundle::FileWriteError;
+struct SaveFailure : bundle::FileWriteError {
+    // The cache has no file form that reads back as it is (too large as XML, say): no later save
+    // of the same list can succeed, whatever becomes of the disk or the folder.
+    bool lasting = false;
+};
 
 // Writes the cache (when there is one) as an XML property list and the checksum of those
 // bytes; without a cache, the checksum of the cache file as it stands. Both new files are

@@ -14,9 +14,12 @@
 
 #include "Application.h"
 #include "MyTableController.h"
+#include "TreeHeap.h"
 
 int main(int argc, char* argv[])
 {
+    // Before anything large is allocated: the cache's tree fills huge pages.
+    plist::reserveTreeHeap();
     return toolkit::applicationMain(argc, argv, [] {
         // Runs once the loop is idle for the first time: everything start-up queued is done.
         QTimer::singleShot(0, [] {

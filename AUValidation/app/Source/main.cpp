@@ -8,10 +8,13 @@
 #include "Application.h"
 #include "HeadlessRun.h"
 #include "MyTableController.h"
+#include "TreeHeap.h"
 #include "UtilityOptions.h"
 
 int main(int argc, char* argv[])
 {
+    // Before anything large is allocated: the cache's tree fills huge pages.
+    plist::reserveTreeHeap();
     const auto options = cli::parseOptions(argc, argv);
     if (!options) {
         std::fprintf(stderr, "AUValidation: %s\nTry \"AUValidation --help\" for the options.\n",

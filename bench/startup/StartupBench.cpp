@@ -6,14 +6,8 @@
 // empty tree view (the fixed cost), and Python's plistlib loading and writing it. Each run's peak memory
 // comes from wait4.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,8 +15,7 @@
 #include "BenchHome.h"
 #include "BenchReport.h"
 #include "PairedRuns.h"
-
-extern char** environ;
+#include "ProcessRun.h"
 
 namespace {
 
@@ -77,39 +70,14 @@ Homes& homes()
     return instance;
 }
 
-// Runs the program to its end with HOME set.
+// Runs the program to its end with HOME set, on the offscreen platform; a run that did not exit
+// with 0 counts as failed.
 Usage runProcess(const std::vector<std::string>& argv, const std::string& home)
 {
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry)
-        if (std::strncmp(*entry, "HOME=", 5) != 0)
-            environment.emplace_back(*entry);
-    environment.push_back("HOME=" + home);
-    environment.emplace_back("QT_QPA_PLATFORM=offscreen");
-    std::vector<char*> args, env;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const std::string& e : environment)
-        env.push_back(const_cast<char*>(e.c_str()));
-    env.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    Usage used;
-    if (posix_spawnp(&child, args[0], &actions, nullptr, args.data(), env.data()) == 0) {
-        int status = 0;
-        rusage usage{};
-        if (::wait4(child, &status, 0, &usage) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-            used.peak = usage.ru_maxrss;
-            used.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-                + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-        }
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return used;
+    const bench::ProcessEnd end = bench::runToEnd(argv, home, {"QT_QPA_PLATFORM=offscreen"});
+    if (end.exitStatus != 0)
+        return {};
+    return {end.peakKiB, end.cpuSeconds};
 }
 
 // One run of a whole process: its wall seconds, or with cpu its processor seconds; its peak

@@ -45,6 +45,8 @@ ProcessEnd runToEnd(const std::vector<std::string>& argv, const std::string& hom
         if (::wait4(child, &status, 0, &usage) == child && WIFEXITED(status)) {
             end.exitStatus = WEXITSTATUS(status);
             end.peakKiB = usage.ru_maxrss;
+            end.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
         }
     }
     posix_spawn_file_actions_destroy(&actions);

@@ -143,6 +143,10 @@ def kalto_rewrites_the_list_while_open(c):
                           capture_output=True, text=True, timeout=60)
     assert host.returncode == 0, host.stderr
     rebuilt = c.product.entries()
+    # What follows tests the utility only if the host's scan is whole. Once, under load, the
+    # host's walk over the registry ended early (7 of 25 components): say so, not a KeyError.
+    assert {"Plate Reverb", "Example Gain"} <= set(rebuilt), (
+        f"the host's scan is not whole ({host.stdout.strip()}): {sorted(rebuilt)}")
     assert "Choir Ahh" not in rebuilt and rebuilt["Plate Reverb"].get(cachekeys.ENABLE, True) is True, rebuilt
     c.ui.press("OK")
     prompt = c.ui.wait_for_window(CHANGED_TITLE)

@@ -11,6 +11,7 @@
 #include "CacheEntry.h"
 #include "CacheOpening.h"
 #include "CacheStore.h"
+#include "ExportedRow.h"
 #include "HeadlessReport.h"
 #include "InstalledComponent.h"
 #include "IsInstalled.h"
@@ -106,23 +107,10 @@ std::string packedText(std::int32_t packed)
 ReportedComponent reportedComponentOf(const plist::Dictionary& auEntry, const RunRecord* run)
 {
     ReportedComponent component;
-    ExportedEntry& shown = component.shown;
-    const auto installed = installedComponentOf(auEntry);
-    shown.installed = installed.has_value();
-    if (installed) {
-        shown.path = installed->bundlePath;
-        if (installed->declaredVersion)
-            shown.installedVersion = packedVersionText(*installed->declaredVersion);
-    }
-    // The texts as the table shows the row; a time-out this run ended reads as the window shows it.
+    // The row as the table shows it; a time-out this run ended reads as the window shows it.
     const RunEnding ending = run != nullptr && run->timedOut ? RunEnding::TimedOut : RunEnding::None;
-    RowTexts texts = rowTexts(auEntry, {shown.installed, ending});
-    shown.name = std::move(texts.name);
-    shown.maker = std::move(texts.maker);
-    shown.version = std::move(texts.version);
-    shown.result = std::move(texts.result);
-    shown.resultCode = entry::resultCode(auEntry);
-    shown.on = shown.installed && entry::enableState(auEntry);
+    component.shown = exportedEntryOf(auEntry, ending);
+    ExportedEntry& shown = component.shown;
     if (const auto description = entry::componentDescription(auEntry)) {
         component.type = codeText(description->componentType);
         component.subtype = codeText(description->componentSubType);

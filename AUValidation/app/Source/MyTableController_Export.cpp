@@ -5,6 +5,7 @@
 
 #include "CacheEntry.h"
 #include "CacheTable.h"
+#include "ExportedRow.h"
 #include "InstalledComponent.h"
 #include "IsInstalled.h"
 #include "ListExport.h"
@@ -68,22 +69,7 @@ std::optional<bundle::FileWriteError> MyTableController::exportListTo(const std:
             const plist::Dictionary& auEntry = entry::asEntry(element);
             if (entry::isPlaceholder(auEntry))
                 continue;
-            ExportedEntry row;
-            const auto installed = installedComponentOf(auEntry);
-            row.installed = installed.has_value();
-            if (installed) {
-                row.path = installed->bundlePath;
-                if (installed->declaredVersion)
-                    row.installedVersion = packedVersionText(*installed->declaredVersion);
-            }
-            // The texts as the table shows the row.
-            RowTexts texts = rowTexts(auEntry, {row.installed, runEndingOf(auEntry)});
-            row.name = std::move(texts.name);
-            row.maker = std::move(texts.maker);
-            row.version = std::move(texts.version);
-            row.result = std::move(texts.result);
-            row.resultCode = entry::resultCode(auEntry);
-            row.on = row.installed && entry::enableState(auEntry);
+            ExportedEntry row = exportedEntryOf(auEntry, runEndingOf(auEntry));
             if (const std::string* report = mValidations.report(auEntry))
                 row.failures = reportLines(failingLines(*report, stopped));
             rows.push_back(std::move(row));

@@ -90,11 +90,17 @@ TEST(HistoryKeeper, AFailedComponentSwitchedOffIsOfferedOnceItsBundleChangedAndL
     EXPECT_EQ(record->switchedOff->firstFailingLine, "FAIL: render is silent");
     EXPECT_EQ(keeper.recordOf(*table.entries, *delay), nullptr);
     EXPECT_TRUE(keeper.changedWhileSwitchedOff(*table.entries).empty());
+    // What the headless report says of each.
+    ASSERT_TRUE(keeper.heldOffOf(*table.entries, *reverb));
+    EXPECT_EQ(keeper.heldOffOf(*table.entries, *reverb)->off.why, history::kWhyFailed);
+    EXPECT_FALSE(keeper.heldOffOf(*table.entries, *reverb)->changedSince);
+    EXPECT_FALSE(keeper.heldOffOf(*table.entries, *delay));
 
     bundle.filesStamp = "stamp-2";  // its maker shipped a fix
     const auto changed = keeper.changedWhileSwitchedOff(*table.entries);
     ASSERT_EQ(changed.size(), 1U);
     EXPECT_EQ(changed.front(), reverb);
+    EXPECT_TRUE(keeper.heldOffOf(*table.entries, *reverb)->changedSince);
     EXPECT_TRUE(keeper.passedSinceSwitchedOff(*table.entries, changed).empty());
     validated(keeper, table, *reverb, result::kPassed);
     EXPECT_EQ(keeper.passedSinceSwitchedOff(*table.entries, changed).size(), 1U);
@@ -104,6 +110,7 @@ TEST(HistoryKeeper, AFailedComponentSwitchedOffIsOfferedOnceItsBundleChangedAndL
     keeper.noteSwitchedOn(*table.entries, *reverb);
     EXPECT_FALSE(keeper.recordOf(*table.entries, *reverb)->switchedOff);
     EXPECT_TRUE(keeper.changedWhileSwitchedOff(*table.entries).empty());
+    EXPECT_FALSE(keeper.heldOffOf(*table.entries, *reverb));
 }
 
 TEST(HistoryKeeper, ATimeOutIsItsOwnReasonAndAStillFailingComponentStaysOff)

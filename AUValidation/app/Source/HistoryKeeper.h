@@ -13,6 +13,7 @@
 #include "FileWriteError.h"
 #include "PlistValue.h"
 #include "Quarantine.h"
+#include "ValidationBatch.h"
 
 // What one validation of a component came to.
 struct ValidationFacts {
@@ -21,6 +22,17 @@ struct ValidationFacts {
     double seconds = 0;
     std::string report;  // the run's whole log
     std::string toolVersion;
+};
+
+// What a stored result of the batch came to, as the window and the headless run record it:
+// the result as stored in the entry, the run's own log, the tool's packed version.
+ValidationFacts validationFactsOf(
+    const plist::Dictionary& auEntry, const ValidationBatch::Outcome& outcome, std::int32_t toolVersion);
+
+// A component switched off for a problem, and whether its bundle changed since.
+struct HeldOff {
+    history::SwitchedOff off;
+    bool changedSince = false;
 };
 
 class HistoryKeeper {
@@ -44,6 +56,8 @@ public:
     void noteSwitchedOn(const plist::Array& table, const plist::Dictionary& auEntry);
 
     const history::Record* recordOf(const plist::Array& table, const plist::Dictionary& auEntry) const;
+    // Why and since when the entry is off, when it is switched off and held off for a problem.
+    std::optional<HeldOff> heldOffOf(const plist::Array& table, const plist::Dictionary& auEntry) const;
     // Switched-off entries held off for a problem whose bundle changed since.
     std::vector<plist::DictionaryRef> changedWhileSwitchedOff(const plist::Array& table) const;
     // Of those entries, the ones whose last validation, after they were switched off, passed.

@@ -54,13 +54,7 @@ void MyTableController::rememberValidation(
     const plist::ArrayRef table = audioUnitTable();
     if (!table)
         return;
-    ValidationFacts facts;
-    facts.result = entry::resultCode(auEntry);
-    facts.timedOut = outcome.timedOut;
-    facts.seconds = std::chrono::duration<double>(outcome.took).count();
-    facts.report = outcome.log;
-    facts.toolVersion = std::to_string(auValidation().Version());
-    mHistory.recordRun(*table, auEntry, facts);
+    mHistory.recordRun(*table, auEntry, validationFactsOf(auEntry, outcome, auValidation().Version()));
 }
 
 void MyTableController::rememberSwitch(const plist::Dictionary& auEntry, bool on)

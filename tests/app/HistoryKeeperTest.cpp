@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "CacheEntry.h"
 #include "HistoryKeeper.h"
@@ -135,4 +137,32 @@ TEST(HistoryKeeper, ATimeOutIsItsOwnReasonAndAStillFailingComponentStaysOff)
     EXPECT_TRUE(keeper.changedWhileSwitchedOff(*table.entries).empty());
     bundle.declaredVersion = 3;
     EXPECT_EQ(keeper.changedWhileSwitchedOff(*table.entries).size(), 1U);
+}
+
+TEST(HistoryKeeper, AReadBesideTheWindowIsTakenWholeAndARunDuringItLosesNothing)
+{
+    Folder folder;
+    const auto lookup = [](const plist::Dictionary&) { return std::optional(history::BundleNow{1, "a"}); };
+    Table table;
+    const plist::DictionaryRef reverb = table.add(1, "Reverb");
+    const plist::DictionaryRef delay = table.add(2, "Delay");
+    {
+        HistoryKeeper keeper(folder.historyFile(), lookup);
+        validated(keeper, table, *reverb, result::kFailed);
+        ASSERT_FALSE(keeper.saveIfChanged());
+    }
+    {
+        HistoryKeeper keeper(folder.historyFile(), lookup);
+        keeper.startLoading();
+        // A validation stored while the file is still being read waits for it.
+        validated(keeper, table, *delay, result::kPassed);
+        ASSERT_TRUE(keeper.finishLoading());
+        ASSERT_FALSE(keeper.saveIfChanged());
+    }
+    HistoryKeeper keeper(folder.historyFile(), lookup);
+    keeper.startLoading();
+    while (!keeper.finishLoading())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_NE(keeper.recordOf(*table.entries, *reverb), nullptr);
+    EXPECT_NE(keeper.recordOf(*table.entries, *delay), nullptr);
 }

@@ -181,6 +181,8 @@ public:
 
     int run()
     {
+        // Read beside the cache: a long history takes as long as a large list.
+        mHistory.startLoading();
         // The tool's version query starts a process: done while this one is still small, since
         // every page of a large process would have to be copied or remapped for it.
         const CAUValidation runner(collectRunnerLog, false);

@@ -41,7 +41,23 @@ void HistoryKeeper::load()
     if (mLoaded)
         return;
     mLoaded = true;
-    mHistory = history::readHistory(mPath).history;
+    mHistory = mReading.valid() ? mReading.get().history : history::readHistory(mPath).history;
+}
+
+void HistoryKeeper::startLoading()
+{
+    if (mLoaded || mReading.valid())
+        return;
+    // The reader touches nothing but the file and its own tree.
+    mReading = std::async(std::launch::async, [path = mPath] { return history::readHistory(path); });
+}
+
+bool HistoryKeeper::finishLoading()
+{
+    if (!mLoaded && mReading.valid()
+        && mReading.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        load();
+    return mLoaded;
 }
 
 const history::TableMatches& HistoryKeeper::matchesFor(const plist::Array& table) const

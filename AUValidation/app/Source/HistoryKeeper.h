@@ -5,6 +5,8 @@
 // What it keeps never reaches the host's files.
 
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,8 +44,14 @@ public:
     explicit HistoryKeeper(std::string path, BundleLookup bundleNow = history::bundleNowOf);
 
     // Reads the file the first time; later calls do nothing. A damaged file is moved aside.
+    // Waits for a read that startLoading began.
     void load();
     bool loaded() const { return mLoaded; }
+    // Begins the read on a thread of its own: a long history takes seconds to read, which the
+    // window's thread must not wait for. Nothing when it is loaded or being read.
+    void startLoading();
+    // Takes the read begun by startLoading once it has ended; never waits. True when loaded.
+    bool finishLoading();
     // The table was read again or wiped: its entries are other objects now.
     void tableReplaced() { mMatches.reset(); }
 
@@ -74,6 +82,7 @@ private:
     BundleLookup mBundleNow;
     history::ComponentHistory mHistory;
     bool mLoaded = false;
+    std::future<history::HistoryRead> mReading;
     bool mChanged = false;
     mutable std::optional<history::TableMatches> mMatches;
     mutable const plist::Array* mMatchedTable = nullptr;

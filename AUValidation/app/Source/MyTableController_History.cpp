@@ -39,7 +39,10 @@ void MyTableController::historyTick()
     if (!acceptsInput())
         return;
     if (!mHistory.loaded()) {
-        mHistory.load();
+        // Read beside the window, taken at a later look once it is done.
+        mHistory.startLoading();
+        if (!mHistory.finishLoading())
+            return;
         if (outlineView != nullptr)
             outlineView->setNeedsDisplay();  // tooltips and descriptions now say more
     }

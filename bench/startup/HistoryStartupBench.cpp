@@ -2,9 +2,9 @@
 // Start-up with a long history against start-up without one, at one size (--entries=N, every
 // component installed; --runs=N validations each, default 20; --pairs=N; --only=TEXT), as
 // whole processes in turns: to idle (the window is up and painted; the history is not read
-// yet), past the first look at the history (processor time: the wait costs none; and the wall
-// time it adds), and the headless report, which reads the history before it reports. Prints the
-// history file's size.
+// yet), until the history is read (a moment after the window is up; processor time, since the
+// wait costs none, and wall time), and the headless report, which reads the history before it reports. Prints
+// the history file's size.
 
 #include <sys/stat.h>
 
@@ -112,15 +112,14 @@ int main(int argc, char** argv)
     printFigure("start-up to idle, with the history / without" + at,
         processRun({AUV_STARTUP_PROBE}, homes.withHistory), processRun({AUV_STARTUP_PROBE}, homes.plain),
         pairs, "<= 1.05");
-    printFigure("start-up past the first history look, CPU, with the history / without" + at,
+    printFigure("start-up until the history is read, CPU, with the history / without" + at,
         processRun({AUV_HISTORY_STARTUP_PROBE}, homes.withHistory, true),
         processRun({AUV_HISTORY_STARTUP_PROBE}, homes.plain, true), pairs, "<= 1.05");
-    printFigure("start-up past the first history look, with the history / without" + at,
+    printFigure("start-up until the history is read, with the history / without" + at,
         processRun({AUV_HISTORY_STARTUP_PROBE}, homes.withHistory),
         processRun({AUV_HISTORY_STARTUP_PROBE}, homes.plain), pairs, "-");
     printFigure("headless --report json, with the history / without" + at,
-        processRun({AUV_UTILITY, "--report", "json", "--output", "/dev/null"}, homes.withHistory),
-        processRun({AUV_UTILITY, "--report", "json", "--output", "/dev/null"}, homes.plain), pairs,
-        "<= 1.05");
+        processRun({AUV_UTILITY, "--report", "json", "--output", "-"}, homes.withHistory),
+        processRun({AUV_UTILITY, "--report", "json", "--output", "-"}, homes.plain), pairs, "<= 1.05");
     return 0;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The utility's start-up, then its first look at the history (read a moment after the window
-// is up), then quits: as the start-up probe, but it stays a little past that first look.
+// The utility's start-up until it has read its history (a moment after the window is up, on
+// a thread of its own), then quits: as the start-up probe, but it ends only once the window's
+// look at the history has taken the whole read.
 
 #include <QApplication>
 #include <QTimer>
@@ -12,24 +13,32 @@
 
 #include "Application.h"
 #include "MyTableController.h"
+#include "TreeHeap.h"
 
 namespace {
 
-// Past the window's first look at the history (two seconds after it is up). The main thread
-// reads the history there, so this ends only once that read is done.
-constexpr std::chrono::milliseconds kPastTheFirstLook{2300};
+constexpr std::chrono::milliseconds kPoll{20};
+
+void quitOnceRead(const MyTableController* controller)
+{
+    if (!controller->historyLoaded()) {
+        QTimer::singleShot(kPoll, [controller] { quitOnceRead(controller); });
+        return;
+    }
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
 
 }  // namespace
 
 int main(int argc, char* argv[])
 {
+    // As the utility's main does, before anything large is allocated.
+    plist::reserveTreeHeap();
     return toolkit::applicationMain(argc, argv, [] {
-        QTimer::singleShot(0, [] {
-            QTimer::singleShot(kPastTheFirstLook, [] {
-                std::fflush(nullptr);
-                std::_Exit(0);
-            });
-        });
-        return std::make_unique<MyTableController>();
+        auto controller = std::make_unique<MyTableController>();
+        const MyTableController* watched = controller.get();
+        QTimer::singleShot(0, [watched] { quitOnceRead(watched); });
+        return controller;
     });
 }

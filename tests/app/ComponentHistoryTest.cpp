@@ -74,6 +74,14 @@ TEST(ComponentHistory, KeepsTheNewestRunsAndWhyItWasSwitchedOffThroughItsFile)
     written.recordSwitchedOff(keyOf(2, "Delay"),
         history::SwitchedOff{plist::Date{8, 0}, history::kWhyCrashed, "crashed in render", 3, "a b c"});
     ASSERT_FALSE(history::writeHistory(written, path));
+    // A link put at its path is replaced, never written through.
+    const std::string elsewhere = folder.file("elsewhere.txt");
+    writeText(elsewhere, "not the history's");
+    std::filesystem::remove(path);
+    std::filesystem::create_symlink(elsewhere, path);
+    ASSERT_FALSE(history::writeHistory(written, path));
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(std::filesystem::file_size(elsewhere), std::string("not the history's").size());
 
     const history::HistoryRead read = history::readHistory(path);
     ASSERT_FALSE(read.damaged);
@@ -175,6 +183,13 @@ TEST(ComponentHistory, AFileNotItsOwnIsMovedAsideAndReadsAsEmpty)
         EXPECT_TRUE(std::filesystem::exists(path + ".damaged"));
     }
     ScratchFolder folder;
+    // A second damaged file keeps the first one set aside.
+    for (const char* text : {"one", "two"}) {
+        writeText(folder.file("History.plist"), text);
+        EXPECT_TRUE(history::readHistory(folder.file("History.plist")).damaged);
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder.file("History.plist.damaged-2")));
+    EXPECT_EQ(std::filesystem::file_size(folder.file("History.plist.damaged")), 3U);
     const history::HistoryRead absent = history::readHistory(folder.file("History.plist"));
     EXPECT_FALSE(absent.damaged);
     EXPECT_TRUE(absent.history.empty());

@@ -48,6 +48,8 @@ protected:
         ASSERT_FALSE(enabled("Amp"));
         ASSERT_TRUE(enabled("Gate"));
         home.installComponent("Amp", "aufx", "ampl", "acme", 0x010100);
+        // Pressed again: one already off keeps the bundle it was switched off with.
+        controller().deselectFailedAUs(nullptr);
     }
     bool offered()
     {

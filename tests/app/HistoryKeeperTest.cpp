@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "CacheEntry.h"
 #include "HistoryKeeper.h"
@@ -90,11 +92,17 @@ TEST(HistoryKeeper, AFailedComponentSwitchedOffIsOfferedOnceItsBundleChangedAndL
     EXPECT_EQ(record->switchedOff->firstFailingLine, "FAIL: render is silent");
     EXPECT_EQ(keeper.recordOf(*table.entries, *delay), nullptr);
     EXPECT_TRUE(keeper.changedWhileSwitchedOff(*table.entries).empty());
+    // What the headless report says of each.
+    ASSERT_TRUE(keeper.heldOffOf(*table.entries, *reverb));
+    EXPECT_EQ(keeper.heldOffOf(*table.entries, *reverb)->off.why, history::kWhyFailed);
+    EXPECT_FALSE(keeper.heldOffOf(*table.entries, *reverb)->changedSince);
+    EXPECT_FALSE(keeper.heldOffOf(*table.entries, *delay));
 
     bundle.filesStamp = "stamp-2";  // its maker shipped a fix
     const auto changed = keeper.changedWhileSwitchedOff(*table.entries);
     ASSERT_EQ(changed.size(), 1U);
     EXPECT_EQ(changed.front(), reverb);
+    EXPECT_TRUE(keeper.heldOffOf(*table.entries, *reverb)->changedSince);
     EXPECT_TRUE(keeper.passedSinceSwitchedOff(*table.entries, changed).empty());
     validated(keeper, table, *reverb, result::kPassed);
     EXPECT_EQ(keeper.passedSinceSwitchedOff(*table.entries, changed).size(), 1U);
@@ -104,6 +112,7 @@ TEST(HistoryKeeper, AFailedComponentSwitchedOffIsOfferedOnceItsBundleChangedAndL
     keeper.noteSwitchedOn(*table.entries, *reverb);
     EXPECT_FALSE(keeper.recordOf(*table.entries, *reverb)->switchedOff);
     EXPECT_TRUE(keeper.changedWhileSwitchedOff(*table.entries).empty());
+    EXPECT_FALSE(keeper.heldOffOf(*table.entries, *reverb));
 }
 
 TEST(HistoryKeeper, ATimeOutIsItsOwnReasonAndAStillFailingComponentStaysOff)
@@ -128,4 +137,32 @@ TEST(HistoryKeeper, ATimeOutIsItsOwnReasonAndAStillFailingComponentStaysOff)
     EXPECT_TRUE(keeper.changedWhileSwitchedOff(*table.entries).empty());
     bundle.declaredVersion = 3;
     EXPECT_EQ(keeper.changedWhileSwitchedOff(*table.entries).size(), 1U);
+}
+
+TEST(HistoryKeeper, AReadBesideTheWindowIsTakenWholeAndARunDuringItLosesNothing)
+{
+    Folder folder;
+    const auto lookup = [](const plist::Dictionary&) { return std::optional(history::BundleNow{1, "a"}); };
+    Table table;
+    const plist::DictionaryRef reverb = table.add(1, "Reverb");
+    const plist::DictionaryRef delay = table.add(2, "Delay");
+    {
+        HistoryKeeper keeper(folder.historyFile(), lookup);
+        validated(keeper, table, *reverb, result::kFailed);
+        ASSERT_FALSE(keeper.saveIfChanged());
+    }
+    {
+        HistoryKeeper keeper(folder.historyFile(), lookup);
+        keeper.startLoading();
+        // A validation stored while the file is still being read waits for it.
+        validated(keeper, table, *delay, result::kPassed);
+        ASSERT_TRUE(keeper.finishLoading());
+        ASSERT_FALSE(keeper.saveIfChanged());
+    }
+    HistoryKeeper keeper(folder.historyFile(), lookup);
+    keeper.startLoading();
+    while (!keeper.finishLoading())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_NE(keeper.recordOf(*table.entries, *reverb), nullptr);
+    EXPECT_NE(keeper.recordOf(*table.entries, *delay), nullptr);
 }

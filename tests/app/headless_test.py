@@ -12,6 +12,7 @@ import hashlib
 import io
 import json
 import os
+import plistlib
 import shutil
 import subprocess
 import sys
@@ -25,6 +26,7 @@ UTILITY = "Contents/Tools/AUValidation.app/Contents/Pelto/AUValidation"
 TESMO = "Contents/Tools/AUValidation.app/Contents/Resources/Tesmo.app/Contents/Pelto/tesmo"
 CACHE = "Library/Caches/Kalto/com.orvex.KaltoAudioUnits.plist"
 CHECKSUM = "Library/Caches/Kalto/.com.orvex.KaltoAudioUnitsCS"
+HISTORY = "Library/Application Support/AUValidation/History.plist"
 RESULTS = {"passed", "failed", "crashed", "crashed-in-host-scan", "not-validated", "timed-out", "unknown"}
 
 # A validation tool that passes every component, and one that also rewrites the cache while it
@@ -184,7 +186,7 @@ class HeadlessTest(unittest.TestCase):
         self.assertEqual(summary["crashed"], sum(c["installed"] and c["result"] in ("crashed", "crashed-in-host-scan")
                                                  for c in components))
         keys = {"name", "maker", "version", "installedVersion", "type", "subtype", "manufacturer", "enabled",
-                "installed", "result", "label", "code", "path"}
+                "installed", "result", "label", "code", "path", "switchedOff"}
         for c in components:
             self.assertEqual(set(c), keys, c)
             self.assertIn(c["result"], RESULTS)
@@ -254,6 +256,72 @@ class HeadlessTest(unittest.TestCase):
         report = strict_json(home.run("--report", "json").stdout)
         self.assertEqual(report["summary"]["failed"] + report["summary"]["crashed"], 0)
         self.assertEqual(home.file(CHECKSUM), digest(home.file(CACHE)))
+
+    def history(self, home):
+        with open(os.path.join(home.path, HISTORY), "rb") as f:
+            return {(r["Name"], r["Maker"]): r for r in plistlib.load(f)["Components"]}
+
+    def test_history_remembers_runs_and_switch_offs_and_changed_takes_the_changed_ones(self):
+        home = self.home()
+        run = home.run("--report", "json", "--validate", "all", "--deselect-failed")
+        # Without --save nothing is switched off in Kalto's list: the report tells the switch-off,
+        # the history keeps only the runs.
+        self.assertEqual(run.returncode, 1, run.stderr)
+        off = {c["name"]: c["switchedOff"] for c in strict_json(run.stdout)["components"]}
+        self.assertEqual(off["Tape Delay"]["why"], "failed")
+        self.assertTrue(all("SwitchedOff" not in r for r in self.history(home).values()))
+
+        run = home.run("--report", "json", "--validate", "all", "--deselect-failed", "--save")
+        self.assertEqual(run.returncode, 1, run.stderr)
+        report = {c["name"]: c for c in strict_json(run.stdout)["components"]}
+        history = self.history(home)
+        # The demo's Tape Delay and Example Crash were on and fail or crash with the real tool;
+        # Phaser failed in Kalto's scan but was off before, so nothing switched it off now.
+        for name, why in [("Tape Delay", "failed"), ("Example Crash", "crashed"), ("Phaser", None)]:
+            with self.subTest(name):
+                off = report[name]["switchedOff"]
+                if why is None:
+                    self.assertIsNone(off)
+                    continue
+                self.assertEqual((off["why"], off["changedSince"]), (why, False))
+                self.assertRegex(off["when"], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ$")
+                self.assertFalse(report[name]["enabled"])
+                record = history[(name, report[name]["maker"])]
+                self.assertEqual(record["SwitchedOff"]["Why"], why)
+        self.assertTrue(all(len(r["Runs"]) == 2 for r in history.values() if r["Name"] in report
+                            and "report" in report[r["Name"]]))
+        tape = history[("Tape Delay", "Acme Audio")]["Runs"][-1]
+        self.assertEqual(tape["Result"], -1)
+        self.assertTrue(tape["FilesStamp"] and tape["ToolVersion"] and tape["FailingLines"], tape)
+
+        # Tape Delay's maker ships new files; Chorus, also off for failing, stays as it was.
+        info = os.path.join(report["Tape Delay"]["path"], "Contents/Info.plist")
+        later = os.stat(info).st_mtime + 60
+        os.utime(info, (later, later))
+        runs = {fmt: home.run("--report", fmt) for fmt in ("json", "junit", "csv")}
+        json_off = {c["name"]: c["switchedOff"] for c in strict_json(runs["json"].stdout)["components"]}
+        self.assertTrue(json_off["Tape Delay"]["changedSince"])
+        self.assertFalse(json_off["Chorus"]["changedSince"])
+        cases = {case.get("name"): case for case in ElementTree.fromstring(runs["junit"].stdout).iter("testcase")}
+        properties = {p.get("name"): p.get("value") for p in cases["Tape Delay"].iter("property")}
+        self.assertEqual(properties, {"switchedOff.why": "failed", "switchedOff.when": json_off["Tape Delay"]["when"],
+                                      "switchedOff.changedSince": "true"})
+        self.assertIsNone(cases["Room Reverb"].find("properties"))
+        records = csv_records(runs["csv"].stdout)
+        self.assertEqual(records[0][-3:], ["Switched Off Why", "Switched Off When", "Changed Since"])
+        csv_off = {r[0]: r[-3:] for r in records[1:]}
+        self.assertEqual(csv_off["Tape Delay"], ["failed", json_off["Tape Delay"]["when"], "1"])
+        self.assertEqual(csv_off["Room Reverb"], ["", "", ""])
+
+        run = home.run("--report", "json", "--validate", "changed", "--save")
+        report = {c["name"]: c for c in strict_json(run.stdout)["components"]}
+        validated = {name for name, c in report.items() if "report" in c}
+        self.assertIn("Tape Delay", validated)
+        self.assertFalse({"Chorus", "Example Crash", "Example Null Factory"} & validated, validated)
+        # Still failing: still off, and held off for the files it has now.
+        self.assertFalse(report["Tape Delay"]["enabled"])
+        self.assertFalse(report["Tape Delay"]["switchedOff"]["changedSince"])
+        self.assertEqual(len(self.history(home)[("Tape Delay", "Acme Audio")]["Runs"]), 3)
 
     def test_save_refused_when_the_host_changed_the_cache(self):
         home = self.home(REWRITING_TOOL)

@@ -272,6 +272,18 @@
         <translation>Fehler</translation>
     </message>
     <message>
+        <source>Switched Off Why</source>
+        <translation>Abgeschaltet wegen</translation>
+    </message>
+    <message>
+        <source>Switched Off When</source>
+        <translation>Abgeschaltet am</translation>
+    </message>
+    <message>
+        <source>Changed Since</source>
+        <translation>Seitdem geändert</translation>
+    </message>
+    <message>
         <source>Unknown result (%1)</source>
         <translation>Unbekanntes Ergebnis (%1)</translation>
     </message>

@@ -272,6 +272,18 @@
         <translation>Failures</translation>
     </message>
     <message>
+        <source>Switched Off Why</source>
+        <translation>Switched Off Why</translation>
+    </message>
+    <message>
+        <source>Switched Off When</source>
+        <translation>Switched Off When</translation>
+    </message>
+    <message>
+        <source>Changed Since</source>
+        <translation>Changed Since</translation>
+    </message>
+    <message>
         <source>Unknown result (%1)</source>
         <translation>Unknown result (%1)</translation>
     </message>

@@ -2,18 +2,13 @@
 #include "ComponentHistory.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "FileStamp.h"
-#include "Paths.h"
+#include "OwnFileStore.h"
 #include "PlistFile.h"
 #include "ResultCode.h"
-#include "StagedFile.h"
 #include "XmlWriter.h"
 
 namespace history {
@@ -368,30 +363,40 @@ plist::DictionaryRef ComponentHistory::toFile() const
 
 std::string historyFilePath()
 {
-    return bundle::expandTilde(kHistoryFile);
+    return OwnFileStore::applicationSupport().pathOf(kHistoryFile);
 }
+
+namespace {
+
+// The history's file in the store of the utility's own files that holds it.
+struct StoredAt {
+    OwnFileStore store;
+    std::string name;
+};
+StoredAt storedAt(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {OwnFileStore("."), path};
+    return {OwnFileStore(path.substr(0, slash)), path.substr(slash + 1)};
+}
+
+}  // namespace
 
 HistoryRead readHistory(const std::string& path)
 {
     HistoryRead result;
-    const plist::ReadResult read = plist::readDictionaryFile(path, kMaxHistoryFileSize);
-    if (read.why() == plist::ReadFailure::Absent)
-        return result;
-    if (read) {
-        if (std::optional<ComponentHistory> history = ComponentHistory::fromFile(**read)) {
-            result.history = std::move(*history);
-            return result;
-        }
-    }
-    // Kept for a developer to look at; the window goes on with an empty history.
-    const std::string kept = path + ".damaged";
-    if (std::rename(path.c_str(), kept.c_str()) != 0)
-        std::fprintf(stderr, "AUValidation: %s: cannot be read, nor moved aside: %s\n", path.c_str(),
-            std::strerror(errno));
-    else
-        std::fprintf(
-            stderr, "AUValidation: %s: cannot be read; moved aside to %s\n", path.c_str(), kept.c_str());
-    result.damaged = true;
+    const StoredAt at = storedAt(path);
+    std::optional<ComponentHistory> history;
+    // Read once: the check that it is laid out as written is the reading itself.
+    const OwnFileStore::DictionaryRead read
+        = at.store.readDictionary(at.name, kMaxHistoryFileSize, [&history](const plist::Dictionary& file) {
+              history = ComponentHistory::fromFile(file);
+              return history.has_value();
+          });
+    result.damaged = read.damaged;
+    if (read.dictionary && history)
+        result.history = std::move(*history);
     return result;
 }
 
@@ -400,16 +405,8 @@ std::optional<bundle::FileWriteError> writeHistory(const ComponentHistory& histo
     const auto bytes = plist::serializeXmlFile(*history.toFile(), kMaxHistoryFileSize);
     if (!bytes)
         return bundle::FileWriteError{path, "the history cannot be written as a property list"};
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    if (error)
-        return bundle::FileWriteError{bundle::deleteLastPathComponent(path), error.message()};
-    auto staged = bundle::StagedFile::stage(path, *bytes);
-    if (!staged)
-        return staged.error();
-    if (auto failure = staged->commit())
-        return failure;
-    return staged->syncFolder();
+    const StoredAt at = storedAt(path);
+    return at.store.write(at.name, *bytes);
 }
 
 }  // namespace history

@@ -18,7 +18,8 @@
 
 namespace history {
 
-inline constexpr const char* kHistoryFile = "~/Library/Application Support/AUValidation/History.plist";
+// In the store of the utility's own files (OwnFileStore::applicationSupport).
+inline constexpr const char* kHistoryFile = "History.plist";
 // Enough to see a component change its mind across updates, small enough for 100,000 of them.
 inline constexpr std::size_t kKeptRuns = 20;
 inline constexpr std::size_t kKeptFailingLines = 4;
@@ -114,18 +115,19 @@ private:
     std::unordered_map<std::string, std::vector<std::size_t>> mByDescription;
 };
 
-// "~" expanded for the current user.
+// The file in the utility's own folder of the current user.
 std::string historyFilePath();
 
 struct HistoryRead {
     ComponentHistory history;
     bool damaged = false;  // the file was there but could not be read; it was moved aside
 };
-// An absent file is an empty history. A damaged file is moved aside (".damaged") so that the
-// next write does not lose it, and reads as empty.
+// An absent file is an empty history. A damaged file is moved aside (".damaged") by the store
+// of the utility's own files, so that the next write does not lose it, and reads as empty.
 HistoryRead readHistory(const std::string& path);
 
-// Writes the history atomically, creating the utility's folder when needed.
+// Writes the history through the store of the utility's own files: atomically, a link at its
+// path replaced and never followed, the folder made when needed.
 std::optional<bundle::FileWriteError> writeHistory(const ComponentHistory& history, const std::string& path);
 
 }  // namespace history

@@ -2,6 +2,7 @@
 #include "HeadlessReport.h"
 
 #include <cstdio>
+#include <ctime>
 
 #include "ResultCode.h"
 
@@ -132,6 +133,16 @@ std::string jsonReport(const ReportHeader& header, const std::vector<ReportedCom
         text("label", shown.result);
         raw("code", std::to_string(shown.resultCode));
         text("path", shown.installed ? std::optional<std::string>(shown.path) : std::nullopt);
+        field("switchedOff");
+        if (const auto& off = component.switchedOff) {
+            out += "{\"why\": ";
+            appendJson(out, off->why);
+            out += ", \"when\": ";
+            appendJson(out, off->when);
+            out += std::string(", \"changedSince\": ") + (off->changedSince ? "true" : "false") + "}";
+        } else {
+            out += "null";
+        }
         if (component.validated) {
             field("report");
             out += "[";
@@ -196,11 +207,20 @@ std::string junitReport(const ReportHeader& header, const std::vector<ReportedCo
         appendXmlText(out, component.shown.name);
         out += "\" time=\"" + secondsText(component.seconds) + "\"";
         const Outcome outcome = outcomes[at];
-        if (outcome == Outcome::Passed && !component.validated) {
+        if (outcome == Outcome::Passed && !component.validated && !component.switchedOff) {
             out += "/>\n";
             continue;
         }
         out += ">\n";
+        if (const auto& off = component.switchedOff) {
+            // As test runners record a case's own facts: properties first in the case.
+            out += "    <properties>\n      <property name=\"switchedOff.why\" value=\"";
+            appendXmlText(out, off->why);
+            out += "\"/>\n      <property name=\"switchedOff.when\" value=\"";
+            appendXmlText(out, off->when);
+            out += std::string("\"/>\n      <property name=\"switchedOff.changedSince\" value=\"")
+                + (off->changedSince ? "true" : "false") + "\"/>\n    </properties>\n";
+        }
         const std::string word = resultWord(component);
         if (outcome != Outcome::Passed) {
             const char* element = outcome == Outcome::Failure ? "failure"
@@ -245,6 +265,18 @@ std::string wellFormedUtf8(std::string_view text)
     return out;
 }
 
+std::string isoTime(const plist::Date& date)
+{
+    constexpr std::int64_t kUnixTo2001 = 978307200;
+    const auto since1970 = static_cast<std::time_t>(date.seconds + kUnixTo2001);
+    std::tm utc{};
+    char text[32];
+    if (gmtime_r(&since1970, &utc) == nullptr
+        || std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc) == 0)
+        return {};
+    return text;
+}
+
 std::string resultWord(const ReportedComponent& component)
 {
     if (component.timedOut)
@@ -280,10 +312,17 @@ std::string reportText(ReportFormat format, const ReportHeader& header,
         break;
     }
     std::vector<ExportedEntry> rows;
+    std::vector<std::vector<std::string>> switchedOff;
     rows.reserve(components.size());
-    for (const ReportedComponent& component : components)
+    switchedOff.reserve(components.size());
+    for (const ReportedComponent& component : components) {
         rows.push_back(component.shown);
-    return csvOf(rows, csvHeadings);
+        if (const auto& off = component.switchedOff)
+            switchedOff.push_back({off->why, off->when, off->changedSince ? "1" : "0"});
+        else
+            switchedOff.push_back({"", "", ""});
+    }
+    return csvOf(rows, csvHeadings, switchedOff);
 }
 
 }  // namespace cli

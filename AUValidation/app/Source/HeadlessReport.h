@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ListExport.h"
+#include "PlistValue.h"
 #include "StatusCounts.h"
 #include "UtilityOptions.h"
 
@@ -26,6 +27,14 @@ struct ReportedComponent {
     bool timedOut = false;  // this run ended it for staying silent
     std::vector<std::string> report;  // this run's report, by line
     double seconds = 0;  // how long this run's validation took
+    // Why and since when it is off, when it is switched off for a problem, and whether its
+    // bundle changed since.
+    struct SwitchedOff {
+        std::string why;
+        std::string when;  // UTC, as "2027-01-04T14:03:00Z"
+        bool changedSince = false;
+    };
+    std::optional<SwitchedOff> switchedOff;
 };
 
 struct ReportHeader {
@@ -39,12 +48,16 @@ struct ReportHeader {
 // not-validated, timed-out or unknown.
 std::string resultWord(const ReportedComponent& component);
 
-// CSV headings are the localised texts that Export List writes.
+// CSV headings are the localised texts that Export List writes, then those of the three
+// switched-off columns (why, when, changed since).
 std::string reportText(ReportFormat format, const ReportHeader& header,
     const std::vector<ReportedComponent>& components, const std::vector<std::string>& csvHeadings);
 
 // Text made safe for a strict UTF-8 reader: each byte that is not part of a well-formed UTF-8
 // sequence becomes U+FFFD (clipped tool output can end inside a character).
 std::string wellFormedUtf8(std::string_view text);
+
+// A date of a property list (seconds since 2001-01-01 UTC) as ISO 8601 UTC text.
+std::string isoTime(const plist::Date& date);
 
 }  // namespace cli

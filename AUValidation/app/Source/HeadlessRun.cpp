@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "Application.h"
 #include "CacheEntry.h"
@@ -13,6 +14,7 @@
 #include "CacheStore.h"
 #include "ExportedRow.h"
 #include "HeadlessReport.h"
+#include "HistoryKeeper.h"
 #include "InstalledComponent.h"
 #include "IsInstalled.h"
 #include "LocalizedFormat.h"
@@ -60,7 +62,10 @@ void collectEntries(const plist::Array& elements, std::vector<plist::Dictionary*
     }
 }
 
-bool isSelected(const Options& options, const plist::Dictionary& auEntry)
+// changedWhileOff: the switched-off components held off for a problem whose bundle changed
+// since, which --validate changed takes too.
+bool isSelected(const Options& options, const plist::Dictionary& auEntry,
+    const std::set<const plist::Dictionary*>& changedWhileOff)
 {
     if (options.validate == Selection::None || !isInstalled(auEntry))
         return false;
@@ -72,6 +77,8 @@ bool isSelected(const Options& options, const plist::Dictionary& auEntry)
     case Selection::Problems:
         return result::isProblem(entry::resultCode(auEntry));
     case Selection::Changed: {
+        if (changedWhileOff.count(&auEntry) != 0)
+            return true;
         const auto installed = installedComponentOf(auEntry);
         return installed && versionChanged(auEntry, *installed);
     }
@@ -104,9 +111,13 @@ std::string packedText(std::int32_t packed)
         + std::to_string(packed & 0xFF);
 }
 
-ReportedComponent reportedComponentOf(const plist::Dictionary& auEntry, const RunRecord* run)
+ReportedComponent reportedComponentOf(
+    const plist::Dictionary& auEntry, const RunRecord* run, const std::optional<HeldOff>& heldOff)
 {
     ReportedComponent component;
+    if (heldOff)
+        component.switchedOff = ReportedComponent::SwitchedOff{
+            heldOff->off.why, isoTime(heldOff->off.when), heldOff->changedSince};
     // The row as the table shows it; a time-out this run ended reads as the window shows it.
     const RunEnding ending = run != nullptr && run->timedOut ? RunEnding::TimedOut : RunEnding::None;
     component.shown = exportedEntryOf(auEntry, ending);
@@ -135,7 +146,9 @@ std::vector<std::string> csvHeadings()
              toolkit::localizableKey("Version"), toolkit::localizableKey("Installed Version"),
              toolkit::localizableKey("Result"), toolkit::localizableKey("Result Code"),
              toolkit::localizableKey("On"), toolkit::localizableKey("Installed"),
-             toolkit::localizableKey("Path"), toolkit::localizableKey("Failures")})
+             toolkit::localizableKey("Path"), toolkit::localizableKey("Failures"),
+             toolkit::localizableKey("Switched Off Why"), toolkit::localizableKey("Switched Off When"),
+             toolkit::localizableKey("Changed Since")})
         headings.push_back(toolkit::localizedString(key));
     return headings;
 }
@@ -164,10 +177,12 @@ bool writeReport(const Options& options, const std::string& text)
 
 class HeadlessRun {
 public:
-    explicit HeadlessRun(const Options& options) : mOptions(options) { }
+    explicit HeadlessRun(const Options& options) : mOptions(options), mHistory(history::historyFilePath()) { }
 
     int run()
     {
+        // Read beside the cache: a long history takes as long as a large list.
+        mHistory.startLoading();
         // The tool's version query starts a process: done while this one is still small, since
         // every page of a large process would have to be copied or remapped for it.
         const CAUValidation runner(collectRunnerLog, false);
@@ -184,6 +199,8 @@ public:
             return kExitEnvironment;
         }
         mCache = opened.dictionary;
+        // What the report says of switched-off components, and what --validate changed adds.
+        mHistory.load();
 
         std::optional<std::string> toolVersion;
         if (runner.Version() > 0)
@@ -222,18 +239,28 @@ public:
             std::fputc('\n', stderr);
             environmentFault = true;
         } else {
-            bool changed = validate(runner, entries);
+            bool changed = table && validate(runner, *table, entries);
+            // The runs are the history's whatever becomes of the list.
+            saveHistory();
             if (mOptions.deselectFailed && table) {
                 // As Deselect Failed: the top-level entries, whatever their installed state.
                 for (std::size_t at = table->size(); at-- > 0;) {
                     const plist::DictionaryRef auEntry = table->at(at).asDictionary();
-                    if (auEntry && result::isProblem(entry::resultCode(*auEntry)))
+                    if (auEntry && result::isProblem(entry::resultCode(*auEntry))) {
+                        const bool wasOn = entry::enableState(*auEntry);
                         auEntry->set(entry::kEnable, plist::Value::boolean(false));
+                        if (wasOn)
+                            mHistory.noteSwitchedOff(*table, *auEntry);
+                    }
                 }
                 changed = true;
             }
             if (mOptions.save && changed && !save(cachePath, checksumPath, opened.version))
                 environmentFault = true;
+            // A switch-off is remembered once it is in Kalto's list; without --save the report
+            // still tells it.
+            else if (mOptions.save)
+                saveHistory();
         }
         if (runner.Version() < 0 && !environmentFault) {
             say("the built-in validation tool is missing or does not answer its version query");
@@ -254,8 +281,8 @@ public:
             if (entry::isPlaceholder(*auEntry))
                 continue;
             const auto found = mRuns.find(auEntry);
-            components.push_back(
-                reportedComponentOf(*auEntry, found != mRuns.end() ? &found->second : nullptr));
+            components.push_back(reportedComponentOf(*auEntry,
+                found != mRuns.end() ? &found->second : nullptr, mHistory.heldOffOf(*table, *auEntry)));
             problem = problem
                 || (components.back().shown.installed
                     && result::isProblem(components.back().shown.resultCode));
@@ -269,13 +296,18 @@ public:
 
 private:
     // True when a result was stored.
-    bool validate(const CAUValidation& runner, const std::vector<plist::Dictionary*>& entries)
+    bool validate(const CAUValidation& runner, const plist::Array& table,
+        const std::vector<plist::Dictionary*>& entries)
     {
+        std::set<const plist::Dictionary*> changedWhileOff;
+        if (mOptions.validate == Selection::Changed)
+            for (const plist::DictionaryRef& auEntry : mHistory.changedWhileSwitchedOff(table))
+                changedWhileOff.insert(auEntry.get());
         std::vector<plist::Dictionary*> chosen;
         std::vector<ComponentDescription> jobs;
         for (plist::Dictionary* auEntry : entries) {
             const auto description = entry::componentDescription(*auEntry);
-            if (!description || !isSelected(mOptions, *auEntry))
+            if (!description || !isSelected(mOptions, *auEntry, changedWhileOff))
                 continue;
             chosen.push_back(auEntry);
             jobs.push_back(*description);
@@ -322,6 +354,8 @@ private:
                 record.log += "\n\nAU VALIDATION CRASHED.\n";
             if (!storeValidationResult(*chosen[job], jobs[job], outcome.result))
                 record.log += "\n\nError when reading version from AU.\n";
+            mHistory.recordRun(
+                table, *chosen[job], validationFactsOf(*chosen[job], outcome, runner.Version()));
             mRuns[chosen[job]] = std::move(record);
             stored = true;
         }
@@ -344,7 +378,15 @@ private:
         return true;
     }
 
+    void saveHistory()
+    {
+        // Kalto's files never wait on it; said where a developer can act.
+        if (const auto failure = mHistory.saveIfChanged())
+            say("the history was not saved: " + failure->path + ": " + failure->reason);
+    }
+
     const Options& mOptions;
+    HistoryKeeper mHistory;
     plist::DictionaryRef mCache;
     std::map<const plist::Dictionary*, RunRecord> mRuns;
 };

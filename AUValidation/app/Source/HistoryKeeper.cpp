@@ -20,6 +20,18 @@ plist::Date nowInWholeSeconds()
 
 }  // namespace
 
+ValidationFacts validationFactsOf(
+    const plist::Dictionary& auEntry, const ValidationBatch::Outcome& outcome, std::int32_t toolVersion)
+{
+    ValidationFacts facts;
+    facts.result = entry::resultCode(auEntry);
+    facts.timedOut = outcome.timedOut;
+    facts.seconds = std::chrono::duration<double>(outcome.took).count();
+    facts.report = outcome.log;
+    facts.toolVersion = std::to_string(toolVersion);
+    return facts;
+}
+
 HistoryKeeper::HistoryKeeper(std::string path, BundleLookup bundleNow)
     : mPath(std::move(path)), mBundleNow(std::move(bundleNow))
 { }
@@ -29,7 +41,23 @@ void HistoryKeeper::load()
     if (mLoaded)
         return;
     mLoaded = true;
-    mHistory = history::readHistory(mPath).history;
+    mHistory = mReading.valid() ? mReading.get().history : history::readHistory(mPath).history;
+}
+
+void HistoryKeeper::startLoading()
+{
+    if (mLoaded || mReading.valid())
+        return;
+    // The reader touches nothing but the file and its own tree.
+    mReading = std::async(std::launch::async, [path = mPath] { return history::readHistory(path); });
+}
+
+bool HistoryKeeper::finishLoading()
+{
+    if (!mLoaded && mReading.valid()
+        && mReading.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        load();
+    return mLoaded;
 }
 
 const history::TableMatches& HistoryKeeper::matchesFor(const plist::Array& table) const
@@ -111,6 +139,20 @@ const history::Record* HistoryKeeper::recordOf(
     if (!mLoaded)
         return nullptr;
     return mHistory.find(matchesFor(table).of(auEntry));
+}
+
+std::optional<HeldOff> HistoryKeeper::heldOffOf(
+    const plist::Array& table, const plist::Dictionary& auEntry) const
+{
+    if (entry::enableState(auEntry))
+        return std::nullopt;
+    const history::Record* record = recordOf(table, auEntry);
+    if (record == nullptr || !record->switchedOff)
+        return std::nullopt;
+    HeldOff held{*record->switchedOff, false};
+    if (const std::optional<history::BundleNow> now = mBundleNow(auEntry))
+        held.changedSince = history::changedSince(held.off, *now);
+    return held;
 }
 
 std::vector<plist::DictionaryRef> HistoryKeeper::changedWhileSwitchedOff(const plist::Array& table) const

@@ -79,12 +79,23 @@ void appendJsonString(std::string& out, std::string_view text)
 
 std::string csvOf(const std::vector<ExportedEntry>& entries, const std::vector<std::string>& headings)
 {
+    return csvOf(entries, headings, {});
+}
+
+std::string csvOf(const std::vector<ExportedEntry>& entries, const std::vector<std::string>& headings,
+    const std::vector<std::vector<std::string>>& moreFields)
+{
     std::string out;
     appendCsvRecord(out, headings);
-    for (const ExportedEntry& e : entries)
-        appendCsvRecord(out,
-            {e.name, e.maker, e.version, e.installedVersion, e.result, std::to_string(e.resultCode),
-                e.on ? "1" : "0", e.installed ? "1" : "0", e.path, joinedLines(e.failures)});
+    for (std::size_t at = 0; at < entries.size(); ++at) {
+        const ExportedEntry& e = entries[at];
+        std::vector<std::string> fields{e.name, e.maker, e.version, e.installedVersion, e.result,
+            std::to_string(e.resultCode), e.on ? "1" : "0", e.installed ? "1" : "0", e.path,
+            joinedLines(e.failures)};
+        if (at < moreFields.size())
+            fields.insert(fields.end(), moreFields[at].begin(), moreFields[at].end());
+        appendCsvRecord(out, fields);
+    }
     return out;
 }
 

@@ -30,6 +30,10 @@ ExportFormat exportFormatFor(std::string_view path);
 // headings: the CSV's first record, one per field in the order of ExportedEntry. A record's
 // failing lines are one field, a line feed between lines.
 std::string csvOf(const std::vector<ExportedEntry>& entries, const std::vector<std::string>& headings);
+// As above, each record followed by the fields of moreFields at its position (the headings
+// name them too).
+std::string csvOf(const std::vector<ExportedEntry>& entries, const std::vector<std::string>& headings,
+    const std::vector<std::vector<std::string>>& moreFields);
 std::string jsonOf(const std::vector<ExportedEntry>& entries);
 
 // Appends text as a JSON string, quoted and escaped; UTF-8 passes as it is.

@@ -128,6 +128,8 @@ public:
     void switchPassedOn(Sender sender);
     void dismissChangedWhileOff(Sender sender);
     void showHistory(Sender sender);
+    // The history file has been read (a moment after the window is up).
+    bool historyLoaded() const { return mHistory.loaded(); }
 
 private:
     // The window as the user left it last time, and what start-up has to say (another copy

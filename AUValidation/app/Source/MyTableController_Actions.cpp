@@ -149,8 +149,12 @@ void MyTableController::deselectFailedAUs(Sender)
         for (std::size_t i = table->size(); i-- > 0;) {
             const auto auEntry = table->at(i).asDictionary();
             if (auEntry && result::isProblem(entry::resultCode(*auEntry))) {
+                // One already off keeps the moment and the bundle it was switched off with, so
+                // that a change since is still seen.
+                const bool wasOn = entry::enableState(*auEntry);
                 auEntry->set(entry::kEnable, plist::Value::boolean(false));
-                rememberSwitch(*auEntry, false);
+                if (wasOn)
+                    rememberSwitch(*auEntry, false);
             }
         }
     }

@@ -39,7 +39,10 @@ void MyTableController::historyTick()
     if (!acceptsInput())
         return;
     if (!mHistory.loaded()) {
-        mHistory.load();
+        // Read beside the window, taken at a later look once it is done.
+        mHistory.startLoading();
+        if (!mHistory.finishLoading())
+            return;
         if (outlineView != nullptr)
             outlineView->setNeedsDisplay();  // tooltips and descriptions now say more
     }
@@ -54,13 +57,7 @@ void MyTableController::rememberValidation(
     const plist::ArrayRef table = audioUnitTable();
     if (!table)
         return;
-    ValidationFacts facts;
-    facts.result = entry::resultCode(auEntry);
-    facts.timedOut = outcome.timedOut;
-    facts.seconds = std::chrono::duration<double>(outcome.took).count();
-    facts.report = outcome.log;
-    facts.toolVersion = std::to_string(auValidation().Version());
-    mHistory.recordRun(*table, auEntry, facts);
+    mHistory.recordRun(*table, auEntry, validationFactsOf(auEntry, outcome, auValidation().Version()));
 }
 
 void MyTableController::rememberSwitch(const plist::Dictionary& auEntry, bool on)

@@ -16,6 +16,7 @@
 #include "CacheStore.h"
 #include "Columns.h"
 #include "ControllerFixture.h"
+#include "FileStamp.h"
 
 namespace {
 
@@ -190,14 +191,16 @@ TEST_F(ChangedCacheTest, EveryChangeOnDiskIsAskedAboutAndCancelKeepsTheWindow)
         startController();
         edit("checkbox", itemNamed("Reverb"), false);
         c.change();
-        const auto changed = bundle::readFileBytes(home.cachePath(), UINT64_MAX);
+        // Its stamp, not its bytes: a save puts a new file in place, and reading the too-large
+        // row's 256 MiB twice took most of this test's time on a busy machine.
+        const bundle::FileStamp changed = bundle::fileStamp(home.cachePath());
         controller().ok(nullptr);
         QMessageBox* sheet = changedSheet();
         ASSERT_NE(sheet, nullptr) << "saved over a list it did not load";
         pressSheetButton(sheet, QString::fromStdString(toolkit::localizedString("Cancel")));
         EXPECT_FALSE(toolkit::terminateWasRequested()) << "Cancel started the host";
         EXPECT_TRUE(settingsChanged) << "the untick no longer counts as unsaved";
-        EXPECT_EQ(bundle::readFileBytes(home.cachePath(), UINT64_MAX), changed);
+        EXPECT_EQ(bundle::fileStamp(home.cachePath()), changed) << "the list on disk was written";
         // The way out ended: quitting asks about the unsaved changes again.
         controller().quit(nullptr);
         QMessageBox* prompt = openSheet();

@@ -48,30 +48,19 @@ class Writer {
 public:
     Writer(Data& out, const WrittenBytes& written) : mOut(out), mWritten(written) { }
 
-    // The buffer grows in large steps and is written through a count of bytes used, so that the
-    // many small pieces cost a copy each and nothing more.
+    // The buffer's capacity grows in large steps and bytes are appended to it, never zeroed
+    // first: the many small pieces cost a copy each and nothing more.
     void put(std::string_view text)
     {
-        if (mOut.size() - mUsed < text.size())
-            grow(text.size());
-        std::memcpy(mOut.data() + mUsed, text.data(), text.size());
-        mUsed += text.size();
-        if (mUsed - mHandedOn >= kHandOnEvery && mWritten)
+        mOut.insert(mOut.end(), text.begin(), text.end());
+        if (mOut.size() - mHandedOn >= kHandOnEvery && mWritten)
             handOn();
     }
-    void indent(int depth)
-    {
-        const auto count = static_cast<std::size_t>(depth);
-        if (mOut.size() - mUsed < count)
-            grow(count);
-        std::memset(mOut.data() + mUsed, '\t', count);
-        mUsed += count;
-    }
+    void indent(int depth) { mOut.insert(mOut.end(), static_cast<std::size_t>(depth), '\t'); }
     void finish()
     {
         if (mWritten)
             handOn();
-        mOut.resize(mUsed);
     }
 
     // Containers recurse; everything else is written apart, so that the recursion's frames stay
@@ -280,18 +269,15 @@ private:
         put("</data>\n");
     }
 
-    void grow(std::size_t needed) { mOut.resize(std::max(mOut.size() * 2, mUsed + needed + 4096)); }
-
     void handOn()
     {
-        if (mUsed > mHandedOn)
-            mWritten(mOut.data() + mHandedOn, mUsed - mHandedOn);
-        mHandedOn = mUsed;
+        if (mOut.size() > mHandedOn)
+            mWritten(mOut.data() + mHandedOn, mOut.size() - mHandedOn);
+        mHandedOn = mOut.size();
     }
 
     Data& mOut;
     const WrittenBytes& mWritten;
-    std::size_t mUsed = 0;
     std::size_t mHandedOn = 0;
 };
 

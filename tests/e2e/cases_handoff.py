@@ -9,6 +9,7 @@ one case clicks OK meanwhile, another acts through the accessibility bus, which 
 """
 
 import os
+import plistlib
 import signal
 import time
 
@@ -118,7 +119,16 @@ def do_action(accessible, name):
     raise AssertionError(f"{accessible.name!r} has no action {name!r}")
 
 
-@case(slow_tesmo="60")
+def never_time_out(product):
+    """No silence limit (0, never) in the utility's preferences: only Stop ends the hanging run,
+    however long a busy machine makes the case's actions take (the default is 30 s)."""
+    folder = os.path.join(product.home, "Library/Preferences")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "com.orvex.AUValidation.plist"), "wb") as preferences:
+        plistlib.dump({"ValidationTimeout": 0}, preferences)
+
+
+@case(slow_tesmo="60", prepare=never_time_out)
 def actions_during_validation(c):
     """While a validation hangs, an assistive tool presses another row's Rescan, toggles its
     check box and presses the main window's buttons: none of it is an input event, and none of

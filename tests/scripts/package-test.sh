@@ -72,6 +72,12 @@ grep -qx 'Exec=auvalidation' "$root/usr/share/applications/com.orvex.AUValidatio
 appstreamcli validate --no-net "$root/usr/share/metainfo/com.orvex.AUValidation.metainfo.xml" \
   || fail "the AppStream metadata does not validate"
 
+# The bundle's window icons are links to the desktop's icons; each must lead to the image.
+for size in 16 32 64 256; do
+  [ -s "$root$app/Tools/AUValidation.app/Contents/Resources/AUValidation-$size.png" ] \
+    || fail "the bundle's window icon AUValidation-$size.png does not lead to an image"
+done
+
 grep -qx 'tesmo version [0-9]*\.[0-9]*\.[0-9]*' <<< "$("$root/usr/bin/tesmo" -vers)" \
   || fail "the packaged validation tool does not answer its version query"
 

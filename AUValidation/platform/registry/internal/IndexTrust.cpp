@@ -74,6 +74,53 @@ bool listsEveryBundle(const std::string& folderPath, const ReadFolderIndex& inde
     return true;
 }
 
+// Each folder's index with the folder's stamp now, when every one may answer: its stamp is the
+// folder's now (and the folder had settled when it was written) and it lists the bundles the
+// folder holds. Nothing when one may not.
+struct HeldIndexes {
+    std::vector<bundle::FileStamp> stamps;
+    std::vector<ReadFolderIndex> indexes;
+};
+std::optional<HeldIndexes> indexesMatchingFolders(const RegistryState& s)
+{
+    HeldIndexes held;
+    const std::int64_t now = bundle::wallClockNs();
+    for (const FolderState& folder : s.folders) {
+        const bundle::FileStamp stamp = folderStampOf(folder.path);
+        std::optional<ReadFolderIndex> index
+            = readFolderIndex(folderIndexPath(s.options.indexFolder, folder.path), folder.path);
+        if (!index && !stamp.exists()) {
+            index = ReadFolderIndex{};  // an absent folder needs no index
+        }
+        if (!index || bundle::isRecent(stamp, now) || !(index->stamp == stamp)
+            || !listsEveryBundle(folder.path, *index)) {
+            return std::nullopt;
+        }
+        held.stamps.push_back(stamp);
+        held.indexes.push_back(std::move(*index));
+    }
+    return held;
+}
+
+// The indexes' registrations by codes, in the folders' order, valued as RegistryState::diskTable
+// says.
+void fillDiskTable(CodeTable& table, const std::vector<ReadFolderIndex>& indexes)
+{
+    std::size_t total = 0;
+    for (const ReadFolderIndex& index : indexes)
+        total += index.registrations.size();
+    table.clear();
+    table.reserve(total);
+    for (std::size_t f = 0; f < indexes.size(); ++f) {
+        for (std::size_t r = 0; r < indexes[f].registrations.size(); ++r) {
+            const FolderIndex::Codes& codes = indexes[f].registrations[r].codes;
+            table.add(codes.type, codes.subType, codes.manufacturer, codes.flags,
+                ((static_cast<std::uint64_t>(f) << 32) | r) + 1);
+        }
+    }
+    table.build();
+}
+
 }  // namespace
 
 bool indexesStillHold(const RegistryState& s)
@@ -89,48 +136,23 @@ bool answerFromIndexes(RegistryState& s)
 {
     if (s.options.indexFolder.empty() || !s.options.watchBundles)
         return false;
-    std::vector<bundle::FileStamp> stamps;
-    std::vector<ReadFolderIndex> indexes;
-    const std::int64_t now = bundle::wallClockNs();
-    for (const FolderState& folder : s.folders) {
-        const bundle::FileStamp stamp = folderStampOf(folder.path);
-        std::optional<ReadFolderIndex> index
-            = readFolderIndex(folderIndexPath(s.options.indexFolder, folder.path), folder.path);
-        if (!index && !stamp.exists()) {
-            index = ReadFolderIndex{};  // an absent folder needs no index
-        }
-        if (!index || bundle::isRecent(stamp, now) || !(index->stamp == stamp)
-            || !listsEveryBundle(folder.path, *index)) {
-            return false;
-        }
-        stamps.push_back(stamp);
-        indexes.push_back(std::move(*index));
-    }
-    if (s.options.watchIndexedBundles && !watchListedBundles(s, indexes))
+    std::optional<HeldIndexes> held = indexesMatchingFolders(s);
+    if (!held)
         return false;
-    std::size_t total = 0;
+    if (s.options.watchIndexedBundles && !watchListedBundles(s, held->indexes))
+        return false;
     for (std::size_t f = 0; f < s.folders.size(); ++f) {
-        if (!listedBundlesUnchanged(s.folders[f].path, indexes[f])) {
+        if (!listedBundlesUnchanged(s.folders[f].path, held->indexes[f])) {
             forgetListedBundles(s);
             return false;
         }
-        total += indexes[f].registrations.size();
     }
     for (std::size_t f = 0; f < s.folders.size(); ++f) {
-        s.folders[f].stamp = stamps[f];
+        s.folders[f].stamp = held->stamps[f];
         s.folders[f].recent = false;
     }
-    s.diskTable.clear();
-    s.diskTable.reserve(total);
-    for (std::size_t f = 0; f < indexes.size(); ++f) {
-        for (std::size_t r = 0; r < indexes[f].registrations.size(); ++r) {
-            const FolderIndex::Codes& codes = indexes[f].registrations[r].codes;
-            s.diskTable.add(codes.type, codes.subType, codes.manufacturer, codes.flags,
-                ((static_cast<std::uint64_t>(f) << 32) | r) + 1);
-        }
-    }
-    s.diskTable.build();
-    s.diskIndexes = std::move(indexes);
+    fillDiskTable(s.diskTable, held->indexes);
+    s.diskIndexes = std::move(held->indexes);
     s.fromIndexes = true;
     ++s.changes;
     return true;

@@ -11,6 +11,40 @@
 
 namespace registry {
 
+namespace {
+
+// While the indexes answer: whether they still may (no folder's stamp moved, no listed bundle
+// changed). A listed bundle that changed may have changed what the index says: the watcher tells
+// of one that is watched; an unwatched one is stamped again.
+bool indexesStillAnswer(RegistryState& s)
+{
+    bool same = true;
+    for (const FolderState& folder : s.folders) {
+        same = same && folderStampOf(folder.path) == folder.stamp;
+    }
+    return same && (s.options.watchIndexedBundles || indexesStillHold(s)) && !reloadChangedBundles(s);
+}
+
+// Reads again the folders that changed or had not settled, and the bundles changed in place;
+// true when anything was read.
+bool readWhatChanged(RegistryState& s)
+{
+    bool changed = false;
+    for (FolderState& folder : s.folders) {
+        const bundle::FileStamp stamp = folderStampOf(folder.path);
+        if (folder.recent || !(stamp == folder.stamp)) {
+            rescanFolder(s, folder, stamp);
+            changed = true;
+        }
+    }
+    if (reloadChangedBundles(s)) {
+        changed = true;
+    }
+    return changed;
+}
+
+}  // namespace
+
 void bringUpToDate(RegistryState& s)
 {
     configureIfNeeded(s);
@@ -25,29 +59,12 @@ void bringUpToDate(RegistryState& s)
         return;
     }
     if (s.fromIndexes) {
-        bool same = true;
-        for (const FolderState& folder : s.folders) {
-            same = same && folderStampOf(folder.path) == folder.stamp;
-        }
-        // A listed bundle that changed may have changed what the index says: the watcher tells
-        // of one that is watched; an unwatched one is stamped again.
-        if (same && (s.options.watchIndexedBundles || indexesStillHold(s)) && !reloadChangedBundles(s)) {
+        if (indexesStillAnswer(s)) {
             return;
         }
         stopAnsweringFromIndexes(s);
     }
-    bool changed = false;
-    for (FolderState& folder : s.folders) {
-        const bundle::FileStamp stamp = folderStampOf(folder.path);
-        if (folder.recent || !(stamp == folder.stamp)) {
-            rescanFolder(s, folder, stamp);
-            changed = true;
-        }
-    }
-    if (reloadChangedBundles(s)) {
-        changed = true;
-    }
-    if (changed) {
+    if (readWhatChanged(s)) {
         rebuildIndex(s);
         writeIndexes(s);
     }

@@ -42,6 +42,17 @@ const rsrc::ResourceFile* currentFile(ResourceState& s)
     return found == s.openFiles.end() ? nullptr : found->second.get();
 }
 
+// HLock and HUnlock: a handle that is not loaded is left alone.
+void setLocked(Handle handle, bool locked)
+{
+    ResourceState& s = state();
+    std::lock_guard lock(s.mutex);
+    const auto found = s.handles.find(handle);
+    if (found != s.handles.end()) {
+        found->second->locked = locked;
+    }
+}
+
 }  // namespace
 
 namespace rsrc {
@@ -153,22 +164,12 @@ OSErr ResError()
 
 void HLock(Handle handle)
 {
-    ResourceState& s = state();
-    std::lock_guard lock(s.mutex);
-    const auto found = s.handles.find(handle);
-    if (found != s.handles.end()) {
-        found->second->locked = true;
-    }
+    setLocked(handle, true);
 }
 
 void HUnlock(Handle handle)
 {
-    ResourceState& s = state();
-    std::lock_guard lock(s.mutex);
-    const auto found = s.handles.find(handle);
-    if (found != s.handles.end()) {
-        found->second->locked = false;
-    }
+    setLocked(handle, false);
 }
 
 std::int32_t GetHandleSize(Handle handle)

@@ -82,14 +82,10 @@ public:
     }
     std::string text()
     {
-        const std::uint32_t size = u32();
-        if (!mOk || mSize - mAt < size) {
-            mOk = false;
+        const ReadFolderIndex::Text place = textPlace();
+        if (!mOk)
             return {};
-        }
-        std::string value(reinterpret_cast<const char*>(mIn.data() + mAt), size);
-        mAt += size;
-        return value;
+        return {reinterpret_cast<const char*>(mIn.data() + place.offset), place.size};
     }
     // Skips a text; where it lies.
     ReadFolderIndex::Text textPlace()

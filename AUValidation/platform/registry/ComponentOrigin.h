@@ -6,19 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "AudioComponentEntry.h"
 #include "ComponentDescription.h"
 
 namespace registry {
-
-// An entry of a bundle's Info.plist AudioComponents array, as registered.
-struct AudioComponentEntry {
-    std::string type;  // four characters each
-    std::string subtype;
-    std::string manufacturer;
-    std::int64_t version = 0;
-    std::string name;
-    std::string factoryFunction;  // empty when absent
-};
 
 struct ComponentOrigin {
     ComponentDescription description;  // as registered (flags mask 0)

@@ -6,25 +6,10 @@
 #include <mutex>
 #include <utility>
 
-#include "Paths.h"
 #include "Refresh.h"
 #include "RegistryState.h"
 
 namespace registry {
-
-Options Options::standard()
-{
-    return Options(
-        {bundle::expandTilde("~/Library/Audio/Plug-Ins/Components"), "/Library/Audio/Plug-Ins/Components"},
-        bundle::appendPathComponent(bundle::userCacheFolder(), "ComponentRegistry"));
-}
-
-Options Options::forValidationTool()
-{
-    Options options = standard();
-    options.watchIndexedBundles = false;
-    return options;
-}
 
 void configure(Options options)
 {

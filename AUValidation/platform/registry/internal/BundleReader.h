@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ComponentOrigin.h"
+#include "AudioComponentEntry.h"
+#include "ComponentDescription.h"
 
 namespace registry {
 

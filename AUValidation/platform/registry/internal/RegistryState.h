@@ -21,7 +21,7 @@
 #include "ComponentRecord.h"
 #include "FileStamp.h"
 #include "FolderIndex.h"
-#include "Registry.h"
+#include "RegistryOptions.h"
 
 namespace registry {
 

@@ -254,7 +254,8 @@ protected:
                              "    print(json.dumps(json.load(f)))\n");
         QProcess python;
         python.start("python3", {"-c", script, QString::fromStdString(path)});
-        EXPECT_TRUE(python.waitForFinished(10000));
+        // A hang guard below the case's time-out: Python's start takes seconds on a busy machine.
+        EXPECT_TRUE(python.waitForFinished(45000));
         EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
         const QJsonDocument document = QJsonDocument::fromJson(python.readAllStandardOutput());
         return document.isArray() ? QJsonValue(document.array()) : QJsonValue();

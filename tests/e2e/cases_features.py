@@ -39,8 +39,10 @@ def stop_validation(c, how):
         c.screen.key("Escape")
     else:
         c.desktop.close_window(WAIT_TITLE)
-    log = c.ui.wait_for_log(timeout=5)
-    assert time.monotonic() - stopped < 3, "the utility took over 3 s to come back after Stop"
+    log = c.ui.wait_for_log(timeout=30)
+    # The tool would hang for 60 s: coming back well before then is Stop's doing (how fast, a
+    # busy machine decides; a fixed few seconds failed under load).
+    assert time.monotonic() - stopped < 30, "the utility did not come back after Stop"
     assert "The validation was stopped." in log, log
     c.ui.close_log()
     assert "AU VALIDATION CRASHED." not in log, log

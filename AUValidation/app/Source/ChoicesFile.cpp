@@ -105,6 +105,18 @@ std::optional<bundle::FileWriteError> writeRecord(
     return store.write(name, *bytes);
 }
 
+// One record read through the store; a damaged one is moved aside there and reads as none.
+std::optional<Snapshot> readRecord(const OwnFileStore& store, const std::string& name, bool& damaged)
+{
+    std::optional<Snapshot> snapshot;
+    const auto take = [&snapshot](const plist::Dictionary& record) {
+        snapshot = snapshotOf(record);
+        return snapshot.has_value();
+    };
+    damaged = store.readDictionary(name, kMaxChoicesFileSize, take).damaged;
+    return snapshot;
+}
+
 }  // namespace
 
 std::string choicesFilePath()
@@ -119,13 +131,9 @@ ChoicesRead readChoices(const std::string& path)
     for (const std::string& name : store.filesIn("")) {
         if (!isRecordName(name))
             continue;
-        std::optional<Snapshot> snapshot;
-        const OwnFileStore::DictionaryRead read
-            = store.readDictionary(name, kMaxChoicesFileSize, [&snapshot](const plist::Dictionary& record) {
-                  snapshot = snapshotOf(record);
-                  return snapshot.has_value();
-              });
-        if (read.damaged)
+        bool damaged = false;
+        std::optional<Snapshot> snapshot = readRecord(store, name, damaged);
+        if (damaged)
             result.damaged = true;
         else if (snapshot)
             result.snapshots.push_back(std::move(*snapshot));
@@ -171,13 +179,9 @@ std::optional<bundle::FileWriteError> dismissSnapshot(const plist::Date& time, c
     for (const std::string& name : store.filesIn("")) {
         if (!isRecordName(name) || name.compare(0, base.size(), base) != 0)
             continue;
-        std::optional<Snapshot> snapshot;
-        const OwnFileStore::DictionaryRead read
-            = store.readDictionary(name, kMaxChoicesFileSize, [&snapshot](const plist::Dictionary& record) {
-                  snapshot = snapshotOf(record);
-                  return snapshot.has_value();
-              });
-        if (read.damaged || !snapshot || !(snapshot->time == time) || snapshot->dismissed)
+        bool damaged = false;
+        std::optional<Snapshot> snapshot = readRecord(store, name, damaged);
+        if (damaged || !snapshot || !(snapshot->time == time) || snapshot->dismissed)
             continue;
         snapshot->dismissed = true;
         return writeRecord(store, name, *snapshot);
